@@ -1,0 +1,72 @@
+# Shared build helpers: warning flags, sanitizers, and the module/test/bench conventions.
+include_guard(GLOBAL)
+find_package(PkgConfig REQUIRED)
+
+add_library(cubby_warnings INTERFACE)
+target_compile_options(cubby_warnings INTERFACE -Wall -Wextra -Wpedantic -Werror
+  -Wno-missing-field-initializers)
+
+if(CUBBY_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(CUBBY_FUZZ)
+  # Every library is built with coverage so the fuzzers see into it; only fuzz targets link the driver.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Adds every folder below DIR (at any depth) that has a CMakeLists.txt, so that a new module,
+# test area or benchmark needs no edit of a shared build file.
+function(cubby_add_tree dir)
+  file(GLOB_RECURSE lists CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*/CMakeLists.txt)
+  list(SORT lists)
+  foreach(list ${lists})
+    get_filename_component(child ${list} DIRECTORY)
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${child})
+    add_subdirectory(${child} ${CMAKE_BINARY_DIR}/${rel})
+  endforeach()
+endfunction()
+
+# cubby_module(NAME SOURCES... [DEPS ...]) builds a static library cubby_NAME from the listed
+# sources (or every .cpp in the folder when none are listed); the repository root is its include
+# root, so headers are included as "engine/scene/GameObject.h".
+function(cubby_module name)
+  cmake_parse_arguments(M "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  if(NOT M_SOURCES)
+    file(GLOB M_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
+  add_library(cubby_${name} STATIC ${M_SOURCES})
+  target_include_directories(cubby_${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(cubby_${name} PUBLIC ${M_DEPS} PRIVATE cubby_warnings ${M_PRIVATE_DEPS})
+endfunction()
+
+# cubby_test(NAME SOURCES... DEPS ...) builds one GoogleTest binary and registers its cases.
+function(cubby_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  if(NOT T_SOURCES)
+    file(GLOB T_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gtest_main GTest::gmock cubby_warnings)
+  target_compile_definitions(${name} PRIVATE CUBBY_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    CUBBY_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${T_LABELS}"
+    ENVIRONMENT "CUBBY_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()
+
+# cubby_bench(NAME SOURCES... DEPS ...) builds one Google Benchmark program.
+function(cubby_bench name)
+  cmake_parse_arguments(B "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_DEPS} benchmark::benchmark cubby_warnings)
+  target_compile_definitions(${name} PRIVATE CUBBY_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+endfunction()
+
+# cubby_fuzzer(NAME SOURCES... DEPS ...) builds one libFuzzer target.
+function(cubby_fuzzer name)
+  cmake_parse_arguments(F "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${F_SOURCES})
+  target_link_libraries(${name} PRIVATE ${F_DEPS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+endfunction()

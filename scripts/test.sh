@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test under CTest. Rendering tests need a
+# display: when none is set, the whole run goes under a private Xvfb server.
+# With --sanitize the build goes to build-asan/ with address and undefined sanitizers.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+bash "$root/scripts/setup.sh"
+args=()
+if [ "${1:-}" = "--sanitize" ]; then
+  export BUILD_DIR=${BUILD_DIR:-$root/build-asan}
+  args=(-DCUBBY_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DCUBBY_BENCH=OFF)
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
+  export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+fi
+build=${BUILD_DIR:-$root/build}
+BUILD_DIR=$build bash "$root/scripts/build.sh" "${args[@]}"
+cd "$build"
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$(nproc)" --timeout 600
+fi
+exec ctest --output-on-failure -j "$(nproc)" --timeout 600
