@@ -1,0 +1,264 @@
+// Typed preferences in one JSON file, loaded tolerantly and saved atomically.
+#include "engine/platform/PreferenceStore.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "engine/json/Json.h"
+#include "engine/log/Log.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/PreferenceStore_internal.h"
+
+namespace cubby {
+
+namespace prefs_detail {
+
+namespace {
+// Converts one JSON value; returns false for any type the store does not hold.
+bool ToValue(const Json& j, PreferenceStore::Value& out) {
+  if (j.is_number_integer() && !j.is_number_unsigned()) {
+    int64_t v = j.get<int64_t>();
+    if (v < INT_MIN || v > INT_MAX) return false;
+    out = static_cast<int>(v);
+    return true;
+  }
+  if (j.is_number_unsigned()) {
+    uint64_t v = j.get<uint64_t>();
+    if (v > static_cast<uint64_t>(INT_MAX)) return false;
+    out = static_cast<int>(v);
+    return true;
+  }
+  if (j.is_number_float()) {
+    // Judge the float, not the double: the shortest text of FLT_MAX reads back a hair above it.
+    float v = static_cast<float>(j.get<double>());
+    if (!std::isfinite(v)) return false;
+    out = v;
+    return true;
+  }
+  if (j.is_string()) {
+    out = j.get<std::string>();
+    return true;
+  }
+  return false;
+}
+
+const char* TypeName(const Json& j) {
+  if (j.is_number()) return "out-of-range number";
+  return j.type_name();
+}
+
+std::string QuoteJson(const std::string& s) {
+  // Invalid UTF-8 must not make the save throw: replace it rather than lose the whole file.
+  return Json(s).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::string FloatText(float v) {
+  char buf[64];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  std::string text(buf, ec == std::errc() ? end : buf);
+  // Shortest form may look like an integer ("3"); keep it a float on reading back.
+  if (text.find_first_of(".eE") == std::string::npos) text += ".0";
+  return text;
+}
+}  // namespace
+
+bool ParseEntries(std::string_view text, Entries& out, std::string& problem) {
+  out.clear();
+  if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+    problem = "the file is empty";
+    return false;
+  }
+  Json doc;
+  std::string error;
+  if (!ParseJson(text, doc, &error)) {
+    problem = "not valid JSON (" + error + ")";
+    return false;
+  }
+  if (!doc.is_object()) {
+    problem = std::string("the top level is ") + doc.type_name() + ", not an object";
+    return false;
+  }
+  int bad = 0;
+  for (auto it = doc.begin(); it != doc.end(); ++it) {
+    PreferenceStore::Value value;
+    if (ToValue(*it, value)) {
+      out.emplace(it.key(), std::move(value));
+    } else if (bad++ == 0) {
+      problem = "key \"" + it.key() + "\" holds a " + TypeName(*it);
+    }
+  }
+  if (bad > 1) problem += " (and " + std::to_string(bad - 1) + " more unsupported values)";
+  return bad == 0;
+}
+
+std::string SerialiseEntries(const Entries& entries) {
+  std::string text = "{";
+  bool first = true;
+  for (const auto& [key, value] : entries) {
+    text += first ? "\n  " : ",\n  ";
+    first = false;
+    text += QuoteJson(key);
+    text += ": ";
+    if (auto* i = std::get_if<int>(&value)) {
+      text += std::to_string(*i);
+    } else if (auto* f = std::get_if<float>(&value)) {
+      text += FloatText(*f);
+    } else {
+      text += QuoteJson(std::get<std::string>(value));
+    }
+  }
+  text += first ? "}\n" : "\n}\n";
+  return text;
+}
+
+bool WriteFileAtomically(const std::string& folder, const std::string& path,
+                         const std::string& text, std::string& error) {
+  std::string tmp = path + ".tmp";
+  FILE* f = std::fopen(tmp.c_str(), "wb");
+  if (!f) {
+    error = "cannot create " + tmp + ": " + std::strerror(errno);
+    return false;
+  }
+  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  ok = ok && std::fflush(f) == 0;
+  // Without the sync a power cut after the rename could leave a renamed but empty file.
+  ok = ok && ::fsync(fileno(f)) == 0;
+  int writeErrno = errno;
+  ok = (std::fclose(f) == 0) && ok;
+  if (!ok) {
+    error = "cannot write " + tmp + ": " + std::strerror(writeErrno ? writeErrno : errno);
+    std::remove(tmp.c_str());
+    return false;
+  }
+  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+    error = "cannot replace " + path + ": " + std::strerror(errno);
+    std::remove(tmp.c_str());
+    return false;
+  }
+  // The rename itself lives in the folder's entries; sync them so it survives a power cut.
+  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return true;
+}
+
+}  // namespace prefs_detail
+
+namespace {
+constexpr const char* kFileName = "prefs.json";
+
+// Moves a file that could not be used out of the way, keeping it for inspection.
+std::string SetAside(const std::string& path) {
+  char stamp[32];
+  std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+  std::string base = path + ".bad-" + stamp;
+  std::string target = base;
+  struct stat st {};
+  for (int n = 2; ::lstat(target.c_str(), &st) == 0 && n < 1000; ++n)
+    target = base + "-" + std::to_string(n);
+  if (std::rename(path.c_str(), target.c_str()) != 0) return {};
+  return target;
+}
+}  // namespace
+
+PreferenceStore::PreferenceStore(std::string folder)
+    : folder_(std::move(folder)), path_(folder_ + "/" + kFileName) {
+  Reload();
+}
+
+PreferenceStore& PreferenceStore::Default() {
+  static PreferenceStore store(DataFolder::Path());
+  return store;
+}
+
+void PreferenceStore::Reload() {
+  values_.clear();
+  std::string text;
+  if (!ReadTextFile(path_, text)) {
+    struct stat st {};
+    if (::stat(path_.c_str(), &st) != 0 && errno == ENOENT) return;  // first run
+    Log::Warning("preferences: cannot read " + path_ + "; starting with no saved preferences");
+    return;
+  }
+  std::string problem;
+  if (prefs_detail::ParseEntries(text, values_, problem)) return;
+  std::string aside = SetAside(path_);
+  std::string where = aside.empty() ? " (could not move it aside)" : "; kept it as " + aside;
+  Log::Warning("preferences: " + path_ + " is damaged: " + problem + "; kept " +
+               std::to_string(values_.size()) + " valid entries" + where);
+}
+
+int PreferenceStore::GetInt(std::string_view key, int defaultValue) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return defaultValue;
+  const int* v = std::get_if<int>(&it->second);
+  return v ? *v : defaultValue;
+}
+
+float PreferenceStore::GetFloat(std::string_view key, float defaultValue) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return defaultValue;
+  const float* v = std::get_if<float>(&it->second);
+  return v ? *v : defaultValue;
+}
+
+std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return std::string(defaultValue);
+  const std::string* v = std::get_if<std::string>(&it->second);
+  return v ? *v : std::string(defaultValue);
+}
+
+void PreferenceStore::SetInt(std::string_view key, int value) {
+  values_.insert_or_assign(std::string(key), Value(value));
+}
+
+void PreferenceStore::SetFloat(std::string_view key, float value) {
+  if (!std::isfinite(value)) {
+    Log::Warning("preferences: refused a non-finite value for \"" + std::string(key) + "\"");
+    return;
+  }
+  values_.insert_or_assign(std::string(key), Value(value));
+}
+
+void PreferenceStore::SetString(std::string_view key, std::string_view value) {
+  values_.insert_or_assign(std::string(key), Value(std::string(value)));
+}
+
+bool PreferenceStore::HasKey(std::string_view key) const { return values_.count(key) != 0; }
+
+void PreferenceStore::DeleteKey(std::string_view key) {
+  auto it = values_.find(key);
+  if (it != values_.end()) values_.erase(it);
+}
+
+void PreferenceStore::DeleteAll() { values_.clear(); }
+
+std::string PreferenceStore::Serialise() const { return prefs_detail::SerialiseEntries(values_); }
+
+bool PreferenceStore::Save() {
+  std::string error;
+  if (!DataFolder::MakeDirectories(folder_, &error) ||
+      !prefs_detail::WriteFileAtomically(folder_, path_, Serialise(), error)) {
+    Log::Error("preferences: save failed: " + error);
+    return false;
+  }
+  EventLog::Emit("saved", Json{{"file", kFileName}});
+  return true;
+}
+
+}  // namespace cubby

@@ -1,0 +1,25 @@
+// Private detail of PreferenceStore: the file text <-> entries conversion and the atomic write.
+#pragma once
+
+#include "engine/platform/PreferenceStore.h"
+
+#include <string>
+
+namespace cubby::prefs_detail {
+
+using Entries = std::map<std::string, PreferenceStore::Value, std::less<>>;
+
+// Reads prefs.json text into out. Returns true when the text is a clean prefs file. Otherwise
+// returns false with problem describing the first fault; out then holds whatever entries were
+// valid (none when the text is not a JSON object).
+bool ParseEntries(std::string_view text, Entries& out, std::string& problem);
+
+// The prefs.json text for entries: a JSON object, keys sorted, one entry per line.
+std::string SerialiseEntries(const Entries& entries);
+
+// Writes text to path via path.tmp + fsync + rename + fsync of the folder. Returns false and
+// sets error when any step fails; the old file at path is then untouched.
+bool WriteFileAtomically(const std::string& folder, const std::string& path,
+                         const std::string& text, std::string& error);
+
+}  // namespace cubby::prefs_detail
