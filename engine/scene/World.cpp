@@ -1,0 +1,673 @@
+// World: the frame loop, the component lifecycle, deferred destroys and scene loading.
+#include "engine/scene/World.h"
+
+#include "engine/log/Log.h"
+
+#include <algorithm>
+#include <cassert>
+#include <exception>
+
+namespace cubby {
+
+namespace {
+World* gCurrent = nullptr;
+
+// A component's callback failing must not stop the frame for everyone else: log and go on.
+template <typename F>
+void Guarded(Component& c, const char* what, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    Log::Error(std::string(what) + " of '" + (c.gameObject() ? c.gameObject()->name() : "?") +
+               "' failed: " + e.what());
+  }
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Construction
+
+World::World() {
+  previousCurrent_ = gCurrent;
+  gCurrent = this;
+  routines_ = std::make_unique<RoutineScheduler>(*this);
+  persistent_ = std::make_unique<Scene>();
+  persistent_->name_ = "DontDestroyOnLoad";
+  persistent_->loaded_ = true;
+  persistent_->handle_ = nextSceneHandle_++;
+}
+
+World::~World() {
+  shuttingDown_ = true;
+  // Objects go first (their OnDestroy may still use services), then services, newest first.
+  while (!objects_.empty()) {
+    GameObject* root = objects_.back()->transform()->root()->gameObject();
+    DestroyNow(*root);
+  }
+  routines_.reset();
+  for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_.erase(*it);
+  if (gCurrent == this) gCurrent = previousCurrent_;
+}
+
+World& World::Current() {
+  assert(gCurrent && "World::Current() called with no World alive");
+  return *gCurrent;
+}
+World* World::CurrentOrNull() { return gCurrent; }
+void World::SetCurrent(World* world) { gCurrent = world; }
+
+int World::NextServiceKey() {
+  static int next = 0;
+  return next++;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frame loop
+
+template <typename F>
+void World::ForEachEnabled(F&& f, bool startedOnly) {
+  ++iterating_;
+  size_t n = enabled_.size();
+  for (size_t i = 0; i < n && i < enabled_.size(); ++i) {
+    Component* c = enabled_[i];
+    if (c && c->enabledActive_ && (c->started_ || !startedOnly)) f(*c);
+  }
+  --iterating_;
+  if (iterating_ == 0 && enabledLive_ != enabled_.size()) {
+    size_t out = 0;
+    for (Component* c : enabled_)
+      if (c) {
+        c->updateSlot_ = static_cast<int>(out);
+        enabled_[out++] = c;
+      }
+    enabled_.resize(out);
+  }
+}
+
+void World::Tick(float dt) {
+  inFrame_ = true;
+  time_.frameCount++;
+  if (time_.timeScale < 0) time_.timeScale = 0;
+  float unscaled = std::clamp(dt, 0.0f, time_.maximumDeltaTime);
+  float delta = unscaled * time_.timeScale;
+  time_.unscaledDeltaTime = unscaled;
+  time_.deltaTime = delta;
+  timeD_ += delta;
+  unscaledD_ += unscaled;
+  time_.time = static_cast<float>(timeD_);
+  time_.unscaledTime = static_cast<float>(unscaledD_);
+
+  RunHooks(Phase::Input);
+  RunPendingStarts();
+
+  // Physics steps catch up with game time in fixed increments.
+  const double fixed = time_.fixedDeltaTime;
+  int steps = 0;
+  while (fixed > 0 && fixedTimeD_ + fixed <= timeD_ + 1e-7 && steps < 32) {
+    fixedTimeD_ += fixed;
+    time_.fixedTime = static_cast<float>(fixedTimeD_);
+    time_.inFixedStep = true;
+    time_.deltaTime = time_.fixedDeltaTime;
+    ForEachEnabled([](Component& c) { Guarded(c, "FixedUpdate", [&] { c.FixedUpdate(); }); });
+    RunHooks(Phase::FixedStep);
+    time_.inFixedStep = false;
+    time_.deltaTime = delta;
+    ++steps;
+  }
+  if (steps == 32) fixedTimeD_ = timeD_;
+
+  ForEachEnabled([](Component& c) { Guarded(c, "Update", [&] { c.Update(); }); });
+  RunHooks(Phase::AfterUpdate);
+  routines_->Tick();
+  RunDelayedCalls();
+  RunHooks(Phase::Animate);
+  ForEachEnabled([](Component& c) { Guarded(c, "LateUpdate", [&] { c.LateUpdate(); }); });
+  RunHooks(Phase::Render);
+  ProcessDestroys();
+  RunHooks(Phase::EndOfFrame);
+  inFrame_ = false;
+  ProcessSceneLoads();
+}
+
+int World::AddPhaseHook(Phase phase, std::function<void()> fn, int order) {
+  int id = nextHookId_++;
+  Hook h{id, phase, order, std::move(fn)};
+  auto it = std::upper_bound(hooks_.begin(), hooks_.end(), h, [](const Hook& a, const Hook& b) {
+    return a.phase != b.phase ? a.phase < b.phase : a.order < b.order;
+  });
+  hooks_.insert(it, std::move(h));
+  return id;
+}
+
+void World::RemovePhaseHook(int id) {
+  for (auto& h : hooks_)
+    if (h.id == id) h.fn = nullptr;
+}
+
+void World::RunHooks(Phase phase) {
+  // Hooks may add or remove hooks; removed ones are emptied and swept here.
+  for (size_t i = 0; i < hooks_.size(); ++i) {
+    if (hooks_[i].phase != phase || !hooks_[i].fn) continue;
+    auto fn = hooks_[i].fn;
+    fn();
+  }
+  hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [](const Hook& h) { return !h.fn; }),
+               hooks_.end());
+}
+
+void World::RunDelayedCalls() {
+  const double now = timeD_ + 1e-6;
+  size_t n = delayed_.size();
+  for (size_t i = 0; i < n && i < delayed_.size(); ++i) {
+    if (delayed_[i].cancelled || delayed_[i].due > now) continue;
+    auto call = delayed_[i].call;
+    if (delayed_[i].rate > 0)
+      delayed_[i].due += delayed_[i].rate;
+    else
+      delayed_[i].cancelled = true;
+    Component* owner = delayed_[i].owner;
+    Guarded(*owner, "delayed call", [&] { call(); });
+  }
+  delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(),
+                                [](const DelayedCall& d) { return d.cancelled; }),
+                 delayed_.end());
+}
+
+void World::SendApplicationPause(bool paused) {
+  ForEachEnabled(
+      [paused](Component& c) {
+        Guarded(c, "OnApplicationPause", [&] { c.OnApplicationPause(paused); });
+      },
+      false);
+}
+
+void World::SendApplicationQuit() {
+  ForEachEnabled(
+      [](Component& c) { Guarded(c, "OnApplicationQuit", [&] { c.OnApplicationQuit(); }); },
+      false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lifecycle plumbing
+
+void World::OnComponentAttached(Component& c) {
+  if (building_ > 0 || !c.gameObject()->activeInHierarchy()) return;
+  c.awoken_ = true;
+  Guarded(c, "Awake", [&] { c.Awake(); });
+  if (c.enabled_ && !c.destroying_ && !c.enabledActive_ && c.gameObject()->activeInHierarchy())
+    EnableComponent(c);
+}
+
+void World::ActivateTree(GameObject& go) {
+  if (!go.activeInHierarchy() || go.destroying_) return;
+  // Components added during Awake are handled by OnComponentAttached.
+  for (size_t i = 0; i < go.components_.size(); ++i) {
+    Component& c = *go.components_[i];
+    if (c.destroying_) continue;
+    if (!c.awoken_) {
+      c.awoken_ = true;
+      Guarded(c, "Awake", [&] { c.Awake(); });
+    }
+    if (c.enabled_ && !c.enabledActive_ && !c.destroying_ && go.activeInHierarchy())
+      EnableComponent(c);
+  }
+  std::vector<Transform*> children = go.transform_->children();
+  for (Transform* child : children) ActivateTree(*child->gameObject());
+}
+
+void World::DeactivateTree(GameObject& go) {
+  for (size_t i = 0; i < go.components_.size(); ++i) {
+    Component& c = *go.components_[i];
+    if (c.enabledActive_) DisableComponent(c);
+    routines_->StopAll(&c);
+  }
+  std::vector<Transform*> children = go.transform_->children();
+  for (Transform* child : children)
+    if (child->gameObject()->activeSelf_) DeactivateTree(*child->gameObject());
+}
+
+void World::EnableComponent(Component& c) {
+  if (dynamic_cast<Transform*>(&c)) return;
+  c.enabledActive_ = true;
+  c.updateSlot_ = static_cast<int>(enabled_.size());
+  enabled_.push_back(&c);
+  ++enabledLive_;
+  Guarded(c, "OnEnable", [&] { c.OnEnable(); });
+  if (!c.started_) QueueStart(c);
+}
+
+void World::DisableComponent(Component& c) {
+  if (!c.enabledActive_) return;
+  c.enabledActive_ = false;
+  if (c.updateSlot_ >= 0 && static_cast<size_t>(c.updateSlot_) < enabled_.size() &&
+      enabled_[static_cast<size_t>(c.updateSlot_)] == &c) {
+    enabled_[static_cast<size_t>(c.updateSlot_)] = nullptr;
+    --enabledLive_;
+  }
+  c.updateSlot_ = -1;
+  Guarded(c, "OnDisable", [&] { c.OnDisable(); });
+  if (iterating_ == 0 && enabledLive_ != enabled_.size()) ForEachEnabled([](Component&) {});
+}
+
+void World::QueueStart(Component& c) {
+  if (c.startQueued_) return;
+  c.startQueued_ = true;
+  pendingStart_.push_back(&c);
+}
+
+void World::RunPendingStarts() {
+  // Start runs once, before the component's first update, while it is active and enabled.
+  while (!pendingStart_.empty()) {
+    std::vector<Component*> batch;
+    batch.swap(pendingStart_);
+    for (Component* c : batch) {
+      c->startQueued_ = false;
+      if (c->started_ || !c->enabledActive_) continue;
+      c->started_ = true;
+      Guarded(*c, "Start", [&] { c->Start(); });
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Objects
+
+Scene* World::TargetSceneForNewObjects() {
+  if (buildingScene_) return buildingScene_;
+  if (!active_) {
+    auto scene = std::make_unique<Scene>();
+    scene->name_ = "Untitled";
+    scene->loaded_ = true;
+    scene->handle_ = nextSceneHandle_++;
+    active_ = scene.get();
+    scenes_.push_back(std::move(scene));
+  }
+  return active_;
+}
+
+GameObject* World::CreateGameObject(std::string name, Transform* parent) {
+  auto owned = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
+  GameObject* go = owned.get();
+  go->ownerSlot_ = objects_.size();
+  objects_.push_back(std::move(owned));
+  if (parent) {
+    go->transform_->parent_ = parent;
+    parent->children_.push_back(go->transform_);
+  } else {
+    go->scene_ = TargetSceneForNewObjects();
+    go->scene_->roots_.push_back(go);
+  }
+  if (building_ > 0) builtRoots_.push_back(go);
+  return go;
+}
+
+GameObject* World::Instantiate(const Template& tmpl, Transform* parent) {
+  if (!tmpl.Valid()) return nullptr;
+  ++building_;
+  GameObject* go = CreateGameObject(tmpl.name, parent);
+  Ref<GameObject> ref(go);
+  try {
+    tmpl.build(*go);
+  } catch (...) {
+    --building_;
+    throw;
+  }
+  --building_;
+  if (building_ == 0) {
+    std::vector<GameObject*> built;
+    built.swap(builtRoots_);
+    std::vector<Ref<GameObject>> refs(built.begin(), built.end());
+    for (auto& r : refs)
+      if (r) ActivateTree(*r);
+  }
+  return ref.Get();
+}
+
+GameObject* World::Instantiate(const Template& tmpl, Vec3 position, Quat rotation,
+                               Transform* parent) {
+  if (!tmpl.Valid()) return nullptr;
+  // The placement is applied before Awake runs, as if the template had been built there.
+  Template placed{tmpl.name, [&](GameObject& root) {
+                    tmpl.build(root);
+                    root.transform()->SetPosition(position);
+                    root.transform()->SetRotation(rotation);
+                  }};
+  return Instantiate(placed, parent);
+}
+
+void World::Destroy(GameObject* object) {
+  if (!object || object->destroying_) return;
+  if (!inFrame_ || shuttingDown_) {
+    DestroyImmediate(object);
+    return;
+  }
+  std::vector<GameObject*> stack{object};
+  while (!stack.empty()) {
+    GameObject* g = stack.back();
+    stack.pop_back();
+    g->destroying_ = true;
+    for (Transform* c : g->transform_->children()) stack.push_back(c->gameObject());
+  }
+  destroyObjects_.emplace_back(object);
+}
+
+void World::Destroy(Component* component) {
+  if (!component || component->destroying_) return;
+  if (dynamic_cast<Transform*>(component)) {
+    assert(!"Destroy: a Transform cannot be destroyed; destroy its GameObject instead");
+    return;
+  }
+  if (!inFrame_ || shuttingDown_) {
+    DestroyComponentNow(*component);
+    return;
+  }
+  component->destroying_ = true;
+  destroyComponents_.emplace_back(component);
+}
+
+void World::DestroyImmediate(GameObject* object) {
+  if (object) DestroyNow(*object);
+}
+
+void World::RemoveFromParentOrScene(GameObject& go) {
+  Transform* t = go.transform_;
+  if (t->parent_) {
+    auto& s = t->parent_->children_;
+    s.erase(std::remove(s.begin(), s.end(), t), s.end());
+    t->parent_ = nullptr;
+  } else if (go.scene_) {
+    auto& roots = go.scene_->roots_;
+    roots.erase(std::remove(roots.begin(), roots.end(), &go), roots.end());
+    go.scene_ = nullptr;
+  }
+}
+
+void World::DestroyNow(GameObject& root) {
+  if (root.activeInHierarchy()) DeactivateTree(root);
+  // Collect the subtree, then OnDestroy each awoken component (parents first).
+  std::vector<GameObject*> all;
+  std::vector<GameObject*> stack{&root};
+  while (!stack.empty()) {
+    GameObject* g = stack.back();
+    stack.pop_back();
+    all.push_back(g);
+    g->destroying_ = true;
+    for (auto it = g->transform_->children().rbegin(); it != g->transform_->children().rend();
+         ++it)
+      stack.push_back((*it)->gameObject());
+  }
+  for (GameObject* g : all)
+    for (size_t i = 0; i < g->components_.size(); ++i) {
+      Component& c = *g->components_[i];
+      c.destroying_ = true;
+      routines_->StopAll(&c);
+      c.CancelInvoke();
+      if (c.awoken_ && !dynamic_cast<Transform*>(&c))
+        Guarded(c, "OnDestroy", [&] { c.OnDestroy(); });
+    }
+  RemoveFromParentOrScene(root);
+  for (GameObject* g : all) {
+    for (auto& c : g->components_) {
+      if (c->enabledActive_) DisableComponent(*c);
+      for (auto& p : pendingStart_)
+        if (p == c.get()) p = nullptr;
+    }
+    pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), nullptr),
+                        pendingStart_.end());
+    for (auto& b : builtRoots_)
+      if (b == g) b = nullptr;
+    // Swap-remove from the owner list; the unique_ptr's release deletes the object.
+    size_t slot = g->ownerSlot_;
+    std::unique_ptr<GameObject> dead = std::move(objects_[slot]);
+    if (slot + 1 != objects_.size()) {
+      objects_[slot] = std::move(objects_.back());
+      objects_[slot]->ownerSlot_ = slot;
+    }
+    objects_.pop_back();
+    dead.reset();
+  }
+  builtRoots_.erase(std::remove(builtRoots_.begin(), builtRoots_.end(), nullptr),
+                    builtRoots_.end());
+}
+
+void World::DestroyComponentNow(Component& c) {
+  GameObject* go = c.gameObject();
+  c.destroying_ = true;
+  if (c.enabledActive_) DisableComponent(c);
+  routines_->StopAll(&c);
+  c.CancelInvoke();
+  if (c.awoken_) Guarded(c, "OnDestroy", [&] { c.OnDestroy(); });
+  for (auto& p : pendingStart_)
+    if (p == &c) p = nullptr;
+  pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), nullptr),
+                      pendingStart_.end());
+  auto& list = go->components_;
+  for (auto it = list.begin(); it != list.end(); ++it)
+    if (it->get() == &c) {
+      std::unique_ptr<Component> dead = std::move(*it);
+      list.erase(it);
+      break;
+    }
+}
+
+void World::ProcessDestroys() {
+  // Destroys requested by OnDestroy run in the same pass.
+  for (int guard = 0; guard < 64 && (!destroyObjects_.empty() || !destroyComponents_.empty());
+       ++guard) {
+    std::vector<Ref<Component>> comps;
+    comps.swap(destroyComponents_);
+    for (auto& c : comps)
+      if (c) DestroyComponentNow(*c);
+    std::vector<Ref<GameObject>> objs;
+    objs.swap(destroyObjects_);
+    for (auto& o : objs)
+      if (o) DestroyNow(*o);
+  }
+}
+
+void World::DontDestroyOnLoad(GameObject* object) {
+  if (!object) return;
+  GameObject* root = object->transform_->root()->gameObject();
+  if (root->scene_ == persistent_.get()) return;
+  if (root->scene_) {
+    auto& roots = root->scene_->roots_;
+    roots.erase(std::remove(roots.begin(), roots.end(), root), roots.end());
+  }
+  root->scene_ = persistent_.get();
+  persistent_->roots_.push_back(root);
+}
+
+void World::VisitObjects(bool includeInactive,
+                         const std::function<bool(GameObject&)>& fn) const {
+  std::vector<Scene*> order;
+  for (auto& s : scenes_) order.push_back(s.get());
+  order.push_back(persistent_.get());
+  // Depth-first, parents before children; returns false to stop.
+  std::function<bool(GameObject&)> visit = [&](GameObject& go) -> bool {
+    if (go.destroying_) return true;
+    if (!includeInactive && !go.activeSelf_) return true;
+    if (!fn(go)) return false;
+    for (Transform* c : go.transform_->children())
+      if (!visit(*c->gameObject())) return false;
+    return true;
+  };
+  for (Scene* s : order)
+    for (GameObject* root : s->roots_)
+      if (!visit(*root)) return;
+}
+
+GameObject* World::Find(std::string_view path) const {
+  if (path.empty()) return nullptr;
+  size_t slash = path.find('/');
+  GameObject* found = nullptr;
+  if (slash == std::string_view::npos) {
+    VisitObjects(false, [&](GameObject& go) {
+      if (go.name() == path) {
+        found = &go;
+        return false;
+      }
+      return true;
+    });
+    return found;
+  }
+  std::string_view first = path.substr(0, slash);
+  std::string_view rest = path.substr(slash + 1);
+  VisitObjects(false, [&](GameObject& go) {
+    if (!go.transform_->parent_ && go.name() == first) {
+      if (Transform* t = go.transform_->Find(rest); t && t->gameObject()->activeInHierarchy()) {
+        found = t->gameObject();
+        return false;
+      }
+    }
+    return true;
+  });
+  return found;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scenes
+
+void World::RegisterScene(SceneDefinition definition) {
+  definitions_[definition.buildIndex] = std::move(definition);
+}
+
+bool World::LoadScene(int buildIndex, LoadSceneMode mode) {
+  auto it = definitions_.find(buildIndex);
+  if (it == definitions_.end()) {
+    Log::Error("LoadScene: no scene has build index " + std::to_string(buildIndex));
+    return false;
+  }
+  if (inFrame_) {
+    pendingLoads_.push_back({it->second, mode, false});
+    return true;
+  }
+  return DoLoadScene(it->second, mode);
+}
+
+bool World::LoadScene(std::string_view name, LoadSceneMode mode) {
+  for (auto& [index, def] : definitions_)
+    if (def.name == name) return LoadScene(index, mode);
+  Log::Error("LoadScene: no scene is named '" + std::string(name) + "'");
+  return false;
+}
+
+bool World::UnloadScene(int buildIndex) {
+  Scene* s = GetSceneByBuildIndex(buildIndex);
+  if (!s) return false;
+  if (inFrame_) {
+    pendingLoads_.push_back({SceneDefinition{buildIndex, s->name_, nullptr}, LoadSceneMode::Single,
+                             true});
+    return true;
+  }
+  DoUnloadScene(*s);
+  return true;
+}
+
+void World::ProcessSceneLoads() {
+  while (!pendingLoads_.empty()) {
+    std::vector<PendingLoad> loads;
+    loads.swap(pendingLoads_);
+    for (auto& l : loads) {
+      if (l.unload) {
+        if (Scene* s = GetSceneByBuildIndex(l.def.buildIndex)) DoUnloadScene(*s);
+      } else {
+        DoLoadScene(l.def, l.mode);
+      }
+    }
+  }
+}
+
+bool World::DoLoadScene(const SceneDefinition& def, LoadSceneMode mode) {
+  if (mode == LoadSceneMode::Single) {
+    while (!scenes_.empty()) DoUnloadScene(*scenes_.front());
+  }
+  auto owned = std::make_unique<Scene>();
+  Scene* scene = owned.get();
+  scene->buildIndex_ = def.buildIndex;
+  scene->name_ = def.name;
+  scene->handle_ = nextSceneHandle_++;
+  scenes_.push_back(std::move(owned));
+  if (mode == LoadSceneMode::Single || !active_) active_ = scene;
+
+  // Every object of the scene is built first, then all of them wake up.
+  Scene* previousBuilding = buildingScene_;
+  buildingScene_ = scene;
+  ++building_;
+  try {
+    if (def.build) def.build(*this);
+  } catch (const std::exception& e) {
+    Log::Error("scene '" + def.name + "' failed to build: " + e.what());
+  }
+  --building_;
+  buildingScene_ = previousBuilding;
+  scene->loaded_ = true;
+  if (building_ == 0) {
+    std::vector<GameObject*> built;
+    built.swap(builtRoots_);
+    std::vector<Ref<GameObject>> refs(built.begin(), built.end());
+    for (auto& r : refs)
+      if (r) ActivateTree(*r);
+  }
+  auto callbacks = loadedCallbacks_;
+  for (auto& [id, cb] : callbacks) cb(*scene, mode);
+  return true;
+}
+
+void World::DoUnloadScene(Scene& scene) {
+  while (!scene.roots_.empty()) DestroyNow(*scene.roots_.back());
+  auto it = std::find_if(scenes_.begin(), scenes_.end(),
+                         [&](const std::unique_ptr<Scene>& s) { return s.get() == &scene; });
+  if (it == scenes_.end()) return;
+  std::unique_ptr<Scene> owned = std::move(*it);
+  scenes_.erase(it);
+  owned->loaded_ = false;
+  if (active_ == owned.get()) active_ = scenes_.empty() ? nullptr : scenes_.front().get();
+  auto callbacks = unloadedCallbacks_;
+  for (auto& [id, cb] : callbacks) cb(*owned);
+}
+
+std::vector<Scene*> World::LoadedScenes() const {
+  std::vector<Scene*> out;
+  for (auto& s : scenes_) out.push_back(s.get());
+  return out;
+}
+
+Scene* World::GetSceneByBuildIndex(int buildIndex) const {
+  for (auto& s : scenes_)
+    if (s->buildIndex_ == buildIndex) return s.get();
+  return nullptr;
+}
+
+void World::SetActiveScene(Scene* scene) {
+  if (scene && scene != persistent_.get()) active_ = scene;
+}
+
+Scene* World::CreateScene(std::string name) {
+  auto owned = std::make_unique<Scene>();
+  owned->name_ = std::move(name);
+  owned->loaded_ = true;
+  owned->handle_ = nextSceneHandle_++;
+  Scene* s = owned.get();
+  scenes_.push_back(std::move(owned));
+  if (!active_) active_ = s;
+  return s;
+}
+
+int World::OnSceneLoaded(SceneCallback cb) {
+  int id = nextCallbackId_++;
+  loadedCallbacks_[id] = std::move(cb);
+  return id;
+}
+
+int World::OnSceneUnloaded(SceneUnloadCallback cb) {
+  int id = nextCallbackId_++;
+  unloadedCallbacks_[id] = std::move(cb);
+  return id;
+}
+
+void World::RemoveSceneCallback(int id) {
+  loadedCallbacks_.erase(id);
+  unloadedCallbacks_.erase(id);
+}
+
+}  // namespace cubby

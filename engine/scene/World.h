@@ -1,0 +1,260 @@
+// The World: every open scene and object, the frame clock and the frame loop that drives the
+// component lifecycle, the routines and delayed calls, and the engine modules' phase hooks.
+//
+// Frame order of Tick(dt): Input hooks → pending Start calls → physics steps (components'
+// FixedUpdate, then FixedStep hooks, every fixedDeltaTime of game time) → Update → AfterUpdate
+// hooks (navigation) → routines and delayed calls → Animate hooks (tweens, animators, particles)
+// → LateUpdate → Render hooks → deferred destroys → EndOfFrame hooks → deferred scene loads.
+#pragma once
+
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Routine.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Template.h"
+#include "engine/scene/Time.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cubby {
+
+enum class Phase { Input, FixedStep, AfterUpdate, Animate, Render, EndOfFrame };
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // The world of the running program or test: the most recently constructed one still alive,
+  // unless set explicitly.
+  static World& Current();
+  static World* CurrentOrNull();
+  static void SetCurrent(World* world);
+
+  // ------------------------------------------------------------------------------------------
+  // Frame loop
+
+  // Runs one frame of dt seconds (clamped to maximumDeltaTime, scaled by timeScale).
+  void Tick(float dt);
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  bool inFrame() const { return inFrame_; }
+
+  // Adds fn to run at phase every frame (or every physics step for FixedStep), lower order
+  // first. Returns an id for RemovePhaseHook.
+  int AddPhaseHook(Phase phase, std::function<void()> fn, int order = 0);
+  void RemovePhaseHook(int id);
+
+  // Sends the application pause or quit notice to every active, enabled component.
+  void SendApplicationPause(bool paused);
+  void SendApplicationQuit();
+
+  // ------------------------------------------------------------------------------------------
+  // Objects
+
+  // A new empty object (with its Transform) in the active scene, or under parent.
+  GameObject* CreateGameObject(std::string name, Transform* parent = nullptr);
+  // Runs the template's builder to make a new tree; under parent when given (local placement
+  // from the builder), else a root of the active scene. Returns nullptr for an empty template.
+  GameObject* Instantiate(const Template& tmpl, Transform* parent = nullptr);
+  GameObject* Instantiate(const Template& tmpl, Vec3 position, Quat rotation,
+                          Transform* parent = nullptr);
+  // Destroys the object (with its children) or the component at the end of the frame (at once
+  // when called outside a frame). Destroying a Transform is a programmer error (asserted).
+  void Destroy(GameObject* object);
+  void Destroy(Component* component);
+  // Destroys at once, running OnDisable/OnDestroy now. For engine use and tests.
+  void DestroyImmediate(GameObject* object);
+
+  // Moves the root of object into the scene that survives scene loads.
+  void DontDestroyOnLoad(GameObject* object);
+
+  // The first active, enabled component of type T in the loaded scenes (search order: scenes in
+  // load order, each depth-first from its roots), or nullptr.
+  template <typename T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    T* found = nullptr;
+    VisitObjects(includeInactive, [&](GameObject& go) {
+      for (auto& c : go.components())
+        if (auto* t = dynamic_cast<T*>(c.get());
+            t && !c->IsDestroying() && (includeInactive || c->isActiveAndEnabled())) {
+          found = t;
+          return false;
+        }
+      return true;
+    });
+    return found;
+  }
+  template <typename T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    VisitObjects(includeInactive, [&](GameObject& go) {
+      for (auto& c : go.components())
+        if (auto* t = dynamic_cast<T*>(c.get());
+            t && !c->IsDestroying() && (includeInactive || c->isActiveAndEnabled()))
+          out.push_back(t);
+      return true;
+    });
+    return out;
+  }
+  // The first active object with this name, or a path "Root/Child/Leaf"; nullptr when none.
+  GameObject* Find(std::string_view nameOrPath) const;
+  // Every live object (for tools and tests).
+  size_t ObjectCount() const { return objects_.size(); }
+
+  // ------------------------------------------------------------------------------------------
+  // Scenes
+
+  // Makes a scene loadable by its build index and name.
+  void RegisterScene(SceneDefinition definition);
+  // Loads a registered scene. Single unloads every other open scene first (objects kept across
+  // loads stay). Inside a frame the load happens at the end of the frame; outside, at once.
+  // Returns false when no scene has that index or name.
+  bool LoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
+  bool LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
+  // Unloads an open scene, destroying its objects at once (end of frame inside a frame).
+  bool UnloadScene(int buildIndex);
+  // Open scenes in load order (not counting the kept-across-loads scene).
+  std::vector<Scene*> LoadedScenes() const;
+  Scene* GetSceneByBuildIndex(int buildIndex) const;
+  Scene* activeScene() const { return active_; }
+  void SetActiveScene(Scene* scene);
+  // The scene holding objects kept across loads.
+  Scene* persistentScene() const { return persistent_.get(); }
+  // A scene with no definition, created and opened at once (tests and tools).
+  Scene* CreateScene(std::string name);
+
+  using SceneCallback = std::function<void(Scene&, LoadSceneMode)>;
+  using SceneUnloadCallback = std::function<void(Scene&)>;
+  int OnSceneLoaded(SceneCallback cb);
+  int OnSceneUnloaded(SceneUnloadCallback cb);
+  void RemoveSceneCallback(int id);
+
+  // ------------------------------------------------------------------------------------------
+  // Routines and per-world services
+
+  RoutineScheduler& routines() { return *routines_; }
+  // Game and real time totals in double precision (what routine waits compare against).
+  double preciseTime() const { return timeD_; }
+  double preciseUnscaledTime() const { return unscaledD_; }
+
+  // One T per world, made on first use as T(World&) and destroyed with the world (in reverse
+  // order of creation, before the objects). Engine modules keep their per-world state here.
+  template <typename T>
+  T& Service() {
+    static const int key = NextServiceKey();
+    auto it = services_.find(key);
+    if (it != services_.end()) return *static_cast<T*>(it->second.get());
+    auto holder = std::make_unique<ServiceHolder<T>>(*this);
+    T& ref = holder->value;
+    serviceOrder_.push_back(key);
+    services_.emplace(key, std::move(holder));
+    return ref;
+  }
+
+ private:
+  friend class Component;
+  friend class GameObject;
+  friend class Transform;
+
+  struct ServiceBase {
+    virtual ~ServiceBase() = default;
+    virtual void* get() = 0;
+  };
+  template <typename T>
+  struct ServiceHolder : ServiceBase {
+    explicit ServiceHolder(World& w) : value(w) {}
+    void* get() override { return &value; }
+    T value;
+  };
+  static int NextServiceKey();
+
+  struct Hook {
+    int id;
+    Phase phase;
+    int order;
+    std::function<void()> fn;
+  };
+  struct DelayedCall {
+    Component* owner;
+    std::string name;
+    float due;
+    float rate;  // <= 0: once
+    std::function<void()> call;
+    bool cancelled = false;
+  };
+
+  // Lifecycle plumbing used by GameObject and Component.
+  void OnComponentAttached(Component& c);
+  void ActivateTree(GameObject& go);    // Awake + OnEnable where due
+  void DeactivateTree(GameObject& go);  // OnDisable + stop routines where due
+  void EnableComponent(Component& c);
+  void DisableComponent(Component& c);
+  void QueueStart(Component& c);
+  void RunPendingStarts();
+  void RemoveFromParentOrScene(GameObject& go);
+  void DestroyNow(GameObject& go);
+  void DestroyComponentNow(Component& c);
+  void RunHooks(Phase phase);
+  void RunDelayedCalls();
+  void ProcessDestroys();
+  void ProcessSceneLoads();
+  bool DoLoadScene(const SceneDefinition& def, LoadSceneMode mode);
+  void DoUnloadScene(Scene& scene);
+  void VisitObjects(bool includeInactive, const std::function<bool(GameObject&)>& fn) const;
+  Scene* TargetSceneForNewObjects();
+  // Calls f on every active, enabled component (only started ones unless told otherwise).
+  template <typename F>
+  void ForEachEnabled(F&& f, bool startedOnly = true);
+
+  Time time_;
+  // Totals kept in double so long sessions and waits compare exactly; exposed as floats.
+  double timeD_ = 0.0, unscaledD_ = 0.0, fixedTimeD_ = 0.0;
+  bool shuttingDown_ = false;
+  int iterating_ = 0;
+  Scene* buildingScene_ = nullptr;
+  bool inFrame_ = false;
+  int building_ = 0;
+  std::vector<GameObject*> builtRoots_;
+
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Component*> enabled_;  // active and enabled components; null slots compacted
+  size_t enabledLive_ = 0;
+  std::vector<Component*> pendingStart_;
+  std::vector<Ref<GameObject>> destroyObjects_;
+  std::vector<Ref<Component>> destroyComponents_;
+  std::vector<DelayedCall> delayed_;
+
+  std::vector<Hook> hooks_;
+  int nextHookId_ = 1;
+
+  std::map<int, SceneDefinition> definitions_;
+  std::vector<std::unique_ptr<Scene>> scenes_;
+  std::unique_ptr<Scene> persistent_;
+  Scene* active_ = nullptr;
+  int nextSceneHandle_ = 1;
+  struct PendingLoad {
+    SceneDefinition def;
+    LoadSceneMode mode;
+    bool unload;
+  };
+  std::vector<PendingLoad> pendingLoads_;
+  std::map<int, SceneCallback> loadedCallbacks_;
+  std::map<int, SceneUnloadCallback> unloadedCallbacks_;
+  int nextCallbackId_ = 1;
+
+  std::unique_ptr<RoutineScheduler> routines_;
+  std::map<int, std::unique_ptr<ServiceBase>> services_;
+  std::vector<int> serviceOrder_;
+  World* previousCurrent_ = nullptr;
+};
+
+}  // namespace cubby
