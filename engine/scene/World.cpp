@@ -190,8 +190,19 @@ void World::SendApplicationQuit() {
 // ---------------------------------------------------------------------------------------------
 // Lifecycle plumbing
 
+// Destroys requested while objects wake up are deferred until the outermost activation ends,
+// so no object is freed while its own Awake or OnEnable is still on the stack.
+struct World::ActivationScope {
+  World& w;
+  explicit ActivationScope(World& world) : w(world) { ++w.activating_; }
+  ~ActivationScope() {
+    if (--w.activating_ == 0 && !w.inFrame_ && w.building_ == 0) w.ProcessDestroys();
+  }
+};
+
 void World::OnComponentAttached(Component& c) {
   if (building_ > 0 || !c.gameObject()->activeInHierarchy()) return;
+  ActivationScope scope(*this);
   c.awoken_ = true;
   Guarded(c, "Awake", [&] { c.Awake(); });
   if (c.enabled_ && !c.destroying_ && !c.enabledActive_ && c.gameObject()->activeInHierarchy())
@@ -200,6 +211,7 @@ void World::OnComponentAttached(Component& c) {
 
 void World::ActivateTree(GameObject& go) {
   if (!go.activeInHierarchy() || go.destroying_) return;
+  ActivationScope scope(*this);
   // Components added during Awake are handled by OnComponentAttached.
   for (size_t i = 0; i < go.components_.size(); ++i) {
     Component& c = *go.components_[i];
@@ -208,11 +220,14 @@ void World::ActivateTree(GameObject& go) {
       c.awoken_ = true;
       Guarded(c, "Awake", [&] { c.Awake(); });
     }
+    if (go.destroying_) return;
     if (c.enabled_ && !c.enabledActive_ && !c.destroying_ && go.activeInHierarchy())
       EnableComponent(c);
   }
-  std::vector<Transform*> children = go.transform_->children();
-  for (Transform* child : children) ActivateTree(*child->gameObject());
+  std::vector<Ref<GameObject>> children;
+  for (Transform* child : go.transform_->children()) children.emplace_back(child->gameObject());
+  for (auto& child : children)
+    if (child) ActivateTree(*child);
 }
 
 void World::DeactivateTree(GameObject& go) {
@@ -319,6 +334,7 @@ GameObject* World::Instantiate(const Template& tmpl, Transform* parent) {
     std::vector<Ref<GameObject>> refs(built.begin(), built.end());
     for (auto& r : refs)
       if (r) ActivateTree(*r);
+    if (!inFrame_ && activating_ == 0) ProcessDestroys();
   }
   return ref.Get();
 }
@@ -335,9 +351,13 @@ GameObject* World::Instantiate(const Template& tmpl, Vec3 position, Quat rotatio
   return Instantiate(placed, parent);
 }
 
+bool World::DestroysDeferred() const {
+  return !shuttingDown_ && (inFrame_ || building_ > 0 || activating_ > 0);
+}
+
 void World::Destroy(GameObject* object) {
   if (!object || object->destroying_) return;
-  if (!inFrame_ || shuttingDown_) {
+  if (!DestroysDeferred()) {
     DestroyImmediate(object);
     return;
   }
@@ -357,7 +377,7 @@ void World::Destroy(Component* component) {
     assert(!"Destroy: a Transform cannot be destroyed; destroy its GameObject instead");
     return;
   }
-  if (!inFrame_ || shuttingDown_) {
+  if (!DestroysDeferred()) {
     DestroyComponentNow(*component);
     return;
   }

@@ -68,7 +68,8 @@ class World {
   GameObject* Instantiate(const Template& tmpl, Vec3 position, Quat rotation,
                           Transform* parent = nullptr);
   // Destroys the object (with its children) or the component at the end of the frame (at once
-  // when called outside a frame). Destroying a Transform is a programmer error (asserted).
+  // when called outside a frame, or when the current activation or build ends). Destroying a
+  // Transform is a programmer error (asserted).
   void Destroy(GameObject* object);
   void Destroy(Component* component);
   // Destroys at once, running OnDisable/OnDestroy now. For engine use and tests.
@@ -193,6 +194,8 @@ class World {
   };
 
   // Lifecycle plumbing used by GameObject and Component.
+  struct ActivationScope;
+  bool DestroysDeferred() const;
   void OnComponentAttached(Component& c);
   void ActivateTree(GameObject& go);    // Awake + OnEnable where due
   void DeactivateTree(GameObject& go);  // OnDisable + stop routines where due
@@ -220,6 +223,7 @@ class World {
   double timeD_ = 0.0, unscaledD_ = 0.0, fixedTimeD_ = 0.0;
   bool shuttingDown_ = false;
   int iterating_ = 0;
+  int activating_ = 0;
   Scene* buildingScene_ = nullptr;
   bool inFrame_ = false;
   int building_ = 0;
