@@ -1,20 +1,18 @@
 // Typed preferences in one JSON file, loaded tolerantly and saved atomically.
 #include "engine/platform/PreferenceStore.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 
 #include "engine/json/Json.h"
 #include "engine/log/Log.h"
+#include "engine/platform/AtomicFile.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/PreferenceStore_internal.h"
 
@@ -120,39 +118,6 @@ std::string SerialiseEntries(const Entries& entries) {
   return text;
 }
 
-bool WriteFileAtomically(const std::string& folder, const std::string& path,
-                         const std::string& text, std::string& error) {
-  std::string tmp = path + ".tmp";
-  FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) {
-    error = "cannot create " + tmp + ": " + std::strerror(errno);
-    return false;
-  }
-  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  ok = ok && std::fflush(f) == 0;
-  // Without the sync a power cut after the rename could leave a renamed but empty file.
-  ok = ok && ::fsync(fileno(f)) == 0;
-  int writeErrno = errno;
-  ok = (std::fclose(f) == 0) && ok;
-  if (!ok) {
-    error = "cannot write " + tmp + ": " + std::strerror(writeErrno ? writeErrno : errno);
-    std::remove(tmp.c_str());
-    return false;
-  }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    error = "cannot replace " + path + ": " + std::strerror(errno);
-    std::remove(tmp.c_str());
-    return false;
-  }
-  // The rename itself lives in the folder's entries; sync them so it survives a power cut.
-  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return true;
-}
-
 }  // namespace prefs_detail
 
 namespace {
@@ -253,7 +218,7 @@ std::string PreferenceStore::Serialise() const { return prefs_detail::SerialiseE
 bool PreferenceStore::Save() {
   std::string error;
   if (!DataFolder::MakeDirectories(folder_, &error) ||
-      !prefs_detail::WriteFileAtomically(folder_, path_, Serialise(), error)) {
+      !WriteFileAtomically(path_, Serialise(), &error)) {
     Log::Error("preferences: save failed: " + error);
     return false;
   }

@@ -1,4 +1,4 @@
-// Private detail of PreferenceStore: the file text <-> entries conversion and the atomic write.
+// Private detail of PreferenceStore: the file text <-> entries conversion.
 #pragma once
 
 #include "engine/platform/PreferenceStore.h"
@@ -16,10 +16,5 @@ bool ParseEntries(std::string_view text, Entries& out, std::string& problem);
 
 // The prefs.json text for entries: a JSON object, keys sorted, one entry per line.
 std::string SerialiseEntries(const Entries& entries);
-
-// Writes text to path via path.tmp + fsync + rename + fsync of the folder. Returns false and
-// sets error when any step fails; the old file at path is then untouched.
-bool WriteFileAtomically(const std::string& folder, const std::string& path,
-                         const std::string& text, std::string& error);
 
 }  // namespace cubby::prefs_detail

@@ -1,0 +1,136 @@
+// Device: the id file, reachability rules, which links may be opened and how, toasts.
+#include "engine/platform/Device.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/json/Json.h"
+#include "engine/log/Log.h"
+#include "engine/platform/Device_internal.h"
+#include "tests/engine/platform/TempFolder.h"
+
+namespace cubby {
+namespace {
+
+using device_detail::InterfaceInfo;
+using testing::TempFolder;
+
+TEST(DeviceId, IsMadeOnceAndKept) {
+  TempFolder dir;
+  std::string first = Device::LoadOrCreateId(dir.File("data"));
+  EXPECT_TRUE(device_detail::IsValidId(first)) << first;
+  EXPECT_EQ(dir.Read("data/device_id"), first + "\n");
+  EXPECT_EQ(Device::LoadOrCreateId(dir.File("data")), first);
+  TempFolder other;
+  EXPECT_NE(Device::LoadOrCreateId(other.path()), first);
+}
+
+TEST(DeviceId, ADamagedFileIsReplacedWithAWarning) {
+  for (std::string bad : {"", "xyz", "0123456789ABCDEF0123456789ABCDEF", "0123456789abcdef"}) {
+    TempFolder dir;
+    dir.Write("device_id", bad);
+    int warnings = Log::Count(LogLevel::Warning);
+    std::string id = Device::LoadOrCreateId(dir.path());
+    EXPECT_EQ(Log::Count(LogLevel::Warning), warnings + 1) << "content '" << bad << "'";
+    EXPECT_TRUE(device_detail::IsValidId(id));
+    EXPECT_EQ(Device::LoadOrCreateId(dir.path()), id);
+  }
+}
+
+TEST(DeviceId, AnUnwritableFolderStillGivesAnId) {
+  TempFolder dir;
+  dir.Write("file", "x");
+  int warnings = Log::Count(LogLevel::Warning);
+  EXPECT_TRUE(device_detail::IsValidId(Device::LoadOrCreateId(dir.File("file/sub"))));
+  EXPECT_EQ(Log::Count(LogLevel::Warning), warnings + 1);
+}
+
+TEST(DeviceReachability, FollowsTheInterfaceRules) {
+  struct Case {
+    std::vector<InterfaceInfo> interfaces;
+    NetworkReachability expected;
+  };
+  const InterfaceInfo lo{"lo", true, true, true};
+  const InterfaceInfo ethUp{"eth0", true, false, true};
+  const InterfaceInfo ethDown{"eth0", false, false, true};
+  const InterfaceInfo ethNoAddress{"eth0", true, false, false};
+  const InterfaceInfo wwan{"wwan0", true, false, true};
+  const std::vector<Case> cases = {
+      {{}, NetworkReachability::NotReachable},
+      {{lo}, NetworkReachability::NotReachable},
+      {{lo, ethDown, ethNoAddress}, NetworkReachability::NotReachable},
+      {{lo, ethUp}, NetworkReachability::ViaLocalArea},
+      {{lo, wwan}, NetworkReachability::ViaCarrier},
+      {{wwan, ethUp}, NetworkReachability::ViaLocalArea},
+  };
+  for (size_t i = 0; i < cases.size(); ++i)
+    EXPECT_EQ(device_detail::Classify(cases[i].interfaces), cases[i].expected) << "case " << i;
+}
+
+TEST(DeviceReachability, AsksTheSystemAndGivesAKnownValue) {
+  NetworkReachability r = Device::Reachability();
+  EXPECT_TRUE(r == NetworkReachability::NotReachable || r == NetworkReachability::ViaCarrier ||
+              r == NetworkReachability::ViaLocalArea);
+}
+
+class DeviceOpenUrl : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Device::SetLauncher([this](const std::vector<std::string>& argv) {
+      launched.push_back(argv);
+      return result;
+    });
+  }
+  void TearDown() override { Device::SetLauncher({}); }
+  std::vector<std::vector<std::string>> launched;
+  int result = 0;
+};
+
+TEST_F(DeviceOpenUrl, RefusesAnythingButTheAllowedSchemes) {
+  const std::vector<std::pair<std::string, OpenUrlStatus>> cases = {
+      {"", OpenUrlStatus::Malformed},
+      {"example.com", OpenUrlStatus::Malformed},
+      {":nothing", OpenUrlStatus::Malformed},
+      {"http:", OpenUrlStatus::Malformed},
+      {"https://", OpenUrlStatus::Malformed},
+      {"http:example.com", OpenUrlStatus::Malformed},
+      {"https://example.com/a b", OpenUrlStatus::Malformed},
+      {"https://example.com/\n--help", OpenUrlStatus::Malformed},
+      {"mailto:", OpenUrlStatus::Malformed},
+      {"-https://example.com", OpenUrlStatus::Malformed},
+      {"file:///etc/passwd", OpenUrlStatus::RefusedScheme},
+      {"javascript:alert(1)", OpenUrlStatus::RefusedScheme},
+      {"ftp://example.com", OpenUrlStatus::RefusedScheme},
+      {"httpx://example.com", OpenUrlStatus::RefusedScheme},
+  };
+  for (const auto& [url, expected] : cases) EXPECT_EQ(Device::OpenURL(url), expected) << url;
+  EXPECT_TRUE(launched.empty()) << "nothing refused reaches the opener";
+}
+
+TEST_F(DeviceOpenUrl, HandsAcceptedLinksToXdgOpenAsOneArgument) {
+  const std::vector<std::string> accepted = {
+      "https://example.com/path?q=1&r=$(id);x|y`z`", "HTTP://EXAMPLE.COM", "mailto:a@b.c",
+      "market://details?id=some.game"};
+  for (const std::string& url : accepted) EXPECT_EQ(Device::OpenURL(url), OpenUrlStatus::Opened);
+  ASSERT_EQ(launched.size(), accepted.size());
+  for (size_t i = 0; i < accepted.size(); ++i)
+    EXPECT_EQ(launched[i], (std::vector<std::string>{"xdg-open", accepted[i]}));
+}
+
+TEST_F(DeviceOpenUrl, ReportsALauncherThatCannotStart) {
+  result = ENOENT;
+  EXPECT_EQ(Device::OpenURL("https://example.com"), OpenUrlStatus::LaunchFailed);
+}
+
+TEST(DeviceToast, IsEmittedAsAnEvent) {
+  std::vector<Json> toasts;
+  int id = EventLog::AddObserver([&](std::string_view name, const Json& fields) {
+    if (name == "toast") toasts.push_back(fields);
+  });
+  Device::ShowToast("Saved!");
+  EventLog::RemoveObserver(id);
+  ASSERT_EQ(toasts.size(), 1u);
+  EXPECT_EQ(toasts[0], (Json{{"text", "Saved!"}}));
+}
+
+}  // namespace
+}  // namespace cubby
