@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <type_traits>
 #include <utility>
 
@@ -39,7 +40,7 @@ class Callback {
   Callback(void (*function)(Args...)) {  // NOLINT: implicit on purpose, like a plain function
     assert(function && "Callback made from a null function pointer");
     thunk_ = &CallFree;
-    std::memcpy(method_, &function, sizeof function);
+    ::new (static_cast<void*>(method_)) (void (*)(Args...))(function);
   }
 
   template <class F, class D = std::decay_t<F>,
@@ -79,7 +80,7 @@ class Callback {
     assert(target && "Callback bound to a null object");
     assert(method && "Callback bound to a null member function");
     target_ = target;
-    std::memcpy(method_, &method, sizeof method);
+    ::new (static_cast<void*>(method_)) M(method);
     thunk_ = &CallMember<std::remove_const_t<C>, M>;
   }
 
@@ -88,13 +89,21 @@ class Callback {
   template <class C, class M>
   static void CallMember(const Callback& self, Args... args) {
     C* target = static_cast<C*>(const_cast<void*>(self.target_));
-    M method;
-    std::memcpy(&method, self.method_, sizeof method);
+    const M method = *std::launder(reinterpret_cast<const M*>(self.method_));
+    // GCC cannot see that the virtual-dispatch branch of a member-function-pointer call is not
+    // taken for a non-virtual method and warns that the target's first word is read uninitialised.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
     (target->*method)(std::forward<Args>(args)...);
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
   }
   static void CallFree(const Callback& self, Args... args) {
-    void (*function)(Args...);
-    std::memcpy(&function, self.method_, sizeof function);
+    using Function = void (*)(Args...);
+    const Function function = *std::launder(reinterpret_cast<const Function*>(self.method_));
     function(std::forward<Args>(args)...);
   }
   // Holds a reference for the duration of the call: a callable that unsubscribes itself would
