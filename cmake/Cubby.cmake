@@ -2,6 +2,9 @@
 include_guard(GLOBAL)
 find_package(PkgConfig REQUIRED)
 
+# Where the shipped content lives in a build from the source tree ($CUBBY_CONTENT_DIR overrides).
+add_compile_definitions(CUBBY_DEFAULT_CONTENT_DIR="${CMAKE_SOURCE_DIR}/content")
+
 add_library(cubby_warnings INTERFACE)
 target_compile_options(cubby_warnings INTERFACE -Wall -Wextra -Wpedantic -Werror
   -Wno-missing-field-initializers)

@@ -1,0 +1,176 @@
+// The program's run: set-up, the frame loop and an orderly quit.
+#include "app/Application.h"
+
+#include "app/Scenes.h"
+#include "engine/log/Log.h"
+#include "engine/math/Math.h"
+#include "engine/platform/AppNotices.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/platform/Settings.h"
+#include "engine/platform/Window.h"
+#include "engine/scene/World.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace cubby::app {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class Runner {
+ public:
+  explicit Runner(const AppOptions& options) : options_(options) {}
+
+  int Run() {
+    if (int code = SetUp(); code >= 0) return code;
+    int code = Loop();
+    Quit(quitReason_);
+    return code == 0 ? exitCode_ : code;
+  }
+
+ private:
+  // Returns an exit code when the run cannot start, or -1 to go on.
+  int SetUp() {
+    if (!options_.eventsFile.empty() && !EventLog::Open(options_.eventsFile)) {
+      std::fprintf(stderr, "cubby: cannot write the event log '%s'\n",
+                   options_.eventsFile.c_str());
+      return 2;
+    }
+    std::string error;
+    if (!Settings::Load(ContentFolder::File("settings.json"), options_.settingsFile, &error)) {
+      std::fprintf(stderr, "cubby: %s\n", error.c_str());
+      return 2;
+    }
+    if (!options_.dataDir.empty()) DataFolder::SetOverride(options_.dataDir);
+    if (!DataFolder::Ensure(&error)) {
+      std::fprintf(stderr, "cubby: the data folder cannot be used: %s\n", error.c_str());
+      return 2;
+    }
+    uint64_t seed = options_.seed ? *options_.seed
+                                  : static_cast<uint64_t>(Clock::now().time_since_epoch().count());
+    Random::Global().Seed(seed);
+    AppNotices::Install();
+
+    WindowSettings ws;
+    ws.width = Settings::GetInt("window.width", 540);
+    ws.height = Settings::GetInt("window.height", 960);
+    ws.title = Settings::GetString("window.title", "cubby");
+    ws.mode = options_.headless ? WindowMode::Headless : WindowMode::Auto;
+    window_ = Window::Create(ws, &error);
+    if (!window_) {
+      Log::Warning("no window could be opened (" + error + "); running headless instead");
+      ws.mode = WindowMode::Headless;
+      window_ = Window::Create(ws, &error);
+    }
+
+    world_ = std::make_unique<World>();
+    World* world = world_.get();
+    EventLog::SetClock([world] { return static_cast<double>(world->time().unscaledTime); },
+                       [world] { return world->time().frameCount; });
+    RegisterScenes(*world_, options_);
+
+    std::string scene = options_.scene.empty()
+                            ? Settings::GetString("defaultScene", "main")
+                            : options_.scene;
+    EventLog::Emit("start", Json{{"scene", scene},
+                                 {"headless", !window_->HasGL()},
+                                 {"video", window_->VideoDriver()},
+                                 {"seed", seed},
+                                 {"fixed_dt", options_.fixedDt ? Json(*options_.fixedDt) : Json()}});
+    if (!world_->LoadScene(scene)) {
+      std::fprintf(stderr, "cubby: no scene is named '%s'\n", scene.c_str());
+      return 2;
+    }
+    return -1;
+  }
+
+  int Loop() {
+    std::vector<WindowEvent> events;
+    auto last = Clock::now();
+    double elapsed = 0;
+    int64_t frames = 0;
+    for (;;) {
+      if (options_.frames && frames >= *options_.frames) {
+        quitReason_ = "frames";
+        break;
+      }
+      // Frame times add up in single precision: allow for its rounding.
+      if (options_.seconds && elapsed >= *options_.seconds - 1e-5) {
+        quitReason_ = "seconds";
+        break;
+      }
+      events.clear();
+      window_->PollEvents(events);
+      for (const WindowEvent& e : events) {
+        if (e.type == WindowEvent::Type::Quit) AppNotices::RequestQuit();
+        if (e.type == WindowEvent::Type::Paused) AppNotices::PostPause(true);
+        if (e.type == WindowEvent::Type::Resumed) AppNotices::PostPause(false);
+      }
+      bool pausedNow = false;
+      if (AppNotices::TakePauseChange(pausedNow)) SetPaused(pausedNow);
+      if (AppNotices::QuitRequested()) {
+        quitReason_ = AppNotices::QuitSignal() ? "signal" : "request";
+        break;
+      }
+
+      float dt;
+      auto now = Clock::now();
+      if (options_.fixedDt) {
+        dt = static_cast<float>(*options_.fixedDt);
+      } else {
+        dt = std::chrono::duration<float>(now - last).count();
+        if (frames == 0) dt = 1.0f / 60.0f;
+      }
+      last = now;
+      if (paused_) {
+        // A paused app simulates nothing; in real time it also stops spinning.
+        if (!options_.fixedDt) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      } else {
+        world_->Tick(dt);
+        window_->Swap();
+      }
+      elapsed += options_.fixedDt ? *options_.fixedDt : dt;
+      ++frames;
+    }
+    return 0;
+  }
+
+  void SetPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    EventLog::Emit("pause", Json{{"paused", paused}});
+    world_->SendApplicationPause(paused);
+    // Progress is written when the app goes to the background: it may never come back.
+    if (paused) PreferenceStore::Default().Save();
+  }
+
+  void Quit(const std::string& reason) {
+    if (!world_) return;
+    world_->SendApplicationQuit();
+    PreferenceStore::Default().Save();
+    EventLog::Emit("quit", Json{{"reason", reason}});
+    world_.reset();
+    window_.reset();
+    EventLog::Close();
+  }
+
+  const AppOptions& options_;
+  std::unique_ptr<Window> window_;
+  std::unique_ptr<World> world_;
+  bool paused_ = false;
+  std::string quitReason_ = "request";
+  int exitCode_ = 0;
+};
+
+}  // namespace
+
+int RunApplication(const AppOptions& options) { return Runner(options).Run(); }
+
+}  // namespace cubby::app

@@ -1,0 +1,38 @@
+// Scene wiring: each scene's objects and their settings.
+#include "app/Scenes.h"
+
+#include "engine/log/Log.h"
+#include "engine/scene/World.h"
+
+namespace cubby::app {
+
+namespace {
+
+// Reports the frame loop's pace once a second of game time, so a run shows it is alive.
+class FrameHeartbeat : public Component {
+ public:
+  void Update() override {
+    ++frames_;
+    elapsed_ += time().unscaledDeltaTime;
+    if (elapsed_ >= 1.0f) {
+      EventLog::Emit("heartbeat", Json{{"frames", frames_},
+                                       {"fps", static_cast<double>(frames_) / elapsed_}});
+      frames_ = 0;
+      elapsed_ = 0;
+    }
+  }
+
+ private:
+  int frames_ = 0;
+  float elapsed_ = 0;
+};
+
+}  // namespace
+
+void RegisterScenes(World& world, const AppOptions& /*options*/) {
+  world.RegisterScene({kMainScene, "main", [](World& w) {
+                         w.CreateGameObject("Main")->AddComponent<FrameHeartbeat>();
+                       }});
+}
+
+}  // namespace cubby::app

@@ -1,0 +1,18 @@
+// The program's scenes ("the editor"): what each scene holds, wired in code.
+#pragma once
+
+#include "app/AppOptions.h"
+
+namespace cubby {
+class World;
+}
+
+namespace cubby::app {
+
+// Scene build indices.
+inline constexpr int kMainScene = 0;
+
+// Registers every scene of the program with the world.
+void RegisterScenes(World& world, const AppOptions& options);
+
+}  // namespace cubby::app

@@ -1,0 +1,42 @@
+// Program settings: content/settings.json with an optional file layered over it, read by path
+// ("window.width"), and the location of the shipped content folder.
+#pragma once
+
+#include "engine/json/Json.h"
+
+#include <string>
+#include <string_view>
+
+namespace cubby {
+
+class Settings {
+ public:
+  // Loads the base file, then deep-merges the overlay over it (objects merge key by key, other
+  // values replace). A missing or malformed base file logs a warning and leaves the built-in
+  // defaults; a malformed overlay logs a warning and is ignored. Returns false only when a named
+  // overlay file does not exist (a bad argument for the caller to report).
+  static bool Load(const std::string& baseFile, const std::string& overlayFile,
+                   std::string* error = nullptr);
+  // Replaces everything (tests).
+  static void Set(const Json& all);
+  // Sets one value by dotted path, creating objects on the way (command-line overrides).
+  static void SetValue(std::string_view path, const Json& value);
+  // The value at a dotted path, or null when absent.
+  static const Json& Get(std::string_view path);
+  static std::string GetString(std::string_view path, std::string_view fallback = {});
+  static double GetNumber(std::string_view path, double fallback);
+  static int GetInt(std::string_view path, int fallback);
+  static bool GetBool(std::string_view path, bool fallback);
+  static const Json& All();
+};
+
+// The shipped content folder: $CUBBY_CONTENT_DIR when set, else the folder the build names.
+class ContentFolder {
+ public:
+  static std::string Path();
+  // Path() joined with a relative file name ("levels/level01.json").
+  static std::string File(std::string_view relative);
+  static void SetOverride(std::string folder);
+};
+
+}  // namespace cubby
