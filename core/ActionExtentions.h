@@ -1,10 +1,10 @@
 // SafeInvoke: calls an optional callback, optionally turning its failure into a handler call.
 #pragma once
 
-#include "core/Callback.h"
-
 #include <exception>
 #include <type_traits>
+
+#include "core/Callback.h"
 
 namespace cubby::core {
 

@@ -12,7 +12,8 @@
 namespace cubby::core {
 
 // Callback<Args...> calls one function with Args. Three kinds:
-//  - a member function bound to an object (Bind(&obj, &Class::Method) or Callback(&obj, &Class::Method)):
+//  - a member function bound to an object (Bind(&obj, &Class::Method) or Callback(&obj,
+//  &Class::Method)):
 //    equal to every other callback binding the same member function to the same object;
 //  - a free function pointer: equal to every callback of the same function;
 //  - any other callable (a lambda, a functor): stored once on the heap when the callback is made;
@@ -40,12 +41,11 @@ class Callback {
   Callback(void (*function)(Args...)) {  // NOLINT: implicit on purpose, like a plain function
     assert(function && "Callback made from a null function pointer");
     thunk_ = &CallFree;
-    ::new (static_cast<void*>(method_)) (void (*)(Args...))(function);
+    ::new (static_cast<void*>(method_))(void (*)(Args...))(function);
   }
 
   template <class F, class D = std::decay_t<F>,
-            class = std::enable_if_t<!std::is_same_v<D, Callback> &&
-                                     !std::is_pointer_v<D> &&
+            class = std::enable_if_t<!std::is_same_v<D, Callback> && !std::is_pointer_v<D> &&
                                      std::is_invocable_v<D&, Args...>>>
   Callback(F&& callable) {  // NOLINT: implicit so lambdas can be passed where a Callback is taken
     owned_ = std::make_shared<D>(std::forward<F>(callable));

@@ -1,10 +1,10 @@
 // Hand-out and take-back of pooled template copies.
 #include "core/ComponentPoolFactory.h"
 
+#include <algorithm>
+
 #include "engine/log/Log.h"
 #include "engine/scene/World.h"
-
-#include <algorithm>
 
 namespace cubby::core {
 

@@ -2,16 +2,15 @@
 // that short-lived markers and effects are not made and destroyed every time.
 #pragma once
 
-#include "core/IComponentPoolFactory.h"
+#include <deque>
+#include <vector>
 
+#include "core/IComponentPoolFactory.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/Transform.h"
-
-#include <deque>
-#include <vector>
 
 namespace cubby::core {
 
@@ -25,7 +24,8 @@ class ComponentPoolFactory : public Component, public IComponentPoolFactory {
   ComponentPoolFactory() = default;
   // tmpl: what is copied; count: copies made in advance; content: parent of handed-out copies;
   // poolStorage: parent of idle copies, or null to leave idle copies where they are.
-  ComponentPoolFactory(Template tmpl, int count, Transform* content, Transform* poolStorage = nullptr);
+  ComponentPoolFactory(Template tmpl, int count, Transform* content,
+                       Transform* poolStorage = nullptr);
 
   void SetTemplate(Template tmpl) { _template = std::move(tmpl); }
   void SetCount(int count) { _count = count; }

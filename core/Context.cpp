@@ -1,9 +1,9 @@
 // Registration and lookup of objects by class.
 #include "core/Context.h"
 
-#include "core/Injector.h"
-
 #include <cassert>
+
+#include "core/Injector.h"
 
 namespace cubby::core {
 

@@ -1,11 +1,11 @@
 // A registry holding at most one object per class, keyed by each object's own concrete class.
 #pragma once
 
-#include "core/Injectable.h"
-#include "core/InjectionErrors.h"
-
 #include <unordered_map>
 #include <vector>
+
+#include "core/Injectable.h"
+#include "core/InjectionErrors.h"
 
 namespace cubby::core {
 

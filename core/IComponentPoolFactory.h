@@ -2,10 +2,10 @@
 // back for re-use.
 #pragma once
 
+#include <type_traits>
+
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
-
-#include <type_traits>
 
 namespace cubby::core {
 

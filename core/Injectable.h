@@ -2,11 +2,11 @@
 // fields, declared with CUBBY_INJECTABLE instead of being discovered at run time.
 #pragma once
 
-#include "core/TypeKey.h"
-
 #include <string_view>
 #include <type_traits>
 #include <vector>
+
+#include "core/TypeKey.h"
 
 namespace cubby::core {
 
@@ -62,7 +62,8 @@ class Injectable {
   std::string_view ConcreteName() const { return ConcreteClass().name; }
 
   static const ClassInfo& StaticClass() {
-    static const ClassInfo info{KeyOf<Injectable>(), TypeNameOf<Injectable>(), nullptr, nullptr, {}};
+    static const ClassInfo info{
+        KeyOf<Injectable>(), TypeNameOf<Injectable>(), nullptr, nullptr, {}};
     return info;
   }
 };
@@ -75,7 +76,7 @@ namespace detail {
 template <class M>
 struct MemberField;
 template <class C, class F>
-struct MemberField<F* C::*> {
+struct MemberField<F * C::*> {
   using Owner = C;
   using Field = F;
 };
@@ -87,16 +88,16 @@ FieldSetter MakeFieldSetter() {
                 "a marked field must be a pointer member declared in the class itself; fields of "
                 "a base class are inherited through the base named in CUBBY_INJECTABLE");
   using F = typename Traits::Field;
-  return {KeyOf<std::remove_cv_t<F>>(), TypeNameOf<std::remove_cv_t<F>>(),
-          [](void* object, void* value) {
-            static_cast<C*>(object)->*Member = static_cast<F*>(value);
-          }};
+  return {
+      KeyOf<std::remove_cv_t<F>>(), TypeNameOf<std::remove_cv_t<F>>(),
+      [](void* object, void* value) { static_cast<C*>(object)->*Member = static_cast<F*>(value); }};
 }
 
 template <class C, class Base, auto... Members>
 ClassInfo MakeClassInfo() {
-  static_assert(std::is_base_of_v<Injectable, Base>, "the base named in CUBBY_INJECTABLE must be "
-                                                     "core::Injectable or derive from it");
+  static_assert(std::is_base_of_v<Injectable, Base>,
+                "the base named in CUBBY_INJECTABLE must be "
+                "core::Injectable or derive from it");
   static_assert(std::is_base_of_v<Base, C>, "CUBBY_INJECTABLE names a base the class lacks");
   const ClassInfo* base = std::is_same_v<Base, Injectable> ? nullptr : &Base::StaticClass();
   void* (*toBase)(void*) = [](void* p) -> void* { return static_cast<Base*>(static_cast<C*>(p)); };
@@ -134,12 +135,12 @@ ObjectRef RefOf(T* object) {
 
 }  // namespace cubby::core
 
-#define CUBBY_INJECTABLE(Class, Base, ...)                                                \
- public:                                                                                  \
-  static const ::cubby::core::ClassInfo& StaticClass() {                                  \
-    static const ::cubby::core::ClassInfo info =                                          \
-        ::cubby::core::detail::MakeClassInfo<Class, Base __VA_OPT__(, ) __VA_ARGS__>();   \
-    return info;                                                                          \
-  }                                                                                       \
+#define CUBBY_INJECTABLE(Class, Base, ...)                                                 \
+ public:                                                                                   \
+  static const ::cubby::core::ClassInfo& StaticClass() {                                   \
+    static const ::cubby::core::ClassInfo info =                                           \
+        ::cubby::core::detail::MakeClassInfo<Class, Base __VA_OPT__(, ) __VA_ARGS__>();    \
+    return info;                                                                           \
+  }                                                                                        \
   const ::cubby::core::ClassInfo& ConcreteClass() const override { return StaticClass(); } \
   void* ConcreteAddress() override { return this; }

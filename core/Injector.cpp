@@ -28,7 +28,8 @@ void Injector::InjectRef(const ObjectRef& value) {
   int level = 0;
   for (const CachedField& field : cached.fields) {
     while (level < field.level) address = cached.toBase[level++](address);
-    const ObjectRef resolved = _context->Get(field.setter->fieldClass, field.setter->fieldClassName);
+    const ObjectRef resolved =
+        _context->Get(field.setter->fieldClass, field.setter->fieldClassName);
     field.setter->set(address, resolved.address);
   }
 }

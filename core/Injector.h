@@ -2,11 +2,11 @@
 // classes, caching each class's field list on first sight.
 #pragma once
 
-#include "core/Context.h"
-#include "core/Injectable.h"
-
 #include <unordered_map>
 #include <vector>
+
+#include "core/Context.h"
+#include "core/Injectable.h"
 
 namespace cubby::core {
 

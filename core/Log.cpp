@@ -1,9 +1,9 @@
 // The framework's logging through the engine log.
 #include "core/Log.h"
 
-#include "engine/log/Log.h"
-
 #include <string>
+
+#include "engine/log/Log.h"
 
 namespace cubby::core {
 

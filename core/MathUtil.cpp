@@ -1,18 +1,18 @@
 // Angles, random draws and number formatting.
 #include "core/MathUtil.h"
 
-#include "engine/log/Log.h"
-
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+
+#include "engine/log/Log.h"
 
 namespace cubby::core {
 
 namespace {
 Random& SystemRandom() {
-  static Random random(static_cast<uint64_t>(
-      std::chrono::system_clock::now().time_since_epoch().count()));
+  static Random random(
+      static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
   return random;
 }
 

@@ -1,11 +1,11 @@
 // Angle, sign and random helpers and the number and duration formatting of the framework.
 #pragma once
 
-#include "engine/math/Math.h"
-
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "engine/math/Math.h"
 
 namespace cubby::core {
 

@@ -1,11 +1,11 @@
 // An ordered chain of callbacks called one after another, for one-off events.
 #pragma once
 
-#include "core/Callback.h"
-
 #include <algorithm>
 #include <memory>
 #include <vector>
+
+#include "core/Callback.h"
 
 namespace cubby::core {
 

@@ -1,10 +1,10 @@
 // The listener list that can be invoked: OneListener<> up to OneListener<T1, T2, T3, T4>.
 #pragma once
 
+#include <cstddef>
+
 #include "core/BaseOneListener.h"
 #include "core/Callback.h"
-
-#include <cstddef>
 
 namespace cubby::core {
 

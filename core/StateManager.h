@@ -2,18 +2,18 @@
 // announces every change through CHANGE_STATE.
 #pragma once
 
+#include <cassert>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+
 #include "core/Event.h"
 #include "core/Injectable.h"
 #include "core/Injector.h"
 #include "core/Log.h"
 #include "core/OneListener.h"
 #include "core/State.h"
-
-#include <cassert>
-#include <memory>
-#include <string>
-#include <type_traits>
-#include <unordered_map>
 
 namespace cubby::core {
 
@@ -52,7 +52,8 @@ class StateManager : public Injectable {
   template <class S>
   void SwitchToState() {
     static_assert(std::is_base_of_v<T, S>, "SwitchToState<S> needs S derived from the state type");
-    static_assert(std::is_default_constructible_v<S>, "states made by class need a default constructor");
+    static_assert(std::is_default_constructible_v<S>,
+                  "states made by class need a default constructor");
     RequireInjector();
     std::unique_ptr<T>& slot = _statesMap[KeyOf<S>()];
     if (!slot) slot = std::make_unique<S>();

@@ -2,12 +2,12 @@
 // published from the owner's per-frame calls.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+
 #include "core/Event.h"
 #include "core/Injectable.h"
 #include "core/OneListener.h"
-
-#include <cstdint>
-#include <functional>
 
 namespace cubby::core {
 

@@ -1,12 +1,12 @@
 // Cost of invoking a listener list and of injecting an object with ten marked fields.
-#include "core/Context.h"
-#include "core/Injector.h"
-#include "core/OneListener.h"
-
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <vector>
+
+#include "core/Context.h"
+#include "core/Injector.h"
+#include "core/OneListener.h"
 
 namespace cubby::core {
 namespace {

@@ -1,11 +1,11 @@
 // Callback equality (how unsubscribing finds a subscription) and multicast callbacks.
-#include "core/Callback.h"
-#include "core/MulticastCallback.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "core/Callback.h"
+#include "core/MulticastCallback.h"
 
 namespace cubby::core {
 namespace {
@@ -30,7 +30,8 @@ TEST(CallbackTest, EqualityIsSameMethodOnSameTarget) {
     Callback<> x, y;
     bool equal;
   } cases[] = {
-      {"fresh bind of the same method and object", Bind(&a, &Counter::Hit), Bind(&a, &Counter::Hit), true},
+      {"fresh bind of the same method and object", Bind(&a, &Counter::Hit), Bind(&a, &Counter::Hit),
+       true},
       {"same method, other object", Bind(&a, &Counter::Hit), Bind(&b, &Counter::Hit), false},
       {"same object, other method", Bind(&a, &Counter::Hit), Bind(&a, &Counter::Other), false},
       {"same free function", Callback<>(&FreeA), Callback<>(&FreeA), true},

@@ -1,12 +1,11 @@
 // The component pool: advance copies, re-use order, placement among siblings and the storage
 // node rules.
-#include "core/ComponentPoolFactory.h"
-
-#include "engine/scene/World.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "core/ComponentPoolFactory.h"
+#include "engine/scene/World.h"
 
 namespace cubby::core {
 namespace {
@@ -68,7 +67,8 @@ TEST_F(ComponentPoolFactoryTest, GettingReusesIdleCopiesOldestFirstThenMakesNewO
   pool->Release(got[0]);
   EXPECT_EQ(pool->Get<Marker>(), got[2]);
   EXPECT_EQ(pool->Get<Marker>(0), got[0]);
-  EXPECT_EQ(content_->GetChild(0)->gameObject(), got[0]->gameObject()) << "placed at the index asked";
+  EXPECT_EQ(content_->GetChild(0)->gameObject(), got[0]->gameObject())
+      << "placed at the index asked";
 }
 
 TEST_F(ComponentPoolFactoryTest, ReleasingTwiceOrReleasingAStrangerIsIgnored) {

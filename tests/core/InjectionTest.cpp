@@ -1,9 +1,9 @@
 // Contexts and the injector: registration by concrete class, child contexts, inherited marked
 // fields, the per-class cache and the failures.
+#include <gtest/gtest.h>
+
 #include "core/Context.h"
 #include "core/Injector.h"
-
-#include <gtest/gtest.h>
 
 namespace cubby::core {
 namespace {
@@ -56,7 +56,9 @@ class Controller : public Padding, public BaseController {
 
 class InjectionTest : public ::testing::Test {
  protected:
-  InjectionTest() : injector_(root_) { root_.Install(&injector_, &config_, &model_, &audio_, &service_); }
+  InjectionTest() : injector_(root_) {
+    root_.Install(&injector_, &config_, &model_, &audio_, &service_);
+  }
 
   Context root_;
   Injector injector_;

@@ -1,12 +1,12 @@
 // Proves that invoking a listener list allocates nothing, with a counting global allocator that
 // replaces operator new in this test program.
-#include "core/OneListener.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
+
+#include "core/OneListener.h"
 
 namespace {
 std::atomic<long> gAllocations{0};

@@ -1,13 +1,13 @@
 // The listener list's re-entrancy rules: subscribing, unsubscribing and clearing during a pass,
 // and a callback that throws mid-pass.
-#include "core/OneListener.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "core/OneListener.h"
 
 namespace cubby::core {
 namespace {
@@ -151,12 +151,10 @@ TEST_F(OneListenerTest, AThrowingCallbackEndsThePassAndALaterCompletePassCompact
 TEST(OneListenerArgsTest, PassesArgumentsToEverySubscriber) {
   OneListener<int, const std::string&> list;
   std::vector<std::string> seen;
-  Callback<int, const std::string&> a([&](int n, const std::string& s) {
-    seen.push_back(s + std::to_string(n));
-  });
-  Callback<int, const std::string&> b([&](int n, const std::string& s) {
-    seen.push_back(std::to_string(n) + s);
-  });
+  Callback<int, const std::string&> a(
+      [&](int n, const std::string& s) { seen.push_back(s + std::to_string(n)); });
+  Callback<int, const std::string&> b(
+      [&](int n, const std::string& s) { seen.push_back(std::to_string(n) + s); });
   list.Add(a);
   list.Add(b);
   list.Invoke(7, "x");

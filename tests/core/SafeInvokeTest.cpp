@@ -1,10 +1,10 @@
 // SafeInvoke: empty callbacks are skipped, failures reach the handler or the caller.
-#include "core/ActionExtentions.h"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
+
+#include "core/ActionExtentions.h"
 
 namespace cubby::core {
 namespace {

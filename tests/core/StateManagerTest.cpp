@@ -1,15 +1,14 @@
 // State switching: injection before entry, dispose/initialise order, nested switches, re-use of
 // states made by class, and the change announcements.
-#include "core/Context.h"
-#include "core/Injector.h"
-#include "core/StateManager.h"
-
-#include "engine/log/Log.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "core/Context.h"
+#include "core/Injector.h"
+#include "core/StateManager.h"
+#include "engine/log/Log.h"
 
 namespace cubby::core {
 namespace {
@@ -84,12 +83,9 @@ TEST_F(StateManagerTest, SwitchDisposesTheOldStateThenInitialisesAndAnnouncesThe
   manager_.SwitchToState<MenuState>();
   manager_.SwitchToState<PlayState>();
   EventLog::RemoveObserver(observer);
-  EXPECT_EQ(Lines(), (std::vector<std::string>{
-                         "init MenuState",
-                         "changed to MenuState",
-                         "dispose MenuState",
-                         "init PlayState",
-                         "changed to PlayState"}));
+  EXPECT_EQ(Lines(),
+            (std::vector<std::string>{"init MenuState", "changed to MenuState", "dispose MenuState",
+                                      "init PlayState", "changed to PlayState"}));
   EXPECT_EQ(logged, (std::vector<std::string>{"Change state MenuState", "Change state PlayState"}));
   EXPECT_EQ(ShortTypeName(manager_.Current()->ConcreteName()), "PlayState");
 }
@@ -111,9 +107,9 @@ TEST_F(StateManagerTest, NestedSwitchCompletesFirstAndBothAnnouncementsCarryTheN
   manager_.SwitchToState(&play);
   const std::string menu = "MenuState";
   const std::string playName = "PlayState";
-  EXPECT_EQ(Lines(), (std::vector<std::string>{"init " + playName, "dispose " + playName,
-                                               "init " + menu, "changed to " + menu,
-                                               "changed to " + menu}));
+  EXPECT_EQ(Lines(),
+            (std::vector<std::string>{"init " + playName, "dispose " + playName, "init " + menu,
+                                      "changed to " + menu, "changed to " + menu}));
   EXPECT_NE(manager_.Current(), &play);
 }
 

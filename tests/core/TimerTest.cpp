@@ -1,9 +1,9 @@
 // The frame timer on a hand-driven clock: deltas, time scale and the one-second event.
-#include "core/Timer.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "core/Timer.h"
 
 namespace cubby::core {
 namespace {

@@ -1,16 +1,16 @@
 // The static helpers: line intersection, angles and random ranges, splitting, layers, arrays and
 // the formatting functions.
-#include "core/ArrayUtils.h"
-#include "core/LayerUtils.h"
-#include "core/LineIntersection.h"
-#include "core/MathUtil.h"
-#include "core/StringUtil.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
+
+#include "core/ArrayUtils.h"
+#include "core/LayerUtils.h"
+#include "core/LineIntersection.h"
+#include "core/MathUtil.h"
+#include "core/StringUtil.h"
 
 namespace cubby::core {
 namespace {
@@ -27,12 +27,56 @@ TEST(LineIntersectionTest, Cases) {
       {"vertical first line, sloped second", 1, -5, 1, 5, 0, 0, 2, 2, true, true, {1, 1}},
       {"sloped lines crossing", 0, 0, 2, 2, 0, 2, 2, 0, true, true, {1, 1}},
       {"lines cross outside the segments, checked", 0, 0, 1, 1, 3, 0, 4, -1, true, false, {0, 0}},
-      {"lines cross outside the segments, unchecked", 0, 0, 1, 1, 3, 0, 4, -1, false, true, {1.5f, 1.5f}},
+      {"lines cross outside the segments, unchecked",
+       0,
+       0,
+       1,
+       1,
+       3,
+       0,
+       4,
+       -1,
+       false,
+       true,
+       {1.5f, 1.5f}},
       {"collinear vertical segments", 1, 0, 1, 2, 1, 3, 1, 5, false, false, {0, 0}},
-      {"two nearly vertical lines within tolerance", 1, 0, 1.005f, 2, 3, 0, 3.009f, 2, false, false, {0, 0}},
+      {"two nearly vertical lines within tolerance",
+       1,
+       0,
+       1.005f,
+       2,
+       3,
+       0,
+       3.009f,
+       2,
+       false,
+       false,
+       {0, 0}},
       {"two horizontal lines", 0, 1, 5, 1, 0, 2, 5, 2.005f, false, false, {0, 0}},
-      {"crossing just past a segment end, within tolerance", 0, 0, 2, 0, 2.005f, -1, 2.005f, 1, true, true, {2.005f, 0}},
-      {"crossing past a segment end beyond tolerance", 0, 0, 2, 0, 2.05f, -1, 2.05f, 1, true, false, {0, 0}},
+      {"crossing just past a segment end, within tolerance",
+       0,
+       0,
+       2,
+       0,
+       2.005f,
+       -1,
+       2.005f,
+       1,
+       true,
+       true,
+       {2.005f, 0}},
+      {"crossing past a segment end beyond tolerance",
+       0,
+       0,
+       2,
+       0,
+       2.05f,
+       -1,
+       2.05f,
+       1,
+       true,
+       false,
+       {0, 0}},
       {"parallel sloped lines, checked", 0, 0, 1, 1, 0, 1, 1, 2, true, false, {0, 0}},
       {"reversed segment ends", 4, 1, 0, 1, 2, 3, 2, -1, true, true, {2, 1}},
   };
@@ -139,9 +183,16 @@ TEST(FormattingTest, NumbersWithSuffixes) {
     int64_t cash;
     const char* text;
   } cases[] = {
-      {0, "0"},          {999, "999"},          {-999, "-999"},         {1000, "1.00k"},
-      {1234, "1.23k"},   {999999, "1000.00k"},  {1234567, "1.235m"},    {-2500, "-2.50k"},
-      {2500000000, "2.500b"}, {1000000000000, "1.000"},
+      {0, "0"},
+      {999, "999"},
+      {-999, "-999"},
+      {1000, "1.00k"},
+      {1234, "1.23k"},
+      {999999, "1000.00k"},
+      {1234567, "1.235m"},
+      {-2500, "-2.50k"},
+      {2500000000, "2.500b"},
+      {1000000000000, "1.000"},
   };
   for (const Case& c : cases) EXPECT_EQ(MathUtil::LongToString(c.cash), c.text) << c.cash;
   EXPECT_EQ(MathUtil::LongToString(1500, "$", "/h"), "$1.50k/h");
