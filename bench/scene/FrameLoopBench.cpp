@@ -1,0 +1,47 @@
+// The frame loop's own cost: one World::Tick with N trivial components and R waiting routines.
+#include "engine/scene/World.h"
+
+#include <benchmark/benchmark.h>
+
+namespace cubby {
+namespace {
+
+struct Spinner : Component {
+  float angle = 0;
+  void Update() override { angle += time().deltaTime; }
+};
+
+struct RoutineHost : Component {};
+
+Routine EveryFrame(int* counter) {
+  for (;;) {
+    co_await NextFrame{};
+    ++*counter;
+  }
+}
+
+void BM_FrameLoop(benchmark::State& state) {
+  const int components = static_cast<int>(state.range(0));
+  const int routines = static_cast<int>(state.range(1));
+  World world;
+  for (int i = 0; i < components; ++i)
+    world.CreateGameObject("spinner")->AddComponent<Spinner>();
+  int resumed = 0;
+  auto* host = world.CreateGameObject("host")->AddComponent<RoutineHost>();
+  for (int i = 0; i < routines; ++i) host->StartRoutine(EveryFrame(&resumed));
+  world.Tick(1.0f / 60.0f);  // run the Start calls outside the measurement
+  for (auto _ : state) {
+    world.Tick(1.0f / 60.0f);
+  }
+  benchmark::DoNotOptimize(resumed);
+  state.counters["components"] = components;
+  state.counters["routines"] = routines;
+}
+BENCHMARK(BM_FrameLoop)
+    ->ArgsProduct({{1, 100, 10000}, {0, 1000}})
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace cubby
+
+BENCHMARK_MAIN();

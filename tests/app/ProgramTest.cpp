@@ -1,0 +1,161 @@
+// The cubby program as a tool sees it: arguments, exit codes, the event log, quitting on signals.
+#include "app/AppOptions.h"
+#include "engine/json/Json.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace cubby::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kProgram = std::string(CUBBY_BINARY_DIR) + "/app/cubby";
+
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    std::string tmpl = (fs::temp_directory_path() / "cubby-app-XXXXXX").string();
+    path = mkdtemp(tmpl.data());
+  }
+  ~TempDir() { fs::remove_all(path); }
+};
+
+pid_t Spawn(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(kProgram.c_str()));
+  for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  EXPECT_EQ(posix_spawn(&pid, kProgram.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+  return pid;
+}
+
+int Wait(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+int RunProgram(const std::vector<std::string>& args) { return Wait(Spawn(args)); }
+
+std::vector<Json> ReadEvents(const fs::path& file) {
+  std::vector<Json> out;
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line)) {
+    Json j;
+    EXPECT_TRUE(ParseJson(line, j)) << line;
+    out.push_back(j);
+  }
+  return out;
+}
+
+std::vector<std::string> Names(const std::vector<Json>& events, bool skipLogs = true) {
+  std::vector<std::string> names;
+  for (auto& e : events) {
+    std::string n = e.value("event", "");
+    if (skipLogs && (n == "log" || n == "heartbeat")) continue;
+    names.push_back(n);
+  }
+  return names;
+}
+
+TEST(OptionsTest, ParsesEveryFlagAndRejectsBadValues) {
+  const char* good[] = {"cubby", "--headless", "--seed", "7", "--fixed-dt", "0.02", "--frames",
+                        "10", "--seconds", "1.5", "--data-dir", "d", "--scene", "showcase",
+                        "--script", "s.jsonl", "--events", "e.jsonl", "--screenshot", "a.png@5",
+                        "--level", "3", "--check-levels", "x.json", "y.json"};
+  AppOptions o;
+  std::string error;
+  ASSERT_TRUE(ParseOptions(static_cast<int>(std::size(good)), good, o, error)) << error;
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(*o.seed, 7u);
+  EXPECT_DOUBLE_EQ(*o.fixedDt, 0.02);
+  EXPECT_EQ(*o.frames, 10);
+  EXPECT_EQ(o.scene, "showcase");
+  EXPECT_EQ(o.screenshotFile, "a.png");
+  EXPECT_EQ(*o.screenshotFrame, 5);
+  EXPECT_EQ(*o.level, 3);
+  EXPECT_TRUE(o.checkLevels);
+  EXPECT_EQ(o.levelFiles, (std::vector<std::string>{"x.json", "y.json"}));
+
+  struct Bad {
+    std::vector<const char*> args;
+    const char* mentions;
+  } bad[] = {
+      {{"cubby", "--frames"}, "--frames needs a value"},
+      {{"cubby", "--frames", "-1"}, "--frames"},
+      {{"cubby", "--fixed-dt", "0"}, "--fixed-dt"},
+      {{"cubby", "--fixed-dt", "nan"}, "--fixed-dt"},
+      {{"cubby", "--seed", "x"}, "--seed"},
+      {{"cubby", "--screenshot", "a.png@0"}, "--screenshot"},
+      {{"cubby", "--level", "0"}, "--level"},
+      {{"cubby", "--what"}, "unknown argument '--what'"},
+  };
+  for (auto& b : bad) {
+    AppOptions x;
+    std::string e;
+    EXPECT_FALSE(ParseOptions(static_cast<int>(b.args.size()), b.args.data(), x, e));
+    EXPECT_NE(e.find(b.mentions), std::string::npos) << e;
+  }
+}
+
+TEST(ProgramTest, HeadlessRunLogsStartSavedQuitAndExitsZero) {
+  TempDir dir;
+  fs::path events = dir.path / "events.jsonl";
+  int code = RunProgram({"--headless", "--fixed-dt", "0.02", "--frames", "60", "--seed", "3",
+                         "--data-dir", (dir.path / "data").string(), "--events", events.string()});
+  EXPECT_EQ(code, 0);
+  auto all = ReadEvents(events);
+  EXPECT_EQ(Names(all), (std::vector<std::string>{"start", "saved", "quit"}));
+  EXPECT_EQ(all.back()["reason"], "frames");
+  EXPECT_EQ(all.back()["frame"], 60);
+  EXPECT_TRUE(fs::exists(dir.path / "data" / "prefs.json"));
+}
+
+TEST(ProgramTest, BadArgumentsAndUnknownSceneExitTwo) {
+  TempDir dir;
+  EXPECT_EQ(RunProgram({"--frames", "x"}), 2);
+  EXPECT_EQ(RunProgram({"--headless", "--frames", "1", "--scene", "nowhere", "--data-dir",
+                        dir.path.string()}),
+            2);
+  EXPECT_EQ(RunProgram({"--headless", "--frames", "1", "--settings",
+                        (dir.path / "missing.json").string(), "--data-dir", dir.path.string()}),
+            2);
+  EXPECT_EQ(RunProgram({"--help"}), 0);
+}
+
+TEST(ProgramTest, SigtermIsAQuitNoticeThatSaves) {
+  TempDir dir;
+  fs::path events = dir.path / "events.jsonl";
+  pid_t pid = Spawn({"--headless", "--data-dir", (dir.path / "data").string(), "--events",
+                     events.string()});
+  // Wait until the loop is running (the start event is written before the first frame).
+  for (int i = 0; i < 200 && !fs::exists(events); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  kill(pid, SIGTERM);
+  EXPECT_EQ(Wait(pid), 0);
+  auto all = ReadEvents(events);
+  auto names = Names(all);
+  ASSERT_GE(names.size(), 3u);
+  EXPECT_EQ(names[names.size() - 2], "saved");
+  EXPECT_EQ(all.back()["reason"], "signal");
+}
+
+}  // namespace
+}  // namespace cubby::app
