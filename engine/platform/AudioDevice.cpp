@@ -1,0 +1,85 @@
+// The SDL audio output behind AudioDevice.
+#include "engine/platform/AudioDevice.h"
+
+#include <SDL.h>
+
+#include <cstring>
+#include <string>
+
+#include "engine/log/Log.h"
+
+namespace cubby {
+
+AudioDevice::~AudioDevice() { Close(); }
+
+void AudioDevice::Callback(void* self, uint8_t* stream, int bytes) {
+  auto* device = static_cast<AudioDevice*>(self);
+  std::memset(stream, 0, static_cast<size_t>(bytes));
+  // try_lock: the audio thread must never wait on the game thread; a buffer of silence while the
+  // mixer is being swapped is inaudible.
+  std::unique_lock lock(device->mixerMutex_, std::try_to_lock);
+  if (!lock.owns_lock() || !device->mixer_) return;
+  int frames = bytes / static_cast<int>(sizeof(float) * kChannels);
+  device->mixer_(reinterpret_cast<float*>(stream), frames);
+}
+
+bool AudioDevice::Open(Mixer mixer) {
+  Close();
+  auto silent = [this](const std::string& why) {
+    Log::Info("audio: " + why + "; running silent");
+    Close();
+    return false;
+  };
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    return silent(std::string("no audio system (") + SDL_GetError() + ")");
+  subsystemStarted_ = true;
+  const char* driver = SDL_GetCurrentAudioDriver();
+  // The dummy driver accepts the device but plays nothing: no point in mixing for it.
+  if (!driver || std::strcmp(driver, "dummy") == 0) return silent("no audio output device");
+  {
+    std::lock_guard lock(mixerMutex_);
+    mixer_ = std::move(mixer);
+  }
+  SDL_AudioSpec want{};
+  want.freq = kSampleRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = kChannels;
+  want.samples = 1024;
+  want.callback = &AudioDevice::Callback;
+  want.userdata = this;
+  SDL_AudioSpec have{};
+  // No change flags: SDL converts to whatever the hardware wants, so the mixer always sees
+  // 48 kHz float stereo.
+  SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (id == 0) return silent(std::string("cannot open the audio output (") + SDL_GetError() + ")");
+  device_ = id;
+  bufferFrames_ = have.samples;
+  SDL_PauseAudioDevice(id, 0);
+  Log::Info(std::string("audio: playing through ") + driver);
+  return true;
+}
+
+void AudioDevice::Close() {
+  if (device_ != 0) {
+    SDL_CloseAudioDevice(device_);  // waits for a running callback to finish
+    device_ = 0;
+  }
+  if (subsystemStarted_) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    subsystemStarted_ = false;
+  }
+  bufferFrames_ = 0;
+  std::lock_guard lock(mixerMutex_);
+  mixer_ = nullptr;
+}
+
+void AudioDevice::SetMixer(Mixer mixer) {
+  std::lock_guard lock(mixerMutex_);
+  mixer_ = std::move(mixer);
+}
+
+void AudioDevice::SetPaused(bool paused) {
+  if (device_ != 0) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+}
+
+}  // namespace cubby
