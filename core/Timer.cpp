@@ -1,6 +1,8 @@
 // The frame timer's clock arithmetic and the engine time hook.
 #include "core/Timer.h"
 
+#include "engine/scene/World.h"
+
 #include <cassert>
 #include <chrono>
 #include <cmath>
@@ -52,6 +54,7 @@ void Timer::LateUpdate() { _postTickListener.Invoke(); }
 float Timer::time() {
   const auto& source = EngineTimeSource();
   if (source) return source();
+  if (const World* world = World::CurrentOrNull()) return world->time().time;
   return std::chrono::duration<float>(std::chrono::steady_clock::now() - kProcessStart).count();
 }
 

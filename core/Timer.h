@@ -55,9 +55,9 @@ class Timer : public Injectable {
   // Fires POST_TICK.
   void LateUpdate();
 
-  // The engine's time in seconds since the program started, independent of any Timer. The frame
-  // loop plugs its own clock in with SetEngineTimeSource; until then it is the time since the
-  // process started.
+  // The engine's game time in seconds, independent of any Timer: the current World's scaled
+  // time when a World exists, else the time since the process started, unless a source was set
+  // with SetEngineTimeSource.
   static float time();
   // source: returns the engine time in seconds; an empty function restores the default.
   static void SetEngineTimeSource(std::function<float()> source);

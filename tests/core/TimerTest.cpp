@@ -5,6 +5,8 @@
 
 #include "core/Timer.h"
 
+#include "engine/scene/World.h"
+
 namespace cubby::core {
 namespace {
 
@@ -78,8 +80,13 @@ TEST(TimerClockTest, EngineTimeSourceCanBeReplacedAndRestored) {
   Timer::SetEngineTimeSource([] { return 42.5f; });
   EXPECT_FLOAT_EQ(Timer::time(), 42.5f);
   Timer::SetEngineTimeSource(nullptr);
-  EXPECT_GE(Timer::time(), 0.0f);
-  EXPECT_LT(Timer::time(), 42.5f * 1000);
+  {
+    World world;
+    world.Tick(0.25f);
+    world.Tick(0.25f);
+    EXPECT_FLOAT_EQ(Timer::time(), world.time().time);
+  }
+  EXPECT_GE(Timer::time(), 0.0f) << "without a world: time since the process started";
 }
 
 }  // namespace
