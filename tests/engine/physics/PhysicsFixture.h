@@ -1,0 +1,35 @@
+// Small level pieces shared by the physics tests: boxes on named layers placed by centre and size.
+#pragma once
+
+#include "engine/physics/PhysicsWorld.h"
+
+namespace cubby::test {
+
+inline ColliderId AddBox(PhysicsWorld& w, Vec3 center, Vec3 size, int layer, bool trigger = false,
+                         BodyId body = 0, Quat rotation = {}) {
+  ColliderDesc d;
+  d.shape = ShapeKind::Box;
+  d.size = size;
+  d.layer = layer;
+  d.isTrigger = trigger;
+  d.body = body;
+  return w.AddCollider(d, Pose{center, rotation, {1, 1, 1}});
+}
+
+inline ColliderId AddSphere(PhysicsWorld& w, Vec3 center, float radius, int layer,
+                            bool trigger = false, BodyId body = 0) {
+  ColliderDesc d;
+  d.shape = ShapeKind::Sphere;
+  d.radius = radius;
+  d.layer = layer;
+  d.isTrigger = trigger;
+  d.body = body;
+  return w.AddCollider(d, Pose{center, {}, {1, 1, 1}});
+}
+
+// A 20 x 20 m floor whose top is at y = 0.
+inline ColliderId AddFloor(PhysicsWorld& w, int layer = Layer::Default) {
+  return AddBox(w, {0, -0.5f, 0}, {20, 1, 20}, layer);
+}
+
+}  // namespace cubby::test

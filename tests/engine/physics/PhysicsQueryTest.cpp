@@ -1,0 +1,280 @@
+// Ray, segment and overlap queries against walls, doors and triggers, with the static boxes
+// merged into meshes and kept separate (both must answer alike).
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "PhysicsFixture.h"
+
+namespace cubby {
+namespace {
+
+using test::AddBox;
+using test::AddSphere;
+
+const LayerMask kWallsAndDoors = Layers::MaskOf(Layer::Wall) | Layers::MaskOf(Layer::Door);
+
+// A wall across +z at z = 5 (front face at 4.9), a door across +x at x = 3 (front face at
+// 2.9) and a trigger slab across +z at z = 2 (front face at 1.9).
+class QueryTest : public ::testing::TestWithParam<bool> {
+ protected:
+  QueryTest() : world(PhysicsSettings{GetParam()}) {
+    wall = AddBox(world, {0, 1, 5}, {6, 2, 0.2f}, Layer::Wall);
+    door = AddBox(world, {3, 1, 0}, {0.2f, 2, 1}, Layer::Door);
+    trigger = AddBox(world, {0, 1, 2}, {2, 2, 0.2f}, Layer::Default, true);
+  }
+  PhysicsWorld world;
+  ColliderId wall, door, trigger;
+};
+
+TEST_P(QueryTest, RaycastFindsTheFirstHitOnTheMaskedLayers) {
+  struct Case {
+    const char* name;
+    Vec3 origin, dir;
+    float maxDistance;
+    LayerMask mask;
+    TriggerQuery triggers;
+    int expect;  // 0 none, 1 wall, 2 door, 3 trigger
+    float distance;
+  };
+  const float inf = std::numeric_limits<float>::infinity();
+  const Case cases[] = {
+      {"wall ahead", {0, 1, 0}, {0, 0, 1}, inf, kWallsAndDoors, TriggerQuery::UseGlobal, 1, 4.9f},
+      {"unnormalised direction",
+       {0, 1, 0},
+       {0, 0, 7},
+       inf,
+       kWallsAndDoors,
+       TriggerQuery::UseGlobal,
+       1,
+       4.9f},
+      {"too short", {0, 1, 0}, {0, 0, 1}, 4.8f, kWallsAndDoors, TriggerQuery::UseGlobal, 0, 0},
+      {"exactly reaching",
+       {0, 1, 0},
+       {0, 0, 1},
+       4.95f,
+       kWallsAndDoors,
+       TriggerQuery::UseGlobal,
+       1,
+       4.9f},
+      {"wall masked out",
+       {0, 1, 0},
+       {0, 0, 1},
+       inf,
+       Layers::MaskOf(Layer::Door),
+       TriggerQuery::UseGlobal,
+       0,
+       0},
+      {"door ahead", {0, 1, 0}, {1, 0, 0}, 10, kWallsAndDoors, TriggerQuery::UseGlobal, 2, 2.9f},
+      {"trigger counts", {0, 1, 0}, {0, 0, 1}, inf, kAllLayers, TriggerQuery::Collide, 3, 1.9f},
+      {"trigger by default",
+       {0, 1, 0},
+       {0, 0, 1},
+       inf,
+       kAllLayers,
+       TriggerQuery::UseGlobal,
+       3,
+       1.9f},
+      {"trigger ignored", {0, 1, 0}, {0, 0, 1}, inf, kAllLayers, TriggerQuery::Ignore, 1, 4.9f},
+      {"starts inside the wall",
+       {0, 1, 5},
+       {0, 0, 1},
+       10,
+       kWallsAndDoors,
+       TriggerQuery::UseGlobal,
+       0,
+       0},
+      {"leaves the wall, hits the far side from behind",
+       {0, 1, 8},
+       {0, 0, -1},
+       10,
+       kWallsAndDoors,
+       TriggerQuery::Ignore,
+       1,
+       2.9f},
+      {"passes above", {0, 2.5f, 0}, {0, 0, 1}, inf, kWallsAndDoors, TriggerQuery::UseGlobal, 0, 0},
+      {"zero direction", {0, 1, 0}, {0, 0, 0}, inf, kAllLayers, TriggerQuery::UseGlobal, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RaycastHit hit;
+    bool got = world.Raycast(c.origin, c.dir, c.maxDistance, &hit, c.mask, c.triggers);
+    ASSERT_EQ(got, c.expect != 0);
+    if (!got) continue;
+    ColliderId expected = c.expect == 1 ? wall : (c.expect == 2 ? door : trigger);
+    EXPECT_EQ(hit.collider, expected);
+    EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+    Vec3 dir = c.dir.Normalized();
+    EXPECT_NEAR(Vec3::Distance(hit.point, c.origin + dir * c.distance), 0.0f, 1e-3f);
+    EXPECT_NEAR(Vec3::Dot(hit.normal, dir), -1.0f, 1e-3f) << "the normal faces the ray";
+  }
+}
+
+TEST_P(QueryTest, GlobalTriggerSwitchDecidesUseGlobal) {
+  world.queriesHitTriggers = false;
+  RaycastHit hit;
+  ASSERT_TRUE(world.Raycast({0, 1, 0}, {0, 0, 1}, 100, &hit));
+  EXPECT_EQ(hit.collider, wall);
+  ASSERT_TRUE(world.Raycast({0, 1, 0}, {0, 0, 1}, 100, &hit, kAllLayers, TriggerQuery::Collide));
+  EXPECT_EQ(hit.collider, trigger);
+}
+
+TEST_P(QueryTest, LinecastStopsAtItsEnd) {
+  RaycastHit hit;
+  EXPECT_TRUE(world.Linecast({0, 1, 0}, {0, 1, 10}, &hit, kWallsAndDoors));
+  EXPECT_NEAR(hit.distance, 4.9f, 1e-3f);
+  EXPECT_FALSE(world.Linecast({0, 1, 0}, {0, 1, 4.8f}, &hit, kWallsAndDoors));
+  // Reversed: from beyond the wall back towards the origin.
+  EXPECT_TRUE(world.Linecast({0, 1, 10}, {0, 1, 0}, &hit, kWallsAndDoors));
+  EXPECT_NEAR(hit.distance, 4.9f, 1e-3f);
+  EXPECT_FALSE(world.Linecast({0, 1, 0}, {0, 1, 0}, &hit)) << "an empty segment hits nothing";
+}
+
+TEST_P(QueryTest, RotatedWallIsHitOnItsSlantedFace) {
+  // A second wall turned 45 degrees about y, centred 3 m to the left.
+  ColliderId slanted =
+      AddBox(world, {-3, 1, 0}, {2, 2, 0.2f}, Layer::Wall, false, 0, Quat::Euler(0, 45, 0));
+  RaycastHit hit;
+  ASSERT_TRUE(world.Raycast({-3, 1, -3}, {0, 0, 1}, 10, &hit, kWallsAndDoors));
+  EXPECT_EQ(hit.collider, slanted);
+  // Half the thickness along the diagonal: 0.1 * sqrt(2) before the centre.
+  EXPECT_NEAR(hit.distance, 3.0f - 0.1f * std::sqrt(2.0f), 1e-3f);
+  EXPECT_NEAR(std::fabs(hit.normal.x), std::sqrt(0.5f), 1e-3f);
+}
+
+TEST_P(QueryTest, MovedRemovedAndDisabledCollidersAreSeenAtOnce) {
+  RaycastHit hit;
+  world.SetPose(wall, Pose{{0, 1, 8}, {}, {1, 1, 1}});
+  ASSERT_TRUE(world.Raycast({0, 1, 0}, {0, 0, 1}, 100, &hit, kWallsAndDoors));
+  EXPECT_NEAR(hit.distance, 7.9f, 1e-3f);
+
+  world.SetEnabled(door, false);
+  EXPECT_FALSE(world.Raycast({0, 1, 0}, {1, 0, 0}, 10, &hit, kWallsAndDoors));
+  world.SetEnabled(door, true);
+  EXPECT_TRUE(world.Raycast({0, 1, 0}, {1, 0, 0}, 10, &hit, kWallsAndDoors));
+
+  world.SetLayer(door, Layer::Default);
+  EXPECT_FALSE(world.Raycast({0, 1, 0}, {1, 0, 0}, 10, &hit, kWallsAndDoors));
+
+  world.RemoveCollider(wall);
+  EXPECT_FALSE(world.IsValid(wall));
+  EXPECT_FALSE(world.Raycast({0, 1, 0}, {0, 0, 1}, 100, &hit, kWallsAndDoors));
+  // The slot is reused, but the old handle stays dead.
+  ColliderId again = AddBox(world, {0, 1, 5}, {6, 2, 0.2f}, Layer::Wall);
+  EXPECT_FALSE(world.IsValid(wall));
+  ASSERT_TRUE(world.Raycast({0, 1, 0}, {0, 0, 1}, 100, &hit, kWallsAndDoors));
+  EXPECT_EQ(hit.collider, again);
+}
+
+TEST_P(QueryTest, RaysHitSpheresAndCapsulesAndReportTheUserPointer) {
+  int marker = 0;
+  ColliderDesc d;
+  d.shape = ShapeKind::Capsule;
+  d.radius = 0.4f;
+  d.height = 2.0f;
+  d.layer = Layer::AI;
+  d.body = 7;
+  d.user = &marker;
+  ColliderId capsule = world.AddCollider(d, Pose{{0, 0, -3}, {}, {1, 1, 1}});
+  ColliderId ball = AddSphere(world, {0, 1.5f, -6}, 0.5f, Layer::AI);
+  RaycastHit hit;
+  ASSERT_TRUE(world.Raycast({0, 0, 0}, {0, 0, -1}, 10, &hit, Layers::MaskOf(Layer::AI)));
+  EXPECT_EQ(hit.collider, capsule);
+  EXPECT_EQ(hit.user, &marker);
+  EXPECT_NEAR(hit.distance, 2.6f, 1e-3f);
+  // The upper cap (centre y 0.6): 0.2 above its centre the surface is sqrt(0.4^2 - 0.2^2) out.
+  ASSERT_TRUE(world.Raycast({0, 0.8f, 0}, {0, 0, -1}, 10, &hit, Layers::MaskOf(Layer::AI)));
+  EXPECT_EQ(hit.collider, capsule);
+  EXPECT_NEAR(hit.distance, 3.0f - std::sqrt(0.12f), 1e-3f);
+  ASSERT_TRUE(world.Raycast({0, 1.7f, 0}, {0, 0, -1}, 10, &hit, Layers::MaskOf(Layer::AI)));
+  EXPECT_EQ(hit.collider, ball) << "above the capsule's top";
+  EXPECT_NEAR(hit.distance, 6.0f - std::sqrt(0.21f), 1e-3f);
+}
+
+TEST_P(QueryTest, OverlapSphereFiltersByMaskAndTriggers) {
+  struct Case {
+    const char* name;
+    Vec3 center;
+    float radius;
+    LayerMask mask;
+    TriggerQuery triggers;
+    std::vector<ColliderId> expect;
+  };
+  const Case cases[] = {
+      {"nothing near", {0, 1, -3}, 1, kAllLayers, TriggerQuery::UseGlobal, {}},
+      {"just short of the wall", {0, 1, 4.35f}, 0.5f, kAllLayers, TriggerQuery::UseGlobal, {}},
+      {"touching the wall", {0, 1, 4.45f}, 0.5f, kAllLayers, TriggerQuery::UseGlobal, {wall}},
+      {"wall masked out",
+       {0, 1, 4.45f},
+       0.5f,
+       Layers::MaskOf(Layer::Door),
+       TriggerQuery::UseGlobal,
+       {}},
+      {"inside the trigger", {0, 1, 2}, 0.05f, kAllLayers, TriggerQuery::Collide, {trigger}},
+      {"trigger ignored", {0, 1, 2}, 0.05f, kAllLayers, TriggerQuery::Ignore, {}},
+      {"everything", {1.5f, 1, 2.5f}, 3, kAllLayers, TriggerQuery::Collide, {wall, door, trigger}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<ColliderId> out;
+    int n = world.OverlapSphere(c.center, c.radius, out, c.mask, c.triggers);
+    EXPECT_EQ(n, static_cast<int>(c.expect.size()));
+    EXPECT_EQ(out, c.expect);
+  }
+}
+
+TEST_P(QueryTest, OverlapBoxHonoursRotationAndFlatBoxes) {
+  std::vector<ColliderId> out;
+  // A long thin box beside the door: clear when axis-aligned, across the door when turned.
+  EXPECT_EQ(world.OverlapBox({3.5f, 1, 0}, {0.05f, 0.5f, 1.5f}, {}, out, kWallsAndDoors), 0);
+  EXPECT_EQ(world.OverlapBox({3.5f, 1, 0}, {0.05f, 0.5f, 1.5f}, Quat::Euler(0, 45, 0), out,
+                             kWallsAndDoors),
+            1);
+  EXPECT_EQ(out, std::vector<ColliderId>{door});
+  // A flat (zero-height) box still finds what it cuts.
+  out.clear();
+  EXPECT_EQ(world.OverlapBox({0, 1, 4}, {1, 0, 1.5f}, {}, out, kWallsAndDoors), 1);
+  EXPECT_EQ(out, std::vector<ColliderId>{wall});
+  out.clear();
+  EXPECT_EQ(world.OverlapBox({0, 1, 4}, {1, 0, 0.5f}, {}, out, kWallsAndDoors), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(MergedAndSeparate, QueryTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Merged" : "Separate"; });
+
+TEST(QueryMergeTest, StaticBoxesShareOneMeshPerLayerAndMovedOnesLeaveIt) {
+  PhysicsWorld world;
+  for (int i = 0; i < 5; ++i) AddBox(world, {float(i) * 2, 1, 5}, {1, 2, 0.2f}, Layer::Wall);
+  ColliderId door = AddBox(world, {0, 1, -5}, {1, 2, 0.2f}, Layer::Door);
+  AddBox(world, {0, 1, 9}, {1, 1, 1}, Layer::Wall, false, /*body=*/3);  // moving: not merged
+  EXPECT_EQ(world.MergedMeshCount(), 2);
+  world.SetPose(door, Pose{{0, 1, -6}, {}, {1, 1, 1}});
+  EXPECT_EQ(world.MergedMeshCount(), 1);
+  RaycastHit hit;
+  ASSERT_TRUE(world.Raycast({0, 1, 0}, {0, 0, -1}, 10, &hit));
+  EXPECT_EQ(hit.collider, door);
+  EXPECT_NEAR(hit.distance, 5.9f, 1e-3f);
+}
+
+TEST(QueryInputTest, BadSizesAndPosesFallBackSafely) {
+  PhysicsWorld world;
+  ColliderDesc d;
+  d.size = {-1, std::numeric_limits<float>::quiet_NaN(), 1};
+  d.layer = 99;
+  ColliderId id =
+      world.AddCollider(d, Pose{{std::numeric_limits<float>::infinity(), 0, 0}, {}, {1, 1, 1}});
+  ASSERT_TRUE(world.IsValid(id));
+  EXPECT_EQ(world.Describe(id)->layer, Layer::Default);
+  EXPECT_EQ(world.PoseOf(id)->position, Vec3{});
+  std::vector<ColliderId> out;
+  EXPECT_EQ(world.OverlapSphere({0, 0, 0}, -1, out), 0);
+  RaycastHit hit;
+  EXPECT_FALSE(world.Raycast({0, 0, -1}, {0, 0, 1}, -5, &hit));
+  world.RemoveCollider(id);
+  world.RemoveCollider(id);  // twice is harmless
+  world.SetPose(id, Pose{});
+  EXPECT_EQ(world.Describe(id), nullptr);
+}
+
+}  // namespace
+}  // namespace cubby
