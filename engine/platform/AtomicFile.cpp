@@ -19,7 +19,8 @@ bool WriteFileAtomically(const std::string& path, std::string_view text, std::st
   FILE* f = std::fopen(tmp.c_str(), "wb");
   if (!f) return fail("cannot create " + tmp, errno);
   int err = 0;
-  if (std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::fflush(f) != 0) err = errno;
+  if (std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::fflush(f) != 0)
+    err = errno;
   // Without the sync a power cut after the rename could leave a renamed but empty file.
   if (!err && ::fsync(fileno(f)) != 0) err = errno;
   if (std::fclose(f) != 0 && !err) err = errno;
@@ -34,7 +35,8 @@ bool WriteFileAtomically(const std::string& path, std::string_view text, std::st
   }
   // The rename lives in the folder's entries; sync them so it survives a power cut too.
   size_t slash = path.rfind('/');
-  std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  std::string folder =
+      slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
   int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
   if (dir >= 0) {
     ::fsync(dir);

@@ -15,11 +15,16 @@ struct StepKey {
   ScriptStep::Kind kind;
 };
 constexpr StepKey kStepKeys[] = {
-    {"wait_frames", ScriptStep::Kind::WaitFrames}, {"wait_seconds", ScriptStep::Kind::WaitSeconds},
-    {"touch_down", ScriptStep::Kind::TouchDown},   {"touch_move", ScriptStep::Kind::TouchMove},
-    {"touch_up", ScriptStep::Kind::TouchUp},       {"key_down", ScriptStep::Kind::KeyDown},
-    {"tap", ScriptStep::Kind::Tap},                {"wait_event", ScriptStep::Kind::WaitEvent},
-    {"pause", ScriptStep::Kind::Pause},            {"quit", ScriptStep::Kind::Quit},
+    {"wait_frames", ScriptStep::Kind::WaitFrames},
+    {"wait_seconds", ScriptStep::Kind::WaitSeconds},
+    {"touch_down", ScriptStep::Kind::TouchDown},
+    {"touch_move", ScriptStep::Kind::TouchMove},
+    {"touch_up", ScriptStep::Kind::TouchUp},
+    {"key_down", ScriptStep::Kind::KeyDown},
+    {"tap", ScriptStep::Kind::Tap},
+    {"wait_event", ScriptStep::Kind::WaitEvent},
+    {"pause", ScriptStep::Kind::Pause},
+    {"quit", ScriptStep::Kind::Quit},
 };
 constexpr const char* kTimeoutKey = "timeout_seconds";
 

@@ -26,12 +26,12 @@ struct ScriptStep {
     Quit,         // {"quit":true}
   };
   Kind kind = Kind::WaitFrames;
-  int line = 0;           // 1-based line in the script file, for messages
-  int64_t frames = 0;     // WaitFrames
-  double seconds = 0.0;   // WaitSeconds; WaitEvent's timeout
-  Vec2 position;          // touches: screen pixels, origin at the bottom-left corner
-  std::string name;       // KeyDown's key, Tap's object, WaitEvent's event
-  bool paused = false;    // Pause
+  int line = 0;          // 1-based line in the script file, for messages
+  int64_t frames = 0;    // WaitFrames
+  double seconds = 0.0;  // WaitSeconds; WaitEvent's timeout
+  Vec2 position;         // touches: screen pixels, origin at the bottom-left corner
+  std::string name;      // KeyDown's key, Tap's object, WaitEvent's event
+  bool paused = false;   // Pause
 };
 
 // A parsed script: the steps of every good line and one message per bad line.

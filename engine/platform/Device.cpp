@@ -187,19 +187,26 @@ void Device::ShowToast(std::string_view text) {
 
 const char* ToString(NetworkReachability r) {
   switch (r) {
-    case NetworkReachability::NotReachable: return "NotReachable";
-    case NetworkReachability::ViaCarrier: return "ViaCarrier";
-    case NetworkReachability::ViaLocalArea: return "ViaLocalArea";
+    case NetworkReachability::NotReachable:
+      return "NotReachable";
+    case NetworkReachability::ViaCarrier:
+      return "ViaCarrier";
+    case NetworkReachability::ViaLocalArea:
+      return "ViaLocalArea";
   }
   return "NotReachable";
 }
 
 const char* ToString(OpenUrlStatus s) {
   switch (s) {
-    case OpenUrlStatus::Opened: return "opened";
-    case OpenUrlStatus::RefusedScheme: return "scheme not allowed";
-    case OpenUrlStatus::Malformed: return "malformed link";
-    case OpenUrlStatus::LaunchFailed: return "launch failed";
+    case OpenUrlStatus::Opened:
+      return "opened";
+    case OpenUrlStatus::RefusedScheme:
+      return "scheme not allowed";
+    case OpenUrlStatus::Malformed:
+      return "malformed link";
+    case OpenUrlStatus::LaunchFailed:
+      return "launch failed";
   }
   return "malformed link";
 }

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -145,10 +146,17 @@ PreferenceStore::PreferenceStore(std::string folder)
   Reload();
 }
 
+namespace {
+std::atomic<PreferenceStore*> gDefault{nullptr};
+}
+
 PreferenceStore& PreferenceStore::Default() {
   static PreferenceStore store(DataFolder::Path());
+  gDefault.store(&store);
   return store;
 }
+
+PreferenceStore* PreferenceStore::DefaultIfOpened() { return gDefault.load(); }
 
 void PreferenceStore::Reload() {
   values_.clear();

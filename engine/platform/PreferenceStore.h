@@ -33,6 +33,9 @@ class PreferenceStore {
 
   // The store of the data folder (DataFolder::Path() at first use), shared by the whole program.
   static PreferenceStore& Default();
+  // The shared store when Default() has been called, else null (the app's pause and quit
+  // handling saves it only when the program used it).
+  static PreferenceStore* DefaultIfOpened();
 
   int GetInt(std::string_view key, int defaultValue = 0) const;
   float GetFloat(std::string_view key, float defaultValue = 0.0f) const;

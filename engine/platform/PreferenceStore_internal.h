@@ -1,9 +1,9 @@
 // Private detail of PreferenceStore: the file text <-> entries conversion.
 #pragma once
 
-#include "engine/platform/PreferenceStore.h"
-
 #include <string>
+
+#include "engine/platform/PreferenceStore.h"
 
 namespace cubby::prefs_detail {
 

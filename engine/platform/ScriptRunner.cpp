@@ -68,7 +68,7 @@ bool ScriptRunner::Start(const ScriptStep& step) {
     case Kind::TouchMove:
     case Kind::TouchUp: {
       if (!hooks_.touch) return missing("touch");
-      TouchPhase phase = step.kind == Kind::TouchDown  ? TouchPhase::Down
+      TouchPhase phase = step.kind == Kind::TouchDown   ? TouchPhase::Down
                          : step.kind == Kind::TouchMove ? TouchPhase::Move
                                                         : TouchPhase::Up;
       if (phase != TouchPhase::Up) lastTouch_ = step.position;

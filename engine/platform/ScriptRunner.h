@@ -48,7 +48,8 @@ class ScriptRunner {
   State state() const { return state_; }
   bool finished() const { return state_ == State::Finished; }
   bool failed() const { return state_ == State::Failed; }
-  // Why the script failed, naming the line: "script line 7: tap on \"Play\": no such object is shown".
+  // Why the script failed, naming the line: "script line 7: tap on \"Play\": no such object is
+  // shown".
   const std::string& failure() const { return failure_; }
   // The line of the step running or waiting now (0 when done).
   int currentLine() const;

@@ -18,7 +18,8 @@ const std::string& Folder() {
     std::string pattern =
         (std::filesystem::temp_directory_path() / "cubby-fuzz-prefs-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) std::abort();
-    cubby::Log::SetStderrLevel(cubby::LogLevel::Error);  // one warning per damaged input is noise here
+    cubby::Log::SetStderrLevel(
+        cubby::LogLevel::Error);  // one warning per damaged input is noise here
     return pattern;
   }();
   return folder;

@@ -1,8 +1,8 @@
 // App notices: signals become a quit notice, pause posts reach the poller once per change.
-#include "engine/platform/AppNotices.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
+
+#include "engine/platform/AppNotices.h"
 
 namespace cubby {
 namespace {

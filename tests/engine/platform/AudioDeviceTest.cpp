@@ -1,11 +1,10 @@
 // Audio output: without a usable device Open says so once and everything stays harmless.
-#include "engine/platform/AudioDevice.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "engine/log/Log.h"
+#include "engine/platform/AudioDevice.h"
 
 namespace cubby {
 namespace {

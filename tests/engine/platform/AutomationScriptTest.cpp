@@ -1,9 +1,8 @@
 // Automation script parser: every step kind, skipped lines, and bad lines named by number.
-#include "engine/platform/AutomationScript.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/platform/AutomationScript.h"
 #include "tests/engine/platform/TempFolder.h"
 
 namespace cubby {

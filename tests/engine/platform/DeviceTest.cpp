@@ -1,10 +1,9 @@
 // Device: the id file, reachability rules, which links may be opened and how, toasts.
-#include "engine/platform/Device.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/json/Json.h"
 #include "engine/log/Log.h"
+#include "engine/platform/Device.h"
 #include "engine/platform/Device_internal.h"
 #include "tests/engine/platform/TempFolder.h"
 
@@ -107,9 +106,9 @@ TEST_F(DeviceOpenUrl, RefusesAnythingButTheAllowedSchemes) {
 }
 
 TEST_F(DeviceOpenUrl, HandsAcceptedLinksToXdgOpenAsOneArgument) {
-  const std::vector<std::string> accepted = {
-      "https://example.com/path?q=1&r=$(id);x|y`z`", "HTTP://EXAMPLE.COM", "mailto:a@b.c",
-      "market://details?id=some.game"};
+  const std::vector<std::string> accepted = {"https://example.com/path?q=1&r=$(id);x|y`z`",
+                                             "HTTP://EXAMPLE.COM", "mailto:a@b.c",
+                                             "market://details?id=some.game"};
   for (const std::string& url : accepted) EXPECT_EQ(Device::OpenURL(url), OpenUrlStatus::Opened);
   ASSERT_EQ(launched.size(), accepted.size());
   for (size_t i = 0; i < accepted.size(); ++i)

@@ -41,8 +41,8 @@ TEST(PreferenceKill, AKilledSaveLeavesOneWholeGeneration) {
     ::kill(pid, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself (exit "
-                                     << WEXITSTATUS(status) << ") on kill " << kill;
+    ASSERT_TRUE(WIFSIGNALED(status))
+        << "the writer stopped by itself (exit " << WEXITSTATUS(status) << ") on kill " << kill;
 
     int warnings = Log::Count(LogLevel::Warning);
     PreferenceStore store(dir.path());

@@ -1,6 +1,4 @@
 // Preference store: typed round trips, the file format, tolerant loading and atomic saving.
-#include "engine/platform/PreferenceStore.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,6 +9,7 @@
 
 #include "engine/json/Json.h"
 #include "engine/log/Log.h"
+#include "engine/platform/PreferenceStore.h"
 #include "tests/engine/platform/TempFolder.h"
 
 namespace cubby {
@@ -21,7 +20,12 @@ using testing::TempFolder;
 TEST(PreferenceStore, EveryTypeSurvivesASaveAndReload) {
   TempFolder dir;
   const std::vector<int> ints = {0, -1, 7, INT_MIN, INT_MAX};
-  const std::vector<float> floats = {0.0f, 0.1f, 1.0f, -2.5f, 1e20f, -3.5e-20f,
+  const std::vector<float> floats = {0.0f,
+                                     0.1f,
+                                     1.0f,
+                                     -2.5f,
+                                     1e20f,
+                                     -3.5e-20f,
                                      std::numeric_limits<float>::max(),
                                      std::numeric_limits<float>::denorm_min()};
   const std::vector<std::string> texts = {"", "plain", "quote \" backslash \\ newline \n tab \t",
@@ -35,10 +39,12 @@ TEST(PreferenceStore, EveryTypeSurvivesASaveAndReload) {
   }
   PreferenceStore back(dir.path());
   EXPECT_EQ(back.Entries().size(), ints.size() + floats.size() + texts.size());
-  for (size_t i = 0; i < ints.size(); ++i) EXPECT_EQ(back.GetInt("i" + std::to_string(i), 42), ints[i]);
+  for (size_t i = 0; i < ints.size(); ++i)
+    EXPECT_EQ(back.GetInt("i" + std::to_string(i), 42), ints[i]);
   for (size_t i = 0; i < floats.size(); ++i)
     EXPECT_EQ(back.GetFloat("f" + std::to_string(i), 42.0f), floats[i]) << "float #" << i;
-  for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(back.GetString("s" + std::to_string(i)), texts[i]);
+  for (size_t i = 0; i < texts.size(); ++i)
+    EXPECT_EQ(back.GetString("s" + std::to_string(i)), texts[i]);
 }
 
 TEST(PreferenceStore, FloatsAreWrittenSoTheyReadBackAsFloats) {
@@ -115,9 +121,8 @@ TEST(PreferenceStore, AFailedSaveReportsAndKeepsThePreviousFile) {
   // A folder squatting on the temporary name makes the write step fail.
   ASSERT_EQ(::mkdir(dir.File("prefs.json.tmp").c_str(), 0755), 0);
   int savedEvents = 0;
-  int observer = EventLog::AddObserver([&](std::string_view name, const Json&) {
-    savedEvents += name == "saved";
-  });
+  int observer = EventLog::AddObserver(
+      [&](std::string_view name, const Json&) { savedEvents += name == "saved"; });
   int errors = Log::Count(LogLevel::Error);
   store.SetInt("gen", 2);
   EXPECT_FALSE(store.Save());
@@ -177,19 +182,17 @@ TEST_P(PreferenceStoreBadFile, IsSetAsideWithOneWarningAndTheStoreStillWorks) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PreferenceStoreBadFile,
-    ::testing::Values(
-        BadFileCase{"Empty", "", {}},
-        BadFileCase{"OnlyWhitespace", " \n\t ", {}},
-        BadFileCase{"Truncated", "{\"volume\": 0.5, \"name\": \"ab", {}},
-        BadFileCase{"Garbage", std::string("\x89PNG\r\n\x1a\n\0\0\xff", 11), {}},
-        BadFileCase{"TopLevelArray", "[1, 2, 3]", {}},
-        BadFileCase{"TopLevelString", "\"prefs\"", {}},
-        BadFileCase{"TopLevelNull", "null", {}},
-        BadFileCase{"TrailingJunk", "{\"a\": 1} {", {}},
-        BadFileCase{"BadValueTypes",
-                    R"({"ok":1,"b":true,"n":null,"arr":[1],"obj":{},"huge":1e39,)"
-                    R"("wide":3000000000,"low":-3000000000,"f":0.25,"s":"x"})",
-                    {{"ok", 1}, {"f", 0.25f}, {"s", std::string("x")}}}),
+    ::testing::Values(BadFileCase{"Empty", "", {}}, BadFileCase{"OnlyWhitespace", " \n\t ", {}},
+                      BadFileCase{"Truncated", "{\"volume\": 0.5, \"name\": \"ab", {}},
+                      BadFileCase{"Garbage", std::string("\x89PNG\r\n\x1a\n\0\0\xff", 11), {}},
+                      BadFileCase{"TopLevelArray", "[1, 2, 3]", {}},
+                      BadFileCase{"TopLevelString", "\"prefs\"", {}},
+                      BadFileCase{"TopLevelNull", "null", {}},
+                      BadFileCase{"TrailingJunk", "{\"a\": 1} {", {}},
+                      BadFileCase{"BadValueTypes",
+                                  R"({"ok":1,"b":true,"n":null,"arr":[1],"obj":{},"huge":1e39,)"
+                                  R"("wide":3000000000,"low":-3000000000,"f":0.25,"s":"x"})",
+                                  {{"ok", 1}, {"f", 0.25f}, {"s", std::string("x")}}}),
     [](const ::testing::TestParamInfo<BadFileCase>& info) { return std::string(info.param.name); });
 
 TEST(PreferenceStore, SeveralBadFilesAreAllKeptAside) {

@@ -1,12 +1,11 @@
 // Script runner against fake hooks: the order and frame of every action, waits, and failures.
-#include "engine/platform/ScriptRunner.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "engine/log/Log.h"
+#include "engine/platform/ScriptRunner.h"
 
 namespace cubby {
 namespace {
@@ -77,8 +76,7 @@ TEST(ScriptRunner, RunsStepsInOrderWaitingFramesSecondsAndEvents) {
   EXPECT_TRUE(runner.finished()) << runner.failure();
   EXPECT_THAT(program.calls,
               ElementsAre("0: touch down 1,2", "0: touch move 3,4", "0: touch up 3,4",
-                          "2: key space", "5: tap Play", "5: pause on", "7: pause off",
-                          "7: quit"));
+                          "2: key space", "5: tap Play", "5: pause on", "7: pause off", "7: quit"));
 }
 
 TEST(ScriptRunner, AnEventFiredByThePreviousStepIsNotMissed) {
@@ -110,9 +108,11 @@ TEST(ScriptRunner, FailuresNameTheLineAndTheCause) {
     std::vector<std::string> expected;  // all in the failure message
   };
   const std::vector<Case> cases = {
-      {"{\"wait_frames\":1}\n{\"tap\":\"Missing\"}\n{\"quit\":true}\n", true,
+      {"{\"wait_frames\":1}\n{\"tap\":\"Missing\"}\n{\"quit\":true}\n",
+       true,
        {"line 2", "\"Missing\"", "no such object"}},
-      {"# waits\n{\"wait_event\":\"never\",\"timeout_seconds\":0.1}\n", true,
+      {"# waits\n{\"wait_event\":\"never\",\"timeout_seconds\":0.1}\n",
+       true,
        {"line 2", "\"never\"", "timed out after 0.1 s"}},
       {"{\"quit\":true}\n", false, {"line 1", "quit hook"}},
   };

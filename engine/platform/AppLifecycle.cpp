@@ -1,0 +1,40 @@
+// Frame hook that turns app notices into component lifecycle calls and preference saves.
+#include "engine/platform/AppLifecycle.h"
+
+#include "engine/platform/AppNotices.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/scene/World.h"
+
+namespace cubby {
+
+namespace {
+// Ahead of every other Input hook, so a frame that sees a quit sees it before any input.
+constexpr int kHookOrder = -1000;
+
+void SaveSharedPreferences() {
+  if (PreferenceStore* store = PreferenceStore::DefaultIfOpened()) store->Save();
+}
+}  // namespace
+
+AppLifecycle::AppLifecycle(World& world) : world_(world) {
+  hook_ = world_.AddPhaseHook(
+      Phase::Input, [this] { Poll(); }, kHookOrder);
+}
+
+AppLifecycle::~AppLifecycle() { world_.RemovePhaseHook(hook_); }
+
+void AppLifecycle::Poll() {
+  bool paused = false;
+  if (AppNotices::TakePauseChange(paused)) {
+    world_.SendApplicationPause(paused);
+    // A paused phone app may be killed without another word: save now.
+    if (paused) SaveSharedPreferences();
+  }
+  if (!quitting_ && AppNotices::QuitRequested()) {
+    quitting_ = true;
+    world_.SendApplicationQuit();
+    SaveSharedPreferences();
+  }
+}
+
+}  // namespace cubby

@@ -1,0 +1,35 @@
+// Delivers the app notices (quit, pause) to a World's components once per frame, and keeps the
+// player's preferences saved when the app is paused or quits.
+#pragma once
+
+namespace cubby {
+
+class World;
+
+// A per-world service: world.Service<AppLifecycle>() installs it. At the start of every frame
+// (Input phase, before other input) it takes the pending AppNotices:
+//  - a pause change is sent to every component as OnApplicationPause(paused);
+//  - the first quit notice is sent as OnApplicationQuit, once, and quitting() turns true so the
+//    application loop finishes the frame and leaves.
+// After either notice has been sent, the shared preference store is saved if the program used
+// it, so progress the components stored while handling the notice reaches the disk.
+class AppLifecycle {
+ public:
+  explicit AppLifecycle(World& world);
+  ~AppLifecycle();
+  AppLifecycle(const AppLifecycle&) = delete;
+  AppLifecycle& operator=(const AppLifecycle&) = delete;
+
+  // True once the quit notice has been delivered.
+  bool quitting() const { return quitting_; }
+  // What the frame hook runs; the program may also call it outside a frame (e.g. while the loop
+  // is blocked waiting for the window to be restored).
+  void Poll();
+
+ private:
+  World& world_;
+  int hook_ = 0;
+  bool quitting_ = false;
+};
+
+}  // namespace cubby

@@ -1,0 +1,79 @@
+// App lifecycle service: notices reach the components at the start of a frame, quit only once.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include "engine/platform/AppLifecycle.h"
+#include "engine/platform/AppNotices.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/scene/World.h"
+#include "tests/engine/platform/TempFolder.h"
+
+namespace cubby {
+namespace {
+
+struct NoticeRecorder : Component {
+  std::vector<std::string>* calls = nullptr;
+  void OnApplicationPause(bool paused) override { calls->push_back(paused ? "pause" : "resume"); }
+  void OnApplicationQuit() override { calls->push_back("quit"); }
+  void Update() override { calls->push_back("update"); }
+};
+
+class AppLifecycleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AppNotices::Reset();
+    GameObject* go = world.CreateGameObject("listener");
+    go->AddComponent<NoticeRecorder>()->calls = &calls;
+  }
+  void TearDown() override { AppNotices::Reset(); }
+  World world;
+  AppLifecycle lifecycle{world};
+  std::vector<std::string> calls;
+};
+
+TEST_F(AppLifecycleTest, PauseAndQuitArriveBeforeTheFramesUpdate) {
+  world.Tick(0.02f);
+  AppNotices::PostPause(true);
+  world.Tick(0.02f);
+  AppNotices::PostPause(false);
+  world.Tick(0.02f);
+  EXPECT_FALSE(lifecycle.quitting());
+  AppNotices::RequestQuit();
+  world.Tick(0.02f);
+  EXPECT_TRUE(lifecycle.quitting());
+  world.Tick(0.02f);
+  EXPECT_THAT(calls, ::testing::ElementsAre("update", "pause", "update", "resume", "update", "quit",
+                                            "update", "update"));
+}
+
+TEST_F(AppLifecycleTest, ASignalIsDeliveredLikeAnyOtherQuit) {
+  ASSERT_TRUE(AppNotices::Install());
+  ASSERT_EQ(::raise(SIGTERM), 0);
+  lifecycle.Poll();
+  EXPECT_THAT(calls, ::testing::ElementsAre("quit"));
+}
+
+struct ProgressKeeper : Component {
+  void OnApplicationQuit() override { PreferenceStore::Default().SetInt("level", 7); }
+};
+
+TEST(AppLifecycle, WhatComponentsStoreOnQuitReachesTheDisk) {
+  // The only test that opens the shared store, so it can point it at a private folder.
+  testing::TempFolder dir;
+  DataFolder::SetOverride(dir.path());
+  ASSERT_EQ(PreferenceStore::Default().FilePath(), dir.File("prefs.json"));
+  AppNotices::Reset();
+  World world;
+  AppLifecycle lifecycle(world);
+  world.CreateGameObject("keeper")->AddComponent<ProgressKeeper>();
+  AppNotices::RequestQuit();
+  world.Tick(0.02f);
+  EXPECT_EQ(PreferenceStore(dir.path()).GetInt("level"), 7);
+  AppNotices::Reset();
+  DataFolder::SetOverride("");
+}
+
+}  // namespace
+}  // namespace cubby
