@@ -1,0 +1,44 @@
+// Material construction, cloning and blend presets.
+#include "engine/render/Material.h"
+
+#include "engine/log/Log.h"
+
+namespace cubby {
+
+std::shared_ptr<Material> Material::Create(std::shared_ptr<Shader> shader, std::string name) {
+  std::shared_ptr<Material> m(new Material());
+  m->name_ = std::move(name);
+  m->SetShader(std::move(shader));
+  return m;
+}
+
+std::shared_ptr<Material> Material::Lit(Color color, std::string name) {
+  auto m = Create(Shader::Find("Cubby/Lit"), std::move(name));
+  m->SetColor(color);
+  return m;
+}
+
+std::shared_ptr<Material> Material::Clone() const {
+  return std::shared_ptr<Material>(new Material(*this));
+}
+
+void Material::SetShader(std::shared_ptr<Shader> shader) {
+  if (!shader) {
+    Log::Warning("Material '" + name_ + "': no shader given; using Cubby/Lit");
+    shader = Shader::Find("Cubby/Lit");
+  }
+  shader_ = std::move(shader);
+}
+
+void Material::SetBlend(BlendMode mode) {
+  blend = mode;
+  if (mode == BlendMode::Opaque) {
+    zWrite = true;
+    if (renderQueue >= RenderQueue::Transparent) renderQueue = RenderQueue::Geometry;
+  } else {
+    zWrite = false;
+    if (renderQueue < RenderQueue::Transparent) renderQueue = RenderQueue::Transparent;
+  }
+}
+
+}  // namespace cubby

@@ -1,0 +1,84 @@
+// GPU programs: GLSL ES 3.00 sources with the engine's prelude, built-in shaders and property ids.
+#pragma once
+
+#include "engine/math/Math.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace cubby {
+
+struct GpuProgram;
+class Texture;
+
+// A vertex + fragment program. Sources are GLSL ES 3.00 *bodies*: the engine prepends
+// "#version 300 es", precisions and a prelude, so a body uses these names directly:
+//   vertex inputs   a_position (vec3), a_normal (vec3), a_color (vec4), a_uv (vec2)
+//   engine uniforms u_model, u_normalModel (inverse transpose of u_model), u_view (world to
+//                   camera), u_proj, u_viewProj (mat4); u_cameraPos (vec3); u_time (float)
+//   fragment only   u_lightDir (direction the light travels), u_lightColor, u_ambientSky,
+//                   u_ambientGround, u_fogColor (vec3), u_fogParams (start, end, on);
+//                   out vec4 o_color; helpers vec3 CubbyLight(vec3 albedo, vec3 normal,
+//                   vec3 worldPos) and vec3 CubbyFog(vec3 colour, float distance).
+// Any other uniform is a material property of the same name (e.g. "_Color", "_MainTex"). A sampler
+// property X may declare "uniform float X_Decode;": the engine sets it to the factor that turns the
+// sampled red channel into metres (1 for float colour targets, kDepthRange for the depth-texture
+// fallback of RenderTexture), so depth images read the same on every device.
+//
+// Programs compile on first use with the current GraphicsDevice, so shaders and materials can be
+// made before (or without) a GL context. A body that fails to compile logs a warning with the
+// driver's log and draws with the built-in magenta error shader instead.
+class Shader {
+ public:
+  // Largest view depth in metres that the depth-texture fallback can hold.
+  static constexpr float kDepthRange = 256.0f;
+
+  using DefaultValue = std::variant<float, Vec4, Mat4>;
+
+  static std::shared_ptr<Shader> Create(std::string name, std::string vertexBody,
+                                        std::string fragmentBody);
+
+  // A built-in shader by name, or null (with a warning) when there is none:
+  //   "Cubby/Lit"     vertex colour x _Color x _MainTex, soft directional light, rim, fog
+  //   "Cubby/Unlit"   vertex colour x _Color x _MainTex with fog, no light
+  //   "Cubby/Depth"   writes the view depth in metres into the red channel (replacement shader
+  //                   for depth cameras; also fills the depth-texture fallback)
+  //   "Cubby/Texture" _MainTex x _Color, no fog (showing a texture on a quad)
+  //   "Cubby/VisionCone" the floor cone of a depth camera: reads _DepthTex, _CamPos, _FovCosine,
+  //                   _V_Mat, _VP_Mat, _Color, _Range; see the body for the exact test
+  //   "Cubby/Error"   flat magenta
+  static std::shared_ptr<Shader> Find(std::string_view name);
+
+  // The process-wide id of a property name; the same name always gives the same id.
+  static int PropertyToID(std::string_view name);
+  // The name of an id from PropertyToID, or "" for an unknown id.
+  static const std::string& PropertyName(int id);
+
+  const std::string& name() const { return name_; }
+
+  // Values used for properties that neither the material nor the renderer's block sets. Without
+  // one a property reads as zero (samplers read a white texel).
+  void SetDefault(std::string_view property, DefaultValue value);
+  const DefaultValue* FindDefault(int propertyId) const;
+
+  // Compiles and links now, with the current device. False (after one warning) when the sources do
+  // not compile or there is no device; draws then use the error shader.
+  bool Compile();
+
+  // The linked program for the current device, compiling on first call; the error shader's
+  // program when this one failed. Called by the device when drawing.
+  GpuProgram* Program();
+
+  ~Shader();
+
+ private:
+  Shader();
+  std::string name_, vertex_, fragment_;
+  std::map<int, DefaultValue> defaults_;
+  std::unique_ptr<GpuProgram> program_;
+};
+
+}  // namespace cubby
