@@ -1,0 +1,29 @@
+// LevelBuilder: turns a LevelData into a level Template, the scene-object tree the game flow
+// instantiates for a level.
+#pragma once
+
+#include "engine/scene/Template.h"
+#include "game/level/LevelData.h"
+
+#include <memory>
+
+namespace cubby::game {
+
+class LevelBuilder {
+ public:
+  // The template of one level. Each instance is a root named after the level, placed at the
+  // origin, carrying a LevelController (duration, minHiderSeekCount, characterPoints, data), with
+  // these children:
+  //   "Floor"            layer Floor; a box 0.1 m deep whose top is at y = 0 (scale = its size)
+  //   "Walls"/"Wall"     layer Wall, one per wall box (position = centre, turned about y,
+  //                      scale = size, so a unit cube model and collider fit it)
+  //   "Doors"/"Door"     layer Door, the same placement, with a DoorMarker
+  //   "CharacterPoints"  at the start centre, with CharacterPoints (radius from the data)
+  //   "HidePositions"    at the origin, with HidePositionManager; one "HidePoint" child per point
+  //   "Coins"/"Coin"     at each coin, with a CoinMarker
+  //   "Puddles"/"Puddle" at each puddle (scale x/z = its size), with a PuddleMarker
+  // data must not be null; the instances share it.
+  static Template MakeTemplate(std::shared_ptr<const LevelData> data);
+};
+
+}  // namespace cubby::game

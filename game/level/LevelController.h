@@ -1,0 +1,26 @@
+// LevelController: the root component of a level instance, holding the level's rules and the
+// pieces the game flow needs when it loads the level.
+#pragma once
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
+#include "game/level/CharacterPoints.h"
+#include "game/level/LevelData.h"
+
+#include <memory>
+
+namespace cubby::game {
+
+class LevelController final : public Component {
+ public:
+  // Length of the level in seconds (the level timer).
+  float duration = 30.0f;
+  // Catches needed to win in Seek mode; the game flow truncates it to a whole number.
+  float minHiderSeekCount = 6.0f;
+  // The start-point marker of this level (a child of the level's root).
+  Ref<CharacterPoints> characterPoints;
+  // What the level was built from: the map geometry the navigation bake and the level check read.
+  std::shared_ptr<const LevelData> data;
+};
+
+}  // namespace cubby::game
