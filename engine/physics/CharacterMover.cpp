@@ -184,6 +184,18 @@ uint32_t CharacterMover::Move(Vec3 displacement) {
     for (int i = 0; i < n && !(flags_ & CollisionFlags::Below); ++i) c = Slide(c, part, true, mask);
   }
 
+  // The last downward step may stop just short of the floor without touching it; a short probe
+  // finds it, so that standing still and walking do not flicker between grounded and falling.
+  if (!(flags_ & CollisionFlags::Below) && displacement.y <= 0.0f) {
+    float probe = skinWidth * 2.0f + 1e-3f;
+    PhysicsWorld::SweepHit hit;
+    if (world_.SweepCapsule(c, c - Vec3{0, probe, 0}, radius_, height_, mask, collider_, &hit) &&
+        hit.normal.y >= std::cos(Clamp(slopeLimit, 0.0f, 90.0f) * kDeg2Rad)) {
+      flags_ |= CollisionFlags::Below;
+      c.y -= std::max(hit.fraction * probe - skinWidth, 0.0f);
+    }
+  }
+
   position_ = c - center_;
   grounded_ = (flags_ & CollisionFlags::Below) != 0;
   world_.SetPose(collider_, Pose{position_, {}, {1, 1, 1}});

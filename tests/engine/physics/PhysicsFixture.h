@@ -27,9 +27,9 @@ inline ColliderId AddSphere(PhysicsWorld& w, Vec3 center, float radius, int laye
   return w.AddCollider(d, Pose{center, {}, {1, 1, 1}});
 }
 
-// A 20 x 20 m floor whose top is at y = 0.
+// A 100 x 100 m floor whose top is at y = 0.
 inline ColliderId AddFloor(PhysicsWorld& w, int layer = Layer::Default) {
-  return AddBox(w, {0, -0.5f, 0}, {20, 1, 20}, layer);
+  return AddBox(w, {0, -0.5f, 0}, {100, 1, 100}, layer);
 }
 
 }  // namespace cubby::test
