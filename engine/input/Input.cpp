@@ -1,0 +1,158 @@
+// Per-frame touch, mouse and key state built from the window's events.
+#include "engine/input/Input.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace cubby {
+
+Input::Input(World& /*world*/) {}
+
+const Touch& Input::GetTouch(int index) const {
+  assert(index >= 0 && index < touchCount() && "GetTouch: index past touchCount()");
+  return touches_[static_cast<size_t>(index)].touch;
+}
+
+const Touch* Input::FindTouch(int fingerId) const {
+  for (const Pointer& p : touches_)
+    if (p.touch.fingerId == fingerId) return &p.touch;
+  return nullptr;
+}
+
+Input::Pointer* Input::FindPointer(int fingerId) {
+  for (Pointer& p : touches_)
+    if (p.touch.fingerId == fingerId) return &p;
+  return nullptr;
+}
+
+bool Input::GetKey(std::string_view name) const { return keysHeld_.contains(name); }
+bool Input::GetKeyDown(std::string_view name) const { return keysDown_.contains(name); }
+bool Input::GetKeyUp(std::string_view name) const { return keysUp_.contains(name); }
+
+Vec2 Input::MoveKeys() const {
+  auto held = [&](std::string_view a, std::string_view b) { return GetKey(a) || GetKey(b); };
+  float x = (held("d", "right") ? 1.0f : 0.0f) - (held("a", "left") ? 1.0f : 0.0f);
+  float y = (held("w", "up") ? 1.0f : 0.0f) - (held("s", "down") ? 1.0f : 0.0f);
+  return {x, y};
+}
+
+bool Input::AnyMoveKeyHeld() const {
+  for (const char* k : {"w", "a", "s", "d", "up", "down", "left", "right"})
+    if (GetKey(k)) return true;
+  return false;
+}
+
+void Input::BeginFrame() {
+  ++frame_;
+  mouseDown_ = mouseUp_ = false;
+  keysDown_.clear();
+  keysUp_.clear();
+  pointerEvents_.clear();
+  std::erase_if(touches_, [](const Pointer& p) { return p.touch.phase == TouchPhase::Ended; });
+  for (Pointer& p : touches_) {
+    p.touch.deltaPosition = {};
+    if (p.endPending) {
+      p.endPending = false;
+      p.touch.phase = TouchPhase::Ended;
+    } else {
+      p.touch.phase = TouchPhase::Stationary;
+    }
+  }
+}
+
+void Input::Apply(const WindowEvent& e) {
+  using T = WindowEvent::Type;
+  Vec2 pos{e.x, e.y};
+  switch (e.type) {
+    case T::PointerDown: {
+      pointerEvents_.push_back(e);
+      if (e.pointerId == 0) {
+        mousePosition_ = pos;
+        if (!mouseHeld_) mouseDown_ = true;
+        mouseHeld_ = true;
+      }
+      Pointer* p = FindPointer(e.pointerId);
+      if (p && p->touch.phase != TouchPhase::Ended) {
+        // A second down without an up (a lost release): treat it as a move.
+        p->touch.deltaPosition += pos - p->touch.position;
+        p->touch.position = pos;
+        break;
+      }
+      if (p) std::erase_if(touches_, [&](const Pointer& q) { return q.touch.fingerId == e.pointerId; });
+      touches_.push_back({Touch{e.pointerId, pos, {}, TouchPhase::Began}, false});
+      break;
+    }
+    case T::PointerMove: {
+      pointerEvents_.push_back(e);
+      if (e.pointerId == 0) mousePosition_ = pos;
+      Pointer* p = FindPointer(e.pointerId);
+      if (!p || p->touch.phase == TouchPhase::Ended || p->endPending) break;
+      p->touch.deltaPosition += pos - p->touch.position;
+      p->touch.position = pos;
+      if (p->touch.phase == TouchPhase::Stationary) p->touch.phase = TouchPhase::Moved;
+      break;
+    }
+    case T::PointerUp: {
+      pointerEvents_.push_back(e);
+      if (e.pointerId == 0) {
+        mousePosition_ = pos;
+        if (mouseHeld_) mouseUp_ = true;
+        mouseHeld_ = false;
+      }
+      Pointer* p = FindPointer(e.pointerId);
+      if (!p || p->touch.phase == TouchPhase::Ended || p->endPending) break;
+      p->touch.deltaPosition += pos - p->touch.position;
+      p->touch.position = pos;
+      if (p->touch.phase == TouchPhase::Began)
+        p->endPending = true;
+      else
+        p->touch.phase = TouchPhase::Ended;
+      break;
+    }
+    case T::KeyDown:
+      if (e.repeat || e.key.empty()) break;
+      if (keysHeld_.insert(e.key).second) keysDown_.insert(e.key);
+      break;
+    case T::KeyUp:
+      if (keysHeld_.erase(e.key) > 0) keysUp_.insert(e.key);
+      break;
+    case T::Paused:
+      Reset();
+      break;
+    default:
+      break;
+  }
+}
+
+void Input::Feed(const std::vector<WindowEvent>& events) {
+  BeginFrame();
+  for (const WindowEvent& e : events) Apply(e);
+  // Copy: a listener may add or remove listeners.
+  std::vector<Listener> listeners = listeners_;
+  for (const Listener& l : listeners)
+    if (std::any_of(listeners_.begin(), listeners_.end(), [&](const Listener& x) { return x.id == l.id; }))
+      l.fn();
+}
+
+int Input::AddFrameListener(std::function<void()> fn, int order) {
+  int id = nextListenerId_++;
+  Listener l{id, order, std::move(fn)};
+  auto at = std::upper_bound(listeners_.begin(), listeners_.end(), order,
+                             [](int o, const Listener& x) { return o < x.order; });
+  listeners_.insert(at, std::move(l));
+  return id;
+}
+
+void Input::RemoveFrameListener(int id) {
+  std::erase_if(listeners_, [&](const Listener& l) { return l.id == id; });
+}
+
+void Input::Reset() {
+  touches_.clear();
+  mouseHeld_ = mouseDown_ = mouseUp_ = false;
+  keysHeld_.clear();
+  keysDown_.clear();
+  keysUp_.clear();
+}
+
+}  // namespace cubby

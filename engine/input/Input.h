@@ -1,0 +1,109 @@
+// Per-world input state: touches with finger ids and phases, the mouse as touch 0, and keys
+// that went down, are held or went up this frame; fed once per frame from the window's events.
+#pragma once
+
+#include "engine/math/Math.h"
+#include "engine/input/WorldService.h"
+#include "engine/platform/Window.h"
+
+#include <functional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cubby {
+
+class World;
+
+enum class TouchPhase { Began, Moved, Stationary, Ended };
+
+// One finger (or the held mouse button) as seen in the current frame.
+struct Touch {
+  int fingerId = 0;    // 0 is the mouse; real fingers count from 1 as the window reports them
+  Vec2 position;       // screen pixels, origin bottom-left
+  Vec2 deltaPosition;  // movement since the previous frame
+  TouchPhase phase = TouchPhase::Began;
+};
+
+// The world's input, one per world (world.Service<Input>()).
+//
+// Frame model: the app loop calls Feed(events) once per frame on Phase::Input (the automation
+// script injects its events into the same list). Feed starts a new input frame: "down this frame"
+// and "up this frame" flags are cleared, touches that ended last frame are dropped, the others
+// become Stationary; then the events are applied in order and the frame listeners run.
+//
+// A press and release inside one frame still shows both phases: Began in that frame and Ended in
+// the next, so per-frame readers never miss a quick tap.
+class Input {
+ public:
+  explicit Input(World& world);
+
+  // Starts the next input frame with this frame's window events (pointer and key events are used,
+  // the rest ignored). Called once per frame by the app loop or a test.
+  void Feed(const std::vector<WindowEvent>& events);
+  // Number of Feed calls so far.
+  int frame() const { return frame_; }
+
+  // --- touches (the mouse counts as finger 0 while its button is held) ---
+  int touchCount() const { return static_cast<int>(touches_.size()); }
+  // Touches in the order their fingers went down. index out of range is a programmer error.
+  const Touch& GetTouch(int index) const;
+  // The touch with this finger id, or null.
+  const Touch* FindTouch(int fingerId) const;
+
+  // --- mouse (button 0 only: the window reports one button) ---
+  bool GetMouseButton(int button) const { return button == 0 && mouseHeld_; }
+  bool GetMouseButtonDown(int button) const { return button == 0 && mouseDown_; }
+  bool GetMouseButtonUp(int button) const { return button == 0 && mouseUp_; }
+  // Last known pointer position of the mouse in screen pixels (bottom-left origin).
+  Vec2 mousePosition() const { return mousePosition_; }
+
+  // --- keys, by the window's lower-case names ("space", "w", "up", "escape") ---
+  bool GetKey(std::string_view name) const;
+  bool GetKeyDown(std::string_view name) const;
+  bool GetKeyUp(std::string_view name) const;
+  bool anyKeyDown() const { return !keysDown_.empty(); }
+
+  // WASD and the arrow keys as a direction: x right, y up, each -1, 0 or 1 (opposite keys cancel).
+  Vec2 MoveKeys() const;
+  bool AnyMoveKeyHeld() const;
+
+  // Pointer events of the current frame in arrival order (the UI event system replays them).
+  const std::vector<WindowEvent>& pointerEvents() const { return pointerEvents_; }
+
+  // Runs fn after every Feed, lower order first (the UI event system at 0, joysticks at 100).
+  // Returns an id for RemoveFrameListener.
+  int AddFrameListener(std::function<void()> fn, int order = 0);
+  void RemoveFrameListener(int id);
+
+  // Forgets every touch, key and button (the app was paused and may have missed releases).
+  void Reset();
+
+ private:
+  struct Pointer {
+    Touch touch;
+    bool endPending = false;  // released in the frame it went down: Ended next frame
+  };
+  struct Listener {
+    int id;
+    int order;
+    std::function<void()> fn;
+  };
+  Pointer* FindPointer(int fingerId);
+  void BeginFrame();
+  void Apply(const WindowEvent& e);
+
+  std::vector<Pointer> touches_;
+  Vec2 mousePosition_;
+  bool mouseHeld_ = false, mouseDown_ = false, mouseUp_ = false;
+  std::set<std::string, std::less<>> keysHeld_, keysDown_, keysUp_;
+  std::vector<WindowEvent> pointerEvents_;
+  std::vector<Listener> listeners_;
+  int nextListenerId_ = 1;
+  int frame_ = 0;
+};
+
+}  // namespace cubby
+
+CUBBY_WORLD_SERVICE(cubby::Input)
