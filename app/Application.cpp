@@ -7,11 +7,13 @@
 #include "engine/platform/AppNotices.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/PreferenceStore.h"
+#include "engine/platform/ScriptRunner.h"
 #include "engine/platform/Settings.h"
 #include "engine/platform/Window.h"
 #include "engine/scene/World.h"
 
 #include <chrono>
+#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -47,6 +49,15 @@ class Runner {
     if (!Settings::Load(ContentFolder::File("settings.json"), options_.settingsFile, &error)) {
       std::fprintf(stderr, "cubby: %s\n", error.c_str());
       return 2;
+    }
+    if (!options_.scriptFile.empty()) {
+      AutomationScript script = AutomationScript::Load(options_.scriptFile);
+      if (!script.ok()) {
+        std::fprintf(stderr, "cubby: bad script %s\n%s\n", options_.scriptFile.c_str(),
+                     script.ErrorText().c_str());
+        return 2;
+      }
+      script_ = std::make_unique<ScriptRunner>(script.steps(), MakeScriptHooks());
     }
     if (!options_.dataDir.empty()) DataFolder::SetOverride(options_.dataDir);
     if (!DataFolder::Ensure(&error)) {
@@ -95,6 +106,7 @@ class Runner {
     std::vector<WindowEvent> events;
     auto last = Clock::now();
     double elapsed = 0;
+    double lastDelta = 0;
     int64_t frames = 0;
     for (;;) {
       if (options_.frames && frames >= *options_.frames) {
@@ -108,6 +120,17 @@ class Runner {
       }
       events.clear();
       window_->PollEvents(events);
+      if (script_) {
+        script_->Step(lastDelta);
+        if (script_->failed()) {
+          std::fprintf(stderr, "cubby: %s\n", script_->failure().c_str());
+          quitReason_ = "script failed";
+          exitCode_ = ScriptRunner::kFailureExitCode;
+          break;
+        }
+      }
+      events.insert(events.end(), injected_.begin(), injected_.end());
+      injected_.clear();
       for (const WindowEvent& e : events) {
         if (e.type == WindowEvent::Type::Quit) AppNotices::RequestQuit();
         if (e.type == WindowEvent::Type::Paused) AppNotices::PostPause(true);
@@ -116,7 +139,7 @@ class Runner {
       bool pausedNow = false;
       if (AppNotices::TakePauseChange(pausedNow)) SetPaused(pausedNow);
       if (AppNotices::QuitRequested()) {
-        quitReason_ = AppNotices::QuitSignal() ? "signal" : "request";
+        if (quitReason_ == "request" && AppNotices::QuitSignal()) quitReason_ = "signal";
         break;
       }
 
@@ -136,10 +159,43 @@ class Runner {
         world_->Tick(dt);
         window_->Swap();
       }
-      elapsed += options_.fixedDt ? *options_.fixedDt : dt;
+      lastDelta = options_.fixedDt ? *options_.fixedDt : dt;
+      elapsed += lastDelta;
       ++frames;
     }
     return 0;
+  }
+
+  // The script drives the program through the same paths as a player: touches and keys join
+  // the window's events, pause and quit go through the app notices.
+  ScriptHooks MakeScriptHooks() {
+    ScriptHooks hooks;
+    hooks.touch = [this](TouchPhase phase, float x, float y) {
+      WindowEvent e;
+      e.type = phase == TouchPhase::Down ? WindowEvent::Type::PointerDown
+               : phase == TouchPhase::Move ? WindowEvent::Type::PointerMove
+                                           : WindowEvent::Type::PointerUp;
+      e.pointerId = 0;
+      e.x = x;
+      e.y = y;
+      injected_.push_back(e);
+    };
+    hooks.key = [this](const std::string& key) {
+      WindowEvent down;
+      down.type = WindowEvent::Type::KeyDown;
+      down.key = key;
+      injected_.push_back(down);
+      WindowEvent up = down;
+      up.type = WindowEvent::Type::KeyUp;
+      injected_.push_back(up);
+    };
+    hooks.tap = [this](const std::string& name) { return tap_ ? tap_(name) : false; };
+    hooks.pause = [](bool paused) { AppNotices::PostPause(paused); };
+    hooks.quit = [this] {
+      quitReason_ = "script";
+      AppNotices::RequestQuit();
+    };
+    return hooks;
   }
 
   void SetPaused(bool paused) {
@@ -156,6 +212,7 @@ class Runner {
     world_->SendApplicationQuit();
     PreferenceStore::Default().Save();
     EventLog::Emit("quit", Json{{"reason", reason}});
+    script_.reset();
     world_.reset();
     window_.reset();
     EventLog::Close();
@@ -164,6 +221,10 @@ class Runner {
   const AppOptions& options_;
   std::unique_ptr<Window> window_;
   std::unique_ptr<World> world_;
+  std::unique_ptr<ScriptRunner> script_;
+  std::vector<WindowEvent> injected_;
+  // Presses and releases the centre of the named UI element; false when it is not shown.
+  std::function<bool(const std::string&)> tap_;
   bool paused_ = false;
   std::string quitReason_ = "request";
   int exitCode_ = 0;

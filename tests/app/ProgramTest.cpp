@@ -157,5 +157,36 @@ TEST(ProgramTest, SigtermIsAQuitNoticeThatSaves) {
   EXPECT_EQ(all.back()["reason"], "signal");
 }
 
+TEST(ProgramTest, ScriptDrivesPauseAndQuitAndBadScriptsExitTwo) {
+  TempDir dir;
+  fs::path script = dir.path / "run.jsonl";
+  std::ofstream(script) << "# pause and come back, then quit\n"
+                        << "{\"wait_frames\":5}\n{\"pause\":true}\n{\"wait_frames\":2}\n"
+                        << "{\"pause\":false}\n{\"wait_seconds\":0.1}\n{\"quit\":true}\n";
+  fs::path events = dir.path / "events.jsonl";
+  std::string data = (dir.path / "data").string();
+  EXPECT_EQ(RunProgram({"--headless", "--fixed-dt", "0.02", "--script", script.string(),
+                        "--data-dir", data, "--events", events.string()}),
+            0);
+  auto all = ReadEvents(events);
+  EXPECT_EQ(Names(all),
+            (std::vector<std::string>{"start", "pause", "saved", "pause", "saved", "quit"}));
+  EXPECT_EQ(all[1]["frame"], 5);
+  EXPECT_EQ(all.back()["reason"], "script");
+
+  struct Case {
+    const char* text;
+  } bad[] = {{"{\"wait_frames\":1}\n{\"jump\":true}\n"},
+             {"{\"wait_frames\":1}\n{\"tap\":\"NoSuchButton\"}\n"},
+             {"{\"wait_event\":\"never\",\"timeout_seconds\":0.1}\n"}};
+  for (const Case& c : bad) {
+    std::ofstream(script, std::ios::trunc) << c.text;
+    EXPECT_EQ(RunProgram({"--headless", "--fixed-dt", "0.02", "--frames", "100", "--script",
+                          script.string(), "--data-dir", data}),
+              2)
+        << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace cubby::app
