@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <random>
-#include <set>
 
 #include "engine/log/Log.h"
 #include "engine/platform/PreferenceStore.h"
@@ -27,17 +26,29 @@ TEST(PreferenceKill, AKilledSaveLeavesOneWholeGeneration) {
     ASSERT_TRUE(seed.Save());
   }
   std::mt19937 rng(20240611);
-  // Up to a few milliseconds: long enough that most kills land in a save, short enough that
-  // the whole test stays within a few seconds.
-  std::uniform_int_distribution<int> delayMicros(0, 6000);
-  std::set<int> generationsSeen;
+  // Counted from the writer's first save: up to a few saves' worth, so kills land at every point
+  // of a save while the whole test stays within a few seconds.
+  std::uniform_int_distribution<int> delayMicros(0, 3000);
   const int kKills = 200;
+  int lastGeneration = 0;
   for (int kill = 0; kill < kKills; ++kill) {
     std::string folder = dir.path();
     char* argv[] = {const_cast<char*>(CUBBY_PREFS_WRITER), folder.data(), nullptr};
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ready[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, ready[0]);
     pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, CUBBY_PREFS_WRITER, nullptr, nullptr, argv, environ), 0);
-    ::usleep(static_cast<useconds_t>(delayMicros(rng)));
+    int spawned = posix_spawn(&pid, CUBBY_PREFS_WRITER, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(ready[1]);
+    ASSERT_EQ(spawned, 0);
+    char byte = 0;
+    ssize_t got = ::read(ready[0], &byte, 1);
+    ::close(ready[0]);
+    if (got == 1) ::usleep(static_cast<useconds_t>(delayMicros(rng)));
     ::kill(pid, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
@@ -49,10 +60,13 @@ TEST(PreferenceKill, AKilledSaveLeavesOneWholeGeneration) {
     ASSERT_EQ(Log::Count(LogLevel::Warning), warnings) << "prefs.json was damaged on kill " << kill;
     std::string fault = killtest::Check(store);
     ASSERT_EQ(fault, "") << "on kill " << kill;
-    generationsSeen.insert(store.GetInt(killtest::kGenerationKey));
+    ASSERT_EQ(got, 1) << "the writer ended before its first save on kill " << kill;
+    int generation = store.GetInt(killtest::kGenerationKey);
+    // Every writer completed at least one save before it was killed, so the test really did
+    // interrupt a store that was being saved.
+    ASSERT_GT(generation, lastGeneration) << "on kill " << kill;
+    lastGeneration = generation;
   }
-  // The writer must really have been saving between kills, or the test proved nothing.
-  EXPECT_GT(generationsSeen.size(), 10u);
 }
 
 }  // namespace
