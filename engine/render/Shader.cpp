@@ -201,8 +201,11 @@ void main() {
   vec4 clip = _VP_Mat * vec4(v_world, 1.0);
   if (clip.w <= 0.0) discard;
   vec2 uv = clip.xy / clip.w * 0.5 + 0.5;
-  if (uv.x < 0.0 || uv.x > 1.0 || uv.y < 0.0 || uv.y > 1.0) discard;
-  float stored = texture(_DepthTex, uv).r * _DepthTex_Decode;
+  // Left or right of the depth image is outside the view; above or below it (the floor right at
+  // the seeker's feet) nothing can stand in between, so it counts as seen.
+  if (uv.x < 0.0 || uv.x > 1.0) discard;
+  bool inImage = uv.y >= 0.0 && uv.y <= 1.0;
+  float stored = inImage ? texture(_DepthTex, uv).r * _DepthTex_Decode : 0.0;
   float mine = (_V_Mat * vec4(v_world, 1.0)).z;
   bool covered = stored > 0.0 && stored < 255.0 && mine > stored + 0.15 + mine * 0.02;
   if (covered) discard;

@@ -1,0 +1,123 @@
+// Builds and renders the level-like scene used by the rendering benchmark and screenshots.
+#include "LevelScene.h"
+
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/Shader.h"
+#include "engine/scene/Layers.h"
+
+namespace cubby::bench {
+
+namespace {
+
+std::shared_ptr<Material> White() { return Material::Lit(Color::White()); }
+
+}  // namespace
+
+LevelScene LevelScene::Build(std::shared_ptr<RenderTexture> target) {
+  LevelScene s;
+  auto white = White();
+  const float W = 14, D = 24;
+  s.objects.push_back({ProceduralModels::Floor(W, D, Color::Hex(0xF3E7D7), Color::Hex(0xEBDDCB), 2),
+                       {white}, Mat4::Identity(), Layer::Floor});
+  Color wallColor = Color::Hex(0x8C8FF0);
+  auto wall = [&](Vec3 center, Vec3 size) {
+    s.objects.push_back({ProceduralModels::Wall(size, wallColor), {white}, Mat4::Translate(center),
+                         Layer::Wall});
+  };
+  const float h = 1.4f, t = 0.5f;
+  wall({0, 0, D / 2}, {W + t, h, t});
+  wall({0, 0, -D / 2}, {W + t, h, t});
+  wall({W / 2, 0, 0}, {t, h, D});
+  wall({-W / 2, 0, 0}, {t, h, D});
+  // Rooms and corridors.
+  wall({-3.5f, 0, 4}, {7, h, t});
+  wall({4.5f, 0, 4}, {5, h, t});
+  wall({0, 0, 8}, {t, h, 8});
+  wall({-2.5f, 0, -3}, {9, h, t});
+  wall({3, 0, -7.5f}, {t, h, 9});
+  auto doorMesh = ProceduralModels::Door(1.0f, 1.3f, 0.12f, Color::Hex(0xFF9F43));
+  s.objects.push_back({doorMesh, {white}, Mat4::Translate({1.0f, 0, 4}), Layer::Door});
+  s.objects.push_back({doorMesh, {white},
+                       Mat4::TRS({2.2f, 0, -3}, Quat::Euler(0, -35, 0), Vec3::One()), Layer::Door});
+  auto coin = ProceduralModels::Coin();
+  for (Vec3 p : {Vec3{-5, 0.5f, -8}, Vec3{-4, 0.5f, -8}, Vec3{-3, 0.5f, -8}, Vec3{5, 0.5f, 0},
+                 Vec3{5, 0.5f, 1.2f}, Vec3{-5, 0.5f, 9}, Vec3{-4, 0.5f, 10}})
+    s.objects.push_back({coin, {white}, Mat4::TRS(p, Quat::Euler(55, 0, 0), Vec3::One()), 0});
+  s.objects.push_back({ProceduralModels::Puddle(0.9f, Color::Hex(0x36C5F0), 3), {white},
+                       Mat4::Translate({-4.5f, 0, -0.5f}), 0});
+  s.objects.push_back({ProceduralModels::Puddle(0.7f, Color::Hex(0xFF5C8A), 7), {white},
+                       Mat4::Translate({4.8f, 0, -5}), 0});
+  s.objects.push_back({ProceduralModels::Cage(), {white}, Mat4::Translate({5, 0, 9}), 0});
+  auto addCharacter = [&](const CharacterModel& m, Vec3 pos, float heading, int layer) {
+    Mat4 root = Mat4::TRS(pos, Quat::Euler(0, heading, 0), Vec3::One());
+    for (const auto& part : m.parts) s.objects.push_back({part.mesh, {white}, root * part.rest, layer});
+  };
+  Vec3 hiders[] = {{0, 0, -7}, {-5, 0, -5}, {-1.5f, 0, -9}, {5, 0, -10}, {-5, 0, 7}, {5, 0, 9}};
+  float headings[] = {20, 140, 300, 200, 90, 250};
+  for (int i = 0; i < 6; ++i)
+    addCharacter(ProceduralModels::Hider(ProceduralModels::HiderColor(i)), hiders[i], headings[i],
+                 Layer::AI);
+  s.seekerPos = {-2, 0, 1};
+  s.seekerHeading = 160;
+  addCharacter(ProceduralModels::Seeker(), s.seekerPos, s.seekerHeading, Layer::AI);
+
+  // The seeker's view: depth camera over its head, cone drawn on a floor quad around it.
+  s.depthCamera.position = s.seekerPos + Vec3{0, 1.0f, 0};
+  s.depthCamera.rotation = Quat::Euler(0, s.seekerHeading, 0);
+  s.depthCamera.nearClip = 0.1f;
+  s.depthCamera.farClip = 30;
+  s.depthCamera.cullingMask = Layers::MaskOf(Layer::Wall) | Layers::MaskOf(Layer::Door);
+  s.depthCamera.backgroundColor = Color::Black();
+  s.depthCamera.replacementShader = Shader::Find("Cubby/Depth");
+  s.depthCamera.targetTexture = RenderTexture::Create(512, 256, 16, RenderTextureFormat::RFloat);
+  s.depthCamera.depth = -1;
+  s.coneMaterial = Material::Create(Shader::Find("Cubby/VisionCone"), "cone");
+  s.coneMaterial->SetBlend(BlendMode::Alpha);
+  s.coneMaterial->cull = CullMode::Off;
+  s.coneMaterial->SetColor(Color{1.0f, 0.93f, 0.35f, 0.55f});
+  s.coneMaterial->SetFloat("_Range", 7.0f);
+  s.coneMaterial->SetTexture("_DepthTex", s.depthCamera.targetTexture);
+  MeshBuilder cone;
+  float r = 7.5f;
+  cone.AddQuad({-r, 0.03f, -r}, {r, 0.03f, -r}, {r, 0.03f, r}, {-r, 0.03f, r}, Vec3::Up(), Color::White());
+  s.objects.push_back({cone.Build("cone"), {s.coneMaterial}, Mat4::Translate(s.seekerPos), 0});
+
+  // The play camera: pitched 70 degrees, 20 m from the followed hider.
+  Quat play = Quat::Euler(70, 0, 0);
+  s.playCamera.rotation = play;
+  s.playCamera.position = hiders[0] - (play * Vec3::Forward()) * 20.0f + Vec3{0, 0, 4};
+  s.playCamera.fieldOfView = 60;
+  s.playCamera.nearClip = 0.5f;
+  s.playCamera.farClip = 80;
+  s.playCamera.targetTexture = std::move(target);
+  Color sky = Color::Hex(0x9ED8F5);
+  s.playCamera.backgroundColor = sky;
+  s.settings.fog = true;
+  s.settings.fogColor = sky;
+  s.settings.fogStart = 24;
+  s.settings.fogEnd = 60;
+  return s;
+}
+
+std::vector<DrawItem> LevelScene::Items() const {
+  std::vector<DrawItem> items;
+  items.reserve(objects.size());
+  for (const Obj& o : objects) items.push_back({o.mesh.get(), o.model, o.materials, nullptr, o.layer});
+  return items;
+}
+
+void LevelScene::RenderFrame(GraphicsDevice& device, float time) {
+  device.BeginFrame(time);
+  Vec3 p = depthCamera.position;
+  Vec3 f = depthCamera.forward();
+  Vec3 d = Vec3{f.x, 0, f.z}.Normalized();
+  coneMaterial->SetVector("_CamPos", {p.x, p.z, d.x, d.z});
+  coneMaterial->SetFloat("_FovCosine", std::cos(60 * kDeg2Rad));
+  coneMaterial->SetMatrix("_V_Mat", depthCamera.WorldToCameraMatrix());
+  coneMaterial->SetMatrix("_VP_Mat", depthCamera.ProjectionMatrix() * depthCamera.WorldToCameraMatrix());
+  std::vector<DrawItem> items = Items();
+  device.Render(depthCamera, items, settings);
+  device.Render(playCamera, items, settings);
+}
+
+}  // namespace cubby::bench

@@ -1,0 +1,102 @@
+// Per-world rendering on the Render phase, camera ordering and screenshots.
+#include "engine/render/RenderSystem.h"
+
+#include "engine/log/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+
+#include <algorithm>
+
+// World::Service<T>() does not yet compile its look-up of an existing instance (it casts the
+// holder rather than the held value); this specialisation does the same work correctly and is
+// the only place RenderSystem is fetched from the world. Remove it once World.h is fixed.
+template <>
+inline cubby::RenderSystem& cubby::World::Service<cubby::RenderSystem>() {
+  static const int key = NextServiceKey();
+  auto it = services_.find(key);
+  if (it != services_.end()) return *static_cast<RenderSystem*>(it->second->get());
+  auto holder = std::make_unique<ServiceHolder<RenderSystem>>(*this);
+  RenderSystem& ref = holder->value;
+  serviceOrder_.push_back(key);
+  services_.emplace(key, std::move(holder));
+  return ref;
+}
+
+namespace cubby {
+
+RenderSystem::RenderSystem(World& world) : world_(world) {
+  hook_ = world_.AddPhaseHook(Phase::Render, [this] { RenderFrame(); });
+}
+
+RenderSystem::~RenderSystem() { world_.RemovePhaseHook(hook_); }
+
+RenderSystem& RenderSystem::Of(World& world) { return world.Service<RenderSystem>(); }
+
+void RenderSystem::Add(Camera* c) {
+  if (std::find(cameras_.begin(), cameras_.end(), c) == cameras_.end()) cameras_.push_back(c);
+}
+void RenderSystem::Remove(Camera* c) { std::erase(cameras_, c); }
+void RenderSystem::Add(Renderer* r) {
+  if (std::find(renderers_.begin(), renderers_.end(), r) == renderers_.end())
+    renderers_.push_back(r);
+}
+void RenderSystem::Remove(Renderer* r) { std::erase(renderers_, r); }
+
+void RenderSystem::Collect() {
+  items_.clear();
+  for (Renderer* r : renderers_)
+    if (r->isActiveAndEnabled()) r->Collect(items_);
+}
+
+void RenderSystem::RenderFrame() {
+  GraphicsDevice* device = GraphicsDevice::Current();
+  if (device) {
+    device->BeginFrame(world_.time().time);
+    Collect();
+    // Stable, so cameras of equal depth keep the order they were enabled in.
+    std::vector<Camera*> order = cameras_;
+    std::stable_sort(order.begin(), order.end(),
+                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    for (Camera* c : order) {
+      if (!c->isActiveAndEnabled()) continue;
+      c->SyncTransform();
+      device->Render(*c, items_, settings);
+    }
+  }
+  if (!shotPath_.empty() && (shotFrame_ < 0 || world_.time().frameCount >= shotFrame_)) {
+    SaveScreenshot(shotPath_);
+    shotPath_.clear();
+  }
+}
+
+void RenderSystem::RenderCamera(Camera& camera) {
+  GraphicsDevice* device = GraphicsDevice::Current();
+  if (!device) return;
+  Collect();
+  camera.SyncTransform();
+  device->Render(camera, items_, settings);
+}
+
+bool RenderSystem::SaveScreenshot(const std::string& path) {
+  GraphicsDevice* device = GraphicsDevice::Current();
+  if (!device) {
+    Log::Warning("Screenshot '" + path + "' not taken: no graphics device (headless run)");
+    return false;
+  }
+  auto previous = device->renderTarget();
+  device->SetRenderTarget(nullptr);
+  Image img = device->ReadPixels().ToRGB();
+  device->SetRenderTarget(previous);
+  bool ok = WritePng(path, img);
+  if (ok) EventLog::Emit("screenshot", {{"path", path}, {"width", img.width}, {"height", img.height}});
+  return ok;
+}
+
+void RenderSystem::RequestScreenshot(std::string path, long long frame) {
+  shotPath_ = std::move(path);
+  shotFrame_ = frame;
+}
+
+}  // namespace cubby

@@ -1,0 +1,59 @@
+// The world's renderer: draws every enabled camera over the active renderers on the Render phase.
+#pragma once
+
+#include "engine/render/GraphicsDevice.h"
+#include "engine/render/RenderSettings.h"
+
+#include <string>
+#include <vector>
+
+namespace cubby {
+
+class Camera;
+class Renderer;
+class World;
+
+// One per World (world.Service<RenderSystem>()). Cameras and renderers register themselves while
+// enabled. Each frame's Render phase renders the enabled cameras in increasing depth, each over
+// the active renderers whose layer is in its culling mask. Without a GraphicsDevice (headless)
+// nothing is drawn and the rest of the game runs the same.
+class RenderSystem {
+ public:
+  explicit RenderSystem(World& world);
+  ~RenderSystem();
+  static RenderSystem& Of(World& world);
+
+  // Light, ambient and fog of this world.
+  RenderSettings settings;
+
+  // Renders all cameras now (the Render phase hook calls this).
+  void RenderFrame();
+  // Renders one camera now (Camera::Render).
+  void RenderCamera(Camera& camera);
+
+  // Reads the screen as the player sees it (after this frame's render) and writes it as PNG.
+  // False with a warning when there is no device or the file cannot be written.
+  bool SaveScreenshot(const std::string& path);
+  // Asks for a screenshot at the end of the Render phase of frame number `frame` (the World's
+  // frameCount), or of the next frame when frame < 0.
+  void RequestScreenshot(std::string path, long long frame = -1);
+  bool screenshotPending() const { return !shotPath_.empty(); }
+
+  void Add(Camera* c);
+  void Remove(Camera* c);
+  void Add(Renderer* r);
+  void Remove(Renderer* r);
+  const std::vector<Camera*>& cameras() const { return cameras_; }
+
+ private:
+  void Collect();
+  World& world_;
+  int hook_ = -1;
+  std::vector<Camera*> cameras_;
+  std::vector<Renderer*> renderers_;
+  std::vector<DrawItem> items_;
+  std::string shotPath_;
+  long long shotFrame_ = -1;
+};
+
+}  // namespace cubby

@@ -1,0 +1,161 @@
+// The component layer: cameras and renderers on scene objects drawn by the world's Render phase.
+#include "RenderTestContext.h"
+
+#include "engine/render/Camera.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/ProceduralModels.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wunused-function"
+#else
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#endif
+#include <stb/stb_image.h>
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#else
+#pragma GCC diagnostic pop
+#endif
+
+namespace cubby {
+namespace {
+
+using test::Describe;
+using test::Device;
+using test::Near;
+
+std::shared_ptr<Material> Unlit(Color c) {
+  auto m = Material::Create(Shader::Find("Cubby/Unlit"));
+  m->SetColor(c);
+  return m;
+}
+
+Image ReadTarget(const std::shared_ptr<RenderTexture>& rt) {
+  Device()->SetRenderTarget(rt);
+  Image img = Device()->ReadPixels();
+  Device()->SetRenderTarget(nullptr);
+  return img;
+}
+
+// A world with a camera 10 m above the origin looking down into a 32x32 target.
+struct TopDownWorld {
+  World world;
+  Camera* camera = nullptr;
+  std::shared_ptr<RenderTexture> target = RenderTexture::Create(32, 32, 16, RenderTextureFormat::ARGB32);
+
+  TopDownWorld() {
+    GameObject* go = world.CreateGameObject("Main Camera");
+    go->SetTag("MainCamera");
+    go->transform()->SetPosition({0, 10, 0});
+    go->transform()->SetRotation(Quat::Euler(90, 0, 0));
+    camera = go->AddComponent<Camera>();
+    camera->targetTexture = target;
+    camera->backgroundColor = Color::Black();
+  }
+  template <typename R>
+  R* AddRenderer(const char* name, Vec3 position, int layer) {
+    GameObject* go = world.CreateGameObject(name);
+    go->transform()->SetPosition(position);
+    go->SetLayer(layer);
+    return go->AddComponent<R>();
+  }
+  Image Frame() {
+    world.Tick(0.016f);
+    return ReadTarget(target);
+  }
+};
+
+TEST(RenderComponents, RenderPhaseDrawsActiveRenderersThroughEnabledCameras) {
+  REQUIRE_DEVICE();
+  TopDownWorld w;
+  auto* floor = w.AddRenderer<MeshRenderer>("floor", {0, 0, 0}, Layer::Floor);
+  floor->mesh = ProceduralModels::Floor(20, 20, Color::Green(), Color::Green());
+  floor->SetSharedMaterials({Unlit(Color::White())});
+  EXPECT_EQ(Camera::main(), w.camera);
+
+  EXPECT_TRUE(Near(w.Frame().GetPixel(16, 16), Color::Green())) << "renderer drawn";
+  floor->SetEnabled(false);
+  EXPECT_TRUE(Near(w.Frame().GetPixel(16, 16), Color::Black())) << "disabled renderer skipped";
+  floor->SetEnabled(true);
+  w.camera->cullingMask = kAllLayers & ~Layers::MaskOf(Layer::Floor);
+  EXPECT_TRUE(Near(w.Frame().GetPixel(16, 16), Color::Black())) << "layer culled";
+}
+
+TEST(RenderComponents, SwappingACharactersFirstMaterialChangesHowItIsDrawn) {
+  REQUIRE_DEVICE();
+  TopDownWorld w;
+  auto* body = w.AddRenderer<CharacterRenderer>("hider", {0, 0, 0}, Layer::AI);
+  body->SetModel(ProceduralModels::Hider(ProceduralModels::HiderColor(1)));
+  ASSERT_EQ(body->pose.size(), body->model().parts.size());
+  body->SetSharedMaterials({Material::Lit(Color::White())});
+  Color normal = w.Frame().GetPixel(16, 16);
+  EXPECT_GT(normal.b, normal.r) << "blue hider from above " << Describe(normal);
+
+  // The way a booster swaps entry 0 and later restores it.
+  auto materials = body->sharedMaterials();
+  auto remembered = materials[0];
+  materials[0] = Unlit(Color{1, 0, 0});
+  body->SetSharedMaterials(materials);
+  Color swapped = w.Frame().GetPixel(16, 16);
+  // Unlit red keeps only the red of the body's vertex colour, and no light.
+  Color bodyColor = ProceduralModels::HiderColor(1);
+  EXPECT_TRUE(Near(swapped, Color{bodyColor.r, 0, 0})) << Describe(swapped);
+  materials[0] = remembered;
+  body->SetSharedMaterials(materials);
+  EXPECT_TRUE(Near(w.Frame().GetPixel(16, 16), normal));
+}
+
+TEST(RenderComponents, CamerasRenderInDepthOrder) {
+  REQUIRE_DEVICE();
+  for (bool greenLast : {true, false}) {
+    TopDownWorld w;
+    w.camera->backgroundColor = Color::Blue();
+    GameObject* second = w.world.CreateGameObject("second camera");
+    auto* cam2 = second->AddComponent<Camera>();
+    cam2->targetTexture = w.target;
+    cam2->backgroundColor = Color::Green();
+    cam2->depth = greenLast ? 1.0f : -1.0f;
+    Color c = w.Frame().GetPixel(5, 5);
+    EXPECT_TRUE(Near(c, greenLast ? Color::Green() : Color::Blue())) << Describe(c);
+  }
+}
+
+TEST(RenderComponents, ScreenshotOfTheRequestedFrameIsAReadablePng) {
+  REQUIRE_DEVICE();
+  World world;
+  GameObject* go = world.CreateGameObject("cam");
+  auto* cam = go->AddComponent<Camera>();
+  cam->backgroundColor = Color{1, 0.5f, 0};
+  std::string path = ::testing::TempDir() + "cubby_render_shot.png";
+  std::filesystem::remove(path);
+  RenderSystem::Of(world).RequestScreenshot(path, 3);
+  world.Tick(0.016f);
+  EXPECT_FALSE(std::filesystem::exists(path)) << "written before its frame";
+  for (int i = 0; i < 3; ++i) world.Tick(0.016f);
+  EXPECT_FALSE(RenderSystem::Of(world).screenshotPending());
+  int w = 0, h = 0, n = 0;
+  unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 3);
+  ASSERT_NE(px, nullptr) << stbi_failure_reason();
+  EXPECT_EQ(w, RenderCamera::ScreenWidth());
+  EXPECT_EQ(h, RenderCamera::ScreenHeight());
+  EXPECT_NEAR(px[0], 255, 2);
+  EXPECT_NEAR(px[1], 128, 2);
+  EXPECT_NEAR(px[2], 0, 2);
+  stbi_image_free(px);
+}
+
+}  // namespace
+}  // namespace cubby
