@@ -1,0 +1,432 @@
+// The navigation system on Detour: one navigation mesh holding every added piece of data as its
+// own tile, a query object for the system's own queries, and the crowd.
+#include "engine/navigation/NavMeshSystem.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+#include "engine/log/Log.h"
+#include "engine/navigation/NavMeshSystem_internal.h"
+
+namespace cubby {
+namespace {
+
+// Every piece of data is one tile at grid cell (0, 0), told apart by its layer number; the grid
+// cell is made large enough to hold any level.
+constexpr float kTileWidth = 200000.0f;
+constexpr int kTileBits = 6;   // up to 64 tiles
+constexpr int kPolyBits = 16;  // up to 65536 polygons per tile; leaves 10 bits of salt
+constexpr int kQueryNodes = 8192;
+constexpr int kMaxPathPolys = 4096;
+constexpr int kMaxCorners = 1024;
+// Corners looked at when measuring an agent's remaining distance.
+constexpr int kRemainingCorners = 128;
+// The slowest an agent braking for the end of its path goes, so that it does reach the end
+// (Detour slows it further within two radii of it).
+constexpr float kCreepSpeed = 0.2f;
+constexpr int kBaseUpdateFlags =
+    DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+
+}  // namespace
+
+NavMeshSystem::Impl::Impl(const Config& c) : config(c) {
+  config.maxData = std::clamp(config.maxData, 1, 1 << kTileBits);
+  config.maxAgents = std::max(1, config.maxAgents);
+  mesh = dtAllocNavMesh();
+  dtNavMeshParams p{};
+  p.orig[0] = -kTileWidth * 0.5f;
+  p.orig[2] = -kTileWidth * 0.5f;
+  p.tileWidth = kTileWidth;
+  p.tileHeight = kTileWidth;
+  p.maxTiles = config.maxData;
+  p.maxPolys = 1 << kPolyBits;
+  [[maybe_unused]] dtStatus st = mesh->init(&p);
+  assert(dtStatusSucceed(st) && "navigation mesh parameters out of Detour's range");
+  query = dtAllocNavMeshQuery();
+  query->init(mesh, kQueryNodes);
+  crowd = dtAllocCrowd();
+  crowd->init(config.maxAgents, config.maxAgentRadius, mesh);
+  // Low-cost avoidance: enough for characters passing in rooms and doorways, and cheap enough
+  // for hundreds of agents.
+  dtObstacleAvoidanceParams oa = *crowd->getObstacleAvoidanceParams(0);
+  oa.velBias = 0.5f;
+  oa.adaptiveDivs = 5;
+  oa.adaptiveRings = 2;
+  oa.adaptiveDepth = 1;
+  crowd->setObstacleAvoidanceParams(0, &oa);
+  filter.setIncludeFlags(0xffff);
+  filter.setExcludeFlags(0);
+  data.resize(size_t(config.maxData));
+}
+
+NavMeshSystem::Impl::~Impl() {
+  dtFreeCrowd(crowd);
+  dtFreeNavMeshQuery(query);
+  dtFreeNavMesh(mesh);
+}
+
+dtPolyRef NavMeshSystem::Impl::Nearest(Vec3 p, Vec3 extents, Vec3* nearest) const {
+  dtPolyRef ref = 0;
+  float pt[3];
+  if (dtStatusFailed(query->findNearestPoly(F3(p), F3(extents), &filter, &ref, pt))) return 0;
+  if (ref && nearest) *nearest = V3(pt);
+  return ref;
+}
+
+NavAgentRecord* NavMeshSystem::Impl::Agent(uint32_t slot, uint32_t generation) {
+  if (slot >= agents.size() || !agents[slot].alive || agents[slot].generation != generation)
+    return nullptr;
+  return &agents[slot];
+}
+const NavAgentRecord* NavMeshSystem::Impl::Agent(uint32_t slot, uint32_t generation) const {
+  return const_cast<Impl*>(this)->Agent(slot, generation);
+}
+
+float NavMeshSystem::Impl::EffectiveSpeed(const NavAgentRecord& a) const {
+  if (a.stopped) return 0.0f;
+  const float speed = std::max(0.0f, a.params.speed);
+  if (!a.hasDestination || a.crowdIndex < 0) return speed;
+  // Once the end of the path is among the crowd's look-ahead corners, the agent brakes so that
+  // it comes to rest at the stopping distance: Detour alone only slows within two radii of the
+  // end, too late to stop from full speed, and would overshoot and wobble back.
+  const dtCrowdAgent* ag = crowd->getAgent(a.crowdIndex);
+  if (ag->targetState != DT_CROWDAGENT_TARGET_VALID || ag->ncorners == 0 ||
+      !(ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END))
+    return speed;
+  float d = 0;
+  Vec3 prev = V3(ag->npos);
+  for (int i = 0; i < ag->ncorners; ++i) {
+    const Vec3 c = V3(&ag->cornerVerts[i * 3]);
+    d += Vec3::Distance(prev, c);
+    prev = c;
+  }
+  // The corners are a frame old and braking takes effect a frame late: aim a frame's travel
+  // short, with a little of the acceleration in reserve.
+  const float travel = std::sqrt(ag->vel[0] * ag->vel[0] + ag->vel[2] * ag->vel[2]) * lastDt;
+  const float left = d - std::max(0.0f, a.params.stoppingDistance) - travel;
+  if (d <= std::max(0.0f, a.params.stoppingDistance)) return 0.0f;
+  const float brake = 0.8f * std::max(0.0f, a.params.acceleration);
+  return std::min(speed, std::max(kCreepSpeed, std::sqrt(2.0f * brake * std::max(0.0f, left))));
+}
+
+dtCrowdAgentParams NavMeshSystem::Impl::CrowdParams(const NavAgentRecord& a, float maxSpeed,
+                                                    bool avoid) const {
+  dtCrowdAgentParams p{};
+  p.radius = std::clamp(a.params.radius, 0.01f, config.maxAgentRadius);
+  p.height = std::max(0.01f, a.params.height);
+  p.maxAcceleration = std::max(0.0f, a.params.acceleration);
+  p.maxSpeed = maxSpeed;
+  p.collisionQueryRange = std::max(p.radius * 12.0f, 1.0f);
+  p.pathOptimizationRange = std::max(p.radius * 30.0f, 4.0f);
+  p.separationWeight = 0.0f;
+  p.updateFlags = (unsigned char)(kBaseUpdateFlags | (avoid ? DT_CROWD_OBSTACLE_AVOIDANCE : 0));
+  p.obstacleAvoidanceType = 0;
+  p.queryFilterType = 0;
+  return p;
+}
+
+bool NavMeshSystem::Impl::WantsAvoidance(const NavAgentRecord& a) const {
+  // Avoidance only when other agents are near: against walls alone it keeps an agent from
+  // reaching an end of path that lies on the surface's edge (a partial path ends there), and
+  // the path corridor already keeps the agent on the surface.
+  return a.crowdIndex >= 0 && crowd->getAgent(a.crowdIndex)->nneis > 0;
+}
+
+void NavMeshSystem::Impl::PushParams(NavAgentRecord& a) {
+  if (a.crowdIndex < 0) return;
+  const float speed = EffectiveSpeed(a);
+  const bool avoid = WantsAvoidance(a);
+  dtCrowdAgentParams p = CrowdParams(a, speed, avoid);
+  crowd->updateAgentParameters(a.crowdIndex, &p);
+  a.appliedMaxSpeed = speed;
+  a.appliedAvoidance = avoid;
+}
+
+bool NavMeshSystem::Impl::RequestTarget(NavAgentRecord& a) {
+  if (a.crowdIndex < 0) return false;
+  Vec3 onMesh;
+  dtPolyRef ref = Nearest(a.destination, SnapExtents(), &onMesh);
+  if (!ref) {
+    crowd->resetMoveTarget(a.crowdIndex);
+    a.destinationFailed = true;
+    return false;
+  }
+  a.destination = onMesh;
+  a.destinationFailed = false;
+  return crowd->requestMoveTarget(a.crowdIndex, ref, F3(onMesh));
+}
+
+bool NavMeshSystem::Impl::Place(NavAgentRecord& a) {
+  Vec3 onMesh;
+  if (!Nearest(a.position, SnapExtents(), &onMesh)) return false;
+  const float speed = EffectiveSpeed(a);
+  dtCrowdAgentParams p = CrowdParams(a, speed, false);
+  int idx = crowd->addAgent(F3(onMesh), &p);
+  if (idx < 0) return false;
+  a.crowdIndex = idx;
+  a.appliedMaxSpeed = speed;
+  a.appliedAvoidance = false;
+  a.position = onMesh;
+  a.remainingTick = ~0ull;
+  if (a.hasDestination) RequestTarget(a);
+  return true;
+}
+
+void NavMeshSystem::Impl::Unplace(NavAgentRecord& a) {
+  if (a.crowdIndex < 0) return;
+  crowd->removeAgent(a.crowdIndex);
+  a.crowdIndex = -1;
+  a.remainingTick = ~0ull;
+}
+
+float NavMeshSystem::Impl::Remaining(NavAgentRecord& a) {
+  if (!a.hasDestination || a.destinationFailed) return 0.0f;
+  if (a.crowdIndex < 0) return kNavInfinity;
+  if (a.remainingTick == tick) return a.remaining;
+  dtCrowdAgent* ag = crowd->getEditableAgent(a.crowdIndex);
+  float result = kNavInfinity;
+  if (ag->targetState == DT_CROWDAGENT_TARGET_NONE ||
+      ag->targetState == DT_CROWDAGENT_TARGET_FAILED) {
+    result = 0.0f;
+  } else if (ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->corridor.getPathCount() > 0) {
+    float verts[kRemainingCorners * 3];
+    unsigned char flags[kRemainingCorners];
+    dtPolyRef polys[kRemainingCorners];
+    const int n = ag->corridor.findCorners(verts, flags, polys, kRemainingCorners, query, &filter);
+    if (n > 0 && (flags[n - 1] & DT_STRAIGHTPATH_END)) {
+      float d = 0;
+      Vec3 prev = V3(ag->npos);
+      for (int i = 0; i < n; ++i) {
+        Vec3 c = V3(&verts[i * 3]);
+        d += Vec3::Distance(prev, c);
+        prev = c;
+      }
+      result = d;
+    } else if (n == 0) {
+      // The corridor ends where the agent stands.
+      result = Vec3::Distance(V3(ag->npos), V3(ag->corridor.getTarget()));
+    }
+  }
+  a.remaining = result;
+  a.remainingTick = tick;
+  return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+NavMeshSystem::NavMeshSystem() : NavMeshSystem(Config{}) {}
+NavMeshSystem::NavMeshSystem(const Config& config) : impl_(std::make_unique<Impl>(config)) {}
+NavMeshSystem::~NavMeshSystem() = default;
+
+NavDataHandle NavMeshSystem::AddData(const NavMeshData& data) {
+  Impl& m = *impl_;
+  std::span<const uint8_t> tile = data.tile();
+  if (!data.valid() || tile.size() < sizeof(dtMeshHeader)) {
+    Log::Warning("navigation: empty navigation data not added");
+    return {};
+  }
+  if (data.polygonCount() > (1 << kPolyBits)) {
+    Log::Warning("navigation: data has too many polygons for one tile; not added");
+    return {};
+  }
+  auto slot = std::find_if(m.data.begin(), m.data.end(), [](auto& s) { return s.tile == 0; });
+  if (slot == m.data.end()) {
+    Log::Warning("navigation: " + std::to_string(m.config.maxData) +
+                 " pieces of data are in already; not added");
+    return {};
+  }
+  const int layer = int(slot - m.data.begin());
+  auto* copy = static_cast<unsigned char*>(dtAlloc(int(tile.size()), DT_ALLOC_PERM));
+  std::memcpy(copy, tile.data(), tile.size());
+  // Each piece sits in the one grid cell on its own layer, so pieces never clash.
+  auto* header = reinterpret_cast<dtMeshHeader*>(copy);
+  header->x = 0;
+  header->y = 0;
+  header->layer = layer;
+  dtTileRef ref = 0;
+  if (dtStatusFailed(m.mesh->addTile(copy, int(tile.size()), DT_TILE_FREE_DATA, 0, &ref))) {
+    dtFree(copy);
+    Log::Warning("navigation: the navigation mesh refused the data");
+    return {};
+  }
+  slot->tile = ref;
+  slot->generation = (slot->generation + 1) & 0xffffff;
+  if (slot->generation == 0) slot->generation = 1;
+  for (NavAgentRecord& a : m.agents)
+    if (a.alive && a.crowdIndex < 0) m.Place(a);
+  return {uint32_t(layer) | (slot->generation << 8)};
+}
+
+bool NavMeshSystem::RemoveData(NavDataHandle handle) {
+  Impl& m = *impl_;
+  if (!HasData(handle)) return false;
+  auto& slot = m.data[handle.id & 0xff];
+  m.mesh->removeTile(slot.tile, nullptr, nullptr);
+  slot.tile = 0;
+  // Agents that stood on the removed tile move to other data under them, or wait off it.
+  for (NavAgentRecord& a : m.agents) {
+    if (!a.alive || a.crowdIndex < 0) continue;
+    const dtCrowdAgent* ag = m.crowd->getAgent(a.crowdIndex);
+    if (m.query->isValidPolyRef(ag->corridor.getFirstPoly(), &m.filter)) continue;
+    a.position = V3(ag->npos);
+    m.Unplace(a);
+    m.Place(a);
+  }
+  return true;
+}
+
+bool NavMeshSystem::HasData(NavDataHandle handle) const {
+  const uint32_t index = handle.id & 0xff;
+  if (!handle.valid() || index >= impl_->data.size()) return false;
+  const auto& slot = impl_->data[index];
+  return slot.tile != 0 && slot.generation == (handle.id >> 8);
+}
+
+int NavMeshSystem::dataCount() const {
+  return int(
+      std::count_if(impl_->data.begin(), impl_->data.end(), [](auto& s) { return s.tile != 0; }));
+}
+
+bool NavMeshSystem::SamplePosition(Vec3 point, float maxDistance, NavHit* hit) const {
+  if (!(maxDistance >= 0.0f)) return false;
+  Vec3 nearest;
+  if (!impl_->Nearest(point, {maxDistance, maxDistance, maxDistance}, &nearest)) return false;
+  const float d = Vec3::Distance(point, nearest);
+  if (d > maxDistance) return false;
+  if (hit) *hit = {nearest, d, {}, true};
+  return true;
+}
+
+bool NavMeshSystem::CalculatePath(Vec3 from, Vec3 to, NavPath& path) const {
+  const Impl& m = *impl_;
+  path.corners.clear();
+  path.status = NavPathStatus::Invalid;
+  Vec3 start, end;
+  dtPolyRef startRef = m.Nearest(from, m.SnapExtents(), &start);
+  dtPolyRef endRef = m.Nearest(to, m.SnapExtents(), &end);
+  if (!startRef || !endRef) return false;
+  std::vector<dtPolyRef> polys(kMaxPathPolys);
+  int npolys = 0;
+  dtStatus st = m.query->findPath(startRef, endRef, F3(start), F3(end), &m.filter, polys.data(),
+                                  &npolys, kMaxPathPolys);
+  if (dtStatusFailed(st) || npolys == 0) return false;
+  const bool complete = polys[size_t(npolys - 1)] == endRef;
+  if (!complete) {
+    float closest[3];
+    if (dtStatusFailed(
+            m.query->closestPointOnPoly(polys[size_t(npolys - 1)], F3(end), closest, nullptr)))
+      return false;
+    end = V3(closest);
+  }
+  std::vector<float> verts(kMaxCorners * 3);
+  int ncorners = 0;
+  st = m.query->findStraightPath(F3(start), F3(end), polys.data(), npolys, verts.data(), nullptr,
+                                 nullptr, &ncorners, kMaxCorners);
+  if (dtStatusFailed(st) || ncorners == 0) return false;
+  for (int i = 0; i < ncorners; ++i) path.corners.push_back(V3(&verts[size_t(i) * 3]));
+  path.status = complete && !dtStatusDetail(st, DT_BUFFER_TOO_SMALL) ? NavPathStatus::Complete
+                                                                     : NavPathStatus::Partial;
+  return true;
+}
+
+bool NavMeshSystem::Raycast(Vec3 from, Vec3 to, NavHit* hit) const {
+  const Impl& m = *impl_;
+  Vec3 start;
+  dtPolyRef startRef = m.Nearest(from, m.SnapExtents(), &start);
+  if (!startRef) return false;
+  float t = 0, normal[3] = {0, 0, 0};
+  dtPolyRef polys[256];
+  int npolys = 0;
+  if (dtStatusFailed(m.query->raycast(startRef, F3(start), F3(to), &m.filter, &t, normal, polys,
+                                      &npolys, 256)))
+    return false;
+  const bool blocked = t <= 1.0f;
+  Vec3 p = blocked ? Vec3::Lerp(start, to, t) : to;
+  if (npolys > 0) {
+    float h = p.y;
+    if (dtStatusSucceed(m.query->getPolyHeight(polys[npolys - 1], F3(p), &h))) p.y = h;
+  }
+  if (hit) *hit = {p, Vec3::Distance(start, p), blocked ? V3(normal) : Vec3{}, blocked};
+  return blocked;
+}
+
+NavAgentHandle NavMeshSystem::AddAgent(Vec3 position, const NavAgentParams& params,
+                                       float headingDegrees) {
+  Impl& m = *impl_;
+  if (m.liveAgents >= m.config.maxAgents) {
+    Log::Warning("navigation: the crowd is full (" + std::to_string(m.config.maxAgents) +
+                 " agents); agent not added");
+    return {};
+  }
+  uint32_t slot;
+  if (!m.freeAgents.empty()) {
+    slot = m.freeAgents.back();
+    m.freeAgents.pop_back();
+  } else {
+    slot = uint32_t(m.agents.size());
+    m.agents.emplace_back();
+  }
+  NavAgentRecord& a = m.agents[slot];
+  const uint32_t generation = a.generation + 1;
+  a = NavAgentRecord{};
+  a.alive = true;
+  a.generation = generation;
+  a.params = params;
+  a.position = position;
+  a.heading = Repeat360(headingDegrees);
+  ++m.liveAgents;
+  if (!m.Place(a))
+    Log::Warning("navigation: agent added with no navigation surface within " +
+                 std::to_string(m.config.snapDistance) + " m; it waits off the surface");
+  return NavAgentHandle(this, slot, generation);
+}
+
+void NavMeshSystem::RemoveAgent(NavAgentHandle handle) {
+  if (handle.system_ != this) return;
+  NavAgentRecord* a = impl_->Agent(handle.slot_, handle.generation_);
+  if (!a) return;
+  impl_->Unplace(*a);
+  a->alive = false;
+  impl_->freeAgents.push_back(handle.slot_);
+  --impl_->liveAgents;
+}
+
+int NavMeshSystem::agentCount() const { return impl_->liveAgents; }
+uint64_t NavMeshSystem::tickCount() const { return impl_->tick; }
+
+void NavMeshSystem::Update(float dt) {
+  Impl& m = *impl_;
+  if (!(dt > 0.0f)) return;
+  for (NavAgentRecord& a : m.agents) {
+    if (!a.alive || a.crowdIndex < 0) continue;
+    if (m.EffectiveSpeed(a) != a.appliedMaxSpeed || m.WantsAvoidance(a) != a.appliedAvoidance)
+      m.PushParams(a);
+  }
+  m.crowd->update(dt, nullptr);
+  m.lastDt = dt;
+  ++m.tick;
+  for (NavAgentRecord& a : m.agents) {
+    if (!a.alive || a.crowdIndex < 0) continue;
+    const dtCrowdAgent* ag = m.crowd->getAgent(a.crowdIndex);
+    a.position = V3(ag->npos);
+    if (ag->state == DT_CROWDAGENT_STATE_INVALID) {
+      // The surface under it went away (Detour found none near): wait off the surface.
+      m.Unplace(a);
+      continue;
+    }
+    if (a.params.updateRotation) {
+      const Vec3 v{ag->vel[0], 0.0f, ag->vel[2]};
+      // Below a walking pace the direction is jitter (braking, being nudged): keep the facing.
+      if (v.SqrLength() > 0.01f) {
+        const float target = HeadingOf(v);
+        const float step = std::max(0.0f, a.params.angularSpeed) * dt;
+        a.heading = Repeat360(a.heading + Clamp(DeltaAngle(a.heading, target), -step, step));
+      }
+    }
+  }
+}
+
+}  // namespace cubby

@@ -1,0 +1,83 @@
+// Private state of NavMeshSystem and its agents, on Detour; included only by this module's .cpp
+// files.
+#pragma once
+
+#include <recastnavigation/DetourCrowd.h>
+#include <recastnavigation/DetourNavMesh.h>
+#include <recastnavigation/DetourNavMeshQuery.h>
+
+#include <vector>
+
+#include "engine/navigation/NavMeshSystem.h"
+
+namespace cubby {
+
+// One agent's record. Detour's crowd knows nothing of a stopped flag, of agents waiting off the
+// surface, or of the distance left to walk: those live here.
+struct NavAgentRecord {
+  bool alive = false;
+  uint32_t generation = 0;
+  int crowdIndex = -1;  // -1 while off the surface
+  NavAgentParams params;
+  Vec3 position{};
+  float heading = 0.0f;
+  bool stopped = false;
+  bool hasDestination = false;
+  bool destinationFailed = false;
+  Vec3 destination{};
+  // What the crowd was last told, to skip needless parameter updates.
+  float appliedMaxSpeed = -1.0f;
+  bool appliedAvoidance = false;
+  uint64_t remainingTick = ~0ull;  // tick the cached remaining distance belongs to
+  float remaining = 0.0f;
+};
+
+struct NavMeshSystem::Impl {
+  explicit Impl(const Config& c);
+  ~Impl();
+
+  Config config;
+  dtNavMesh* mesh = nullptr;
+  dtNavMeshQuery* query = nullptr;
+  dtCrowd* crowd = nullptr;
+  dtQueryFilter filter;
+  struct DataSlot {
+    uint32_t generation = 0;
+    dtTileRef tile = 0;  // 0: free
+  };
+  std::vector<DataSlot> data;
+  std::vector<NavAgentRecord> agents;
+  std::vector<uint32_t> freeAgents;
+  int liveAgents = 0;
+  uint64_t tick = 0;
+  float lastDt = 1.0f / 60.0f;
+
+  // The nearest polygon within extents of p, and the nearest point on it.
+  dtPolyRef Nearest(Vec3 p, Vec3 extents, Vec3* nearest) const;
+  Vec3 SnapExtents() const {
+    return {config.snapDistance, config.snapDistance, config.snapDistance};
+  }
+
+  NavAgentRecord* Agent(uint32_t slot, uint32_t generation);
+  const NavAgentRecord* Agent(uint32_t slot, uint32_t generation) const;
+  // Puts an off-surface agent on the surface near its position; false when none is near.
+  bool Place(NavAgentRecord& a);
+  // Takes an agent off the crowd, keeping its record.
+  void Unplace(NavAgentRecord& a);
+  dtCrowdAgentParams CrowdParams(const NavAgentRecord& a, float maxSpeed, bool avoid) const;
+  bool WantsAvoidance(const NavAgentRecord& a) const;
+  void PushParams(NavAgentRecord& a);
+  bool RequestTarget(NavAgentRecord& a);
+  float EffectiveSpeed(const NavAgentRecord& a) const;
+  float Remaining(NavAgentRecord& a);
+};
+
+// A Vec3 as the float[3] Detour takes.
+struct F3 {
+  float v[3];
+  explicit F3(Vec3 p) : v{p.x, p.y, p.z} {}
+  operator const float*() const { return v; }
+};
+inline Vec3 V3(const float* f) { return {f[0], f[1], f[2]}; }
+
+}  // namespace cubby

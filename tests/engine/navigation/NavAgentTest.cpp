@@ -1,0 +1,206 @@
+// Crowd agents: walking to a destination, the stopped flag, velocity, remaining distance,
+// snapping onto the surface and living through data coming and going.
+#include <gtest/gtest.h>
+
+#include "engine/log/Log.h"
+#include "engine/navigation/NavAgentHandle.h"
+#include "engine/navigation/NavMeshSystem.h"
+#include "tests/engine/navigation/NavTestMaps.h"
+
+namespace cubby {
+namespace {
+
+using testing::RunUntil;
+
+class NavAgentTest : public ::testing::Test {
+ protected:
+  void SetUp() override { data_ = nav_.AddData(testing::TwoRoomsData()); }
+  // The arrival test the game's characters use.
+  static bool Arrived(const NavAgentHandle& a) {
+    return !a.pathPending() && a.remainingDistance() <= a.stoppingDistance() + 0.01f &&
+           (!a.hasPath() || a.velocity().SqrLength() <= 0.01f);
+  }
+  NavMeshSystem nav_;
+  NavDataHandle data_;
+};
+
+TEST_F(NavAgentTest, NewAgentHasTheDocumentedDefaults) {
+  NavAgentHandle a = nav_.AddAgent({-3, 0, 0});
+  ASSERT_TRUE(a.valid());
+  const NavAgentParams defaults;
+  EXPECT_EQ(a.speed(), defaults.speed);
+  EXPECT_EQ(a.acceleration(), defaults.acceleration);
+  EXPECT_EQ(a.angularSpeed(), defaults.angularSpeed);
+  EXPECT_EQ(a.radius(), 0.1f);
+  EXPECT_EQ(a.stoppingDistance(), 0.0f);
+  EXPECT_TRUE(a.updateRotation());
+  EXPECT_FALSE(a.isStopped());
+  EXPECT_FALSE(a.pathPending());
+  EXPECT_FALSE(a.hasPath());
+  EXPECT_EQ(a.remainingDistance(), 0.0f);
+  EXPECT_EQ(a.velocity(), Vec3{});
+}
+
+TEST_F(NavAgentTest, WalksThroughTheDoorwayToItsDestination) {
+  NavAgentHandle a = nav_.AddAgent({-4, 0, 2});
+  const Vec3 goal{4, 0, -2};
+  ASSERT_TRUE(a.SetDestination(goal));
+  EXPECT_TRUE(a.pathPending());
+  EXPECT_EQ(a.remainingDistance(), kNavInfinity);
+  EXPECT_FALSE(Arrived(a));
+
+  float last = kNavInfinity;
+  bool decreasing = true;
+  int frames = 0;
+  bool arrived = RunUntil(nav_, 20.0f, [&] {
+    ++frames;
+    if (!a.pathPending()) {
+      float d = a.remainingDistance();
+      if (d > last + 0.02f) decreasing = false;
+      last = d;
+    }
+    // It never cuts through the wall.
+    if (std::fabs(a.position().x) < 0.15f) {
+      EXPECT_LT(std::fabs(a.position().z), 0.4f);
+    }
+    return Arrived(a);
+  });
+  ASSERT_TRUE(arrived);
+  EXPECT_TRUE(decreasing);
+  EXPECT_LT(Vec3::Distance(a.position(), goal), 0.05f);
+  EXPECT_LT(a.remainingDistance(), 0.05f);
+  // The walk (about 9 m at 3.5 m/s) takes about as long as speed allows.
+  EXPECT_GT(frames / 60.0f, 9.0f / 3.5f);
+  // Facing follows the motion while updateRotation is on: it last walked from the doorway.
+  EXPECT_LT(std::fabs(DeltaAngle(a.heading(), HeadingOf(goal))), 10.0f);
+}
+
+TEST_F(NavAgentTest, StoppedAgentKeepsItsPathAndStaysUntilResumed) {
+  NavAgentHandle a = nav_.AddAgent({-4, 0, 0});
+  a.SetDestination({4, 0, 0});
+  RunUntil(nav_, 1.0f, [] { return false; });
+  ASSERT_GT(a.velocity().Length(), 1.0f);
+
+  a.SetStopped(true);
+  EXPECT_TRUE(a.isStopped());
+  // It brakes at its acceleration, then stands still.
+  RunUntil(nav_, 1.0f, [] { return false; });
+  EXPECT_LT(a.velocity().Length(), 0.01f);
+  const Vec3 stoppedAt = a.position();
+  RunUntil(nav_, 2.0f, [] { return false; });
+  EXPECT_LT(Vec3::Distance(a.position(), stoppedAt), 0.01f);
+  EXPECT_TRUE(a.hasPath());
+  EXPECT_GT(a.remainingDistance(), 1.0f);
+
+  a.SetStopped(false);
+  EXPECT_TRUE(RunUntil(nav_, 10.0f, [&] { return Arrived(a); }));
+  EXPECT_LT(Vec3::Distance(a.position(), {4, 0, 0}), 0.05f);
+}
+
+TEST_F(NavAgentTest, VelocityCanBeZeroedAtOnce) {
+  NavAgentHandle a = nav_.AddAgent({-4, 0, 0});
+  a.SetDestination({-1, 0, 0});
+  RunUntil(nav_, 0.5f, [] { return false; });
+  ASSERT_GT(a.velocity().Length(), 1.0f);
+  a.SetVelocity({});
+  a.SetStopped(true);
+  EXPECT_EQ(a.velocity(), Vec3{});
+  const Vec3 p = a.position();
+  nav_.Update(1.0f / 60.0f);
+  EXPECT_LT(Vec3::Distance(a.position(), p), 1e-4f) << "no motion carried over";
+}
+
+TEST_F(NavAgentTest, StoppingDistanceEndsTheWalkShortOfTheDestination) {
+  NavAgentHandle a = nav_.AddAgent({-5, 0, 0});
+  a.SetStoppingDistance(1.0f);
+  a.SetDestination({-1, 0, 0});
+  ASSERT_TRUE(RunUntil(nav_, 10.0f, [&] { return Arrived(a); }));
+  const float left = Vec3::Distance(a.position(), {-1, 0, 0});
+  EXPECT_GT(left, 0.5f);
+  EXPECT_LE(left, 1.01f);
+}
+
+TEST_F(NavAgentTest, UnreachableDestinationGivesAPartialPathToTheNearestPoint) {
+  NavMeshSystem closed;
+  auto data = testing::Bake(testing::TwoRooms(0.8f, testing::Door::Closed));
+  closed.AddData(*data);
+  NavAgentHandle a = closed.AddAgent({-4, 0, 0});
+  ASSERT_TRUE(a.SetDestination({4, 0, 0}));
+  ASSERT_TRUE(RunUntil(closed, 10.0f, [&] { return Arrived(a); }));
+  EXPECT_EQ(a.pathStatus(), NavPathStatus::Partial);
+  EXPECT_NEAR(a.position().x, -0.2f, 0.1f);
+}
+
+TEST_F(NavAgentTest, AgentsAreSnappedOntoTheSurfaceWhenAdded) {
+  struct Case {
+    Vec3 at;
+    bool onMesh;
+    Vec3 expected;
+  } cases[] = {
+      {{-2, 1.0f, 1}, true, {-2, 0, 1}},  // above the floor
+      {{0, 0, 2}, true, {0.2f, 0, 2}},    // inside the wall
+      {{-7, 0, 0}, true, {-5.9f, 0, 0}},  // just off the floor's edge
+      {{-30, 0, 0}, false, {-30, 0, 0}},  // nowhere near: waits where it is
+  };
+  for (const Case& c : cases) {
+    int warnings = Log::Count(LogLevel::Warning);
+    NavAgentHandle a = nav_.AddAgent(c.at);
+    ASSERT_TRUE(a.valid());
+    EXPECT_EQ(a.isOnNavMesh(), c.onMesh) << c.at.x;
+    EXPECT_EQ(Log::Count(LogLevel::Warning), warnings + (c.onMesh ? 0 : 1)) << c.at.x;
+    EXPECT_NEAR(std::fabs(a.position().x), std::fabs(c.expected.x), 0.11f) << c.at.x;
+    EXPECT_NEAR(a.position().y, c.expected.y, 0.06f) << c.at.x;
+    EXPECT_NEAR(a.position().z, c.expected.z, 0.11f) << c.at.x;
+    if (!c.onMesh) {
+      EXPECT_FALSE(a.SetDestination({-2, 0, 0}));
+      EXPECT_EQ(a.remainingDistance(), 0.0f);
+      EXPECT_TRUE(a.Warp({-2, 0, 0}));
+      EXPECT_TRUE(a.isOnNavMesh());
+    }
+    nav_.RemoveAgent(a);
+  }
+}
+
+TEST_F(NavAgentTest, AgentsFollowDataComingAndGoing) {
+  nav_.RemoveData(data_);
+  NavAgentHandle a = nav_.AddAgent({-3, 0, 0});
+  EXPECT_FALSE(a.isOnNavMesh());
+  data_ = nav_.AddData(testing::TwoRoomsData());
+  EXPECT_TRUE(a.isOnNavMesh()) << "placed when data arrives under it";
+  a.SetDestination({3, 0, 0});
+  RunUntil(nav_, 0.5f, [] { return false; });
+  nav_.RemoveData(data_);
+  EXPECT_FALSE(a.isOnNavMesh());
+  EXPECT_EQ(a.velocity(), Vec3{});
+  nav_.Update(1.0f / 60.0f);  // a crowd update with nothing under the agent is harmless
+  EXPECT_TRUE(a.valid());
+}
+
+TEST_F(NavAgentTest, RemovedAgentHandleReadsInvalidAndIgnoresCalls) {
+  NavAgentHandle a = nav_.AddAgent({-3, 0, 0});
+  NavAgentHandle copy = a;
+  nav_.RemoveAgent(a);
+  EXPECT_FALSE(copy.valid());
+  EXPECT_FALSE(copy.SetDestination({-2, 0, 0}));
+  copy.SetSpeed(10);
+  EXPECT_EQ(copy.speed(), NavAgentParams{}.speed);
+  EXPECT_EQ(nav_.agentCount(), 0);
+  // A new agent in the same slot is not reachable through the old handle.
+  NavAgentHandle b = nav_.AddAgent({-3, 0, 0});
+  EXPECT_TRUE(b.valid());
+  EXPECT_FALSE(copy.valid());
+  EXPECT_FALSE(NavAgentHandle{}.valid());
+}
+
+TEST_F(NavAgentTest, WarpMovesWithoutWalkingAndKeepsTheDestination) {
+  NavAgentHandle a = nav_.AddAgent({-4, 0, 0});
+  a.SetDestination({4, 0, 0});
+  RunUntil(nav_, 0.2f, [] { return false; });
+  ASSERT_TRUE(a.Warp({2, 0, 1}));
+  EXPECT_LT(Vec3::Distance(a.position(), {2, 0, 1}), 0.01f);
+  EXPECT_TRUE(RunUntil(nav_, 5.0f, [&] { return Arrived(a); }));
+  EXPECT_LT(Vec3::Distance(a.position(), {4, 0, 0}), 0.05f);
+}
+
+}  // namespace
+}  // namespace cubby
