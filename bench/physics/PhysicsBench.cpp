@@ -54,7 +54,7 @@ void BM_Raycast(benchmark::State& state) {
   PhysicsWorld w(PhysicsSettings{state.range(0) != 0});
   BuildLevel(w, 20);
   auto rays = MakeRays(256);
-  RaycastHit hit;
+  ColliderHit hit;
   w.Raycast({0, 1, 0}, {0, 0, 1}, 1, &hit);  // builds the merged meshes outside the timing
   size_t i = 0, hits = 0;
   for (auto _ : state) {
@@ -70,7 +70,7 @@ void BM_Linecast(benchmark::State& state) {
   PhysicsWorld w(PhysicsSettings{state.range(0) != 0});
   BuildLevel(w, 40);
   auto rays = MakeRays(256);
-  RaycastHit hit;
+  ColliderHit hit;
   size_t i = 0, hits = 0;
   for (auto _ : state) {
     const Ray& r = rays[i++ & 255];

@@ -44,6 +44,7 @@ class CharacterMover {
   void SetLayer(int layer);
   int layer() const { return layer_; }
   void SetBody(BodyId body);
+  BodyId body() const { return body_; }
   // A disabled mover does not move and its capsule leaves queries and triggers.
   void SetEnabled(bool enabled);
   bool enabled() const { return enabled_; }

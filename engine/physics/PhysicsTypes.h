@@ -49,7 +49,7 @@ struct Pose {
 // How a query treats trigger colliders: as the world's queriesHitTriggers says, never, or always.
 enum class TriggerQuery : uint8_t { UseGlobal, Ignore, Collide };
 
-struct RaycastHit {
+struct ColliderHit {
   float distance = 0.0f;  // from the ray's origin along its direction
   Vec3 point{};
   Vec3 normal{};  // unit surface normal facing the ray

@@ -450,7 +450,7 @@ btScalar RayCallback::addSingleResult(btCollisionWorld::LocalRayResult& r,
   return r.m_hitFraction;
 }
 
-bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit,
+bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, ColliderHit* hit,
                            LayerMask mask, TriggerQuery triggers) const {
   Vec3 dir = direction.Normalized();
   if (dir == Vec3{} || !(maxDistance >= 0.0f)) return false;
@@ -481,7 +481,7 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, Rayca
   return true;
 }
 
-bool PhysicsWorld::Linecast(Vec3 start, Vec3 end, RaycastHit* hit, LayerMask mask,
+bool PhysicsWorld::Linecast(Vec3 start, Vec3 end, ColliderHit* hit, LayerMask mask,
                             TriggerQuery triggers) const {
   Vec3 d = end - start;
   float len = d.Length();

@@ -61,10 +61,10 @@ class PhysicsWorld {
 
   // The first hit along origin + t * direction for t in [0, maxDistance]. direction need not be
   // unit length; a zero direction hits nothing.
-  bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit,
+  bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, ColliderHit* hit,
                LayerMask mask = kAllLayers, TriggerQuery triggers = TriggerQuery::UseGlobal) const;
   // The first hit on the segment from start to end.
-  bool Linecast(Vec3 start, Vec3 end, RaycastHit* hit, LayerMask mask = kAllLayers,
+  bool Linecast(Vec3 start, Vec3 end, ColliderHit* hit, LayerMask mask = kAllLayers,
                 TriggerQuery triggers = TriggerQuery::UseGlobal) const;
   // Appends to out every collider touching the sphere, sorted by id; returns how many.
   int OverlapSphere(Vec3 center, float radius, std::vector<ColliderId>& out,

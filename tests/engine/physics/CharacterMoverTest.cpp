@@ -247,7 +247,7 @@ TEST(CharacterMoverTest, ItsCapsuleIsACollider) {
   PhysicsWorld w;
   CharacterMover m(w, Layer::AI, /*body=*/5);
   MakeHider(m, {1, 0, 1});
-  RaycastHit hit;
+  ColliderHit hit;
   ASSERT_TRUE(w.Raycast({1, 0.4f, -2}, {0, 0, 1}, 10, &hit, Layers::MaskOf(Layer::AI)));
   EXPECT_EQ(hit.collider, m.collider());
   EXPECT_NEAR(hit.distance, 2.75f, 1e-3f);

@@ -97,7 +97,7 @@ TEST_P(QueryTest, RaycastFindsTheFirstHitOnTheMaskedLayers) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    RaycastHit hit;
+    ColliderHit hit;
     bool got = world.Raycast(c.origin, c.dir, c.maxDistance, &hit, c.mask, c.triggers);
     ASSERT_EQ(got, c.expect != 0);
     if (!got) continue;
@@ -112,7 +112,7 @@ TEST_P(QueryTest, RaycastFindsTheFirstHitOnTheMaskedLayers) {
 
 TEST_P(QueryTest, GlobalTriggerSwitchDecidesUseGlobal) {
   world.queriesHitTriggers = false;
-  RaycastHit hit;
+  ColliderHit hit;
   ASSERT_TRUE(world.Raycast({0, 1, 0}, {0, 0, 1}, 100, &hit));
   EXPECT_EQ(hit.collider, wall);
   ASSERT_TRUE(world.Raycast({0, 1, 0}, {0, 0, 1}, 100, &hit, kAllLayers, TriggerQuery::Collide));
@@ -120,7 +120,7 @@ TEST_P(QueryTest, GlobalTriggerSwitchDecidesUseGlobal) {
 }
 
 TEST_P(QueryTest, LinecastStopsAtItsEnd) {
-  RaycastHit hit;
+  ColliderHit hit;
   EXPECT_TRUE(world.Linecast({0, 1, 0}, {0, 1, 10}, &hit, kWallsAndDoors));
   EXPECT_NEAR(hit.distance, 4.9f, 1e-3f);
   EXPECT_FALSE(world.Linecast({0, 1, 0}, {0, 1, 4.8f}, &hit, kWallsAndDoors));
@@ -134,7 +134,7 @@ TEST_P(QueryTest, RotatedWallIsHitOnItsSlantedFace) {
   // A second wall turned 45 degrees about y, centred 3 m to the left.
   ColliderId slanted =
       AddBox(world, {-3, 1, 0}, {2, 2, 0.2f}, Layer::Wall, false, 0, Quat::Euler(0, 45, 0));
-  RaycastHit hit;
+  ColliderHit hit;
   ASSERT_TRUE(world.Raycast({-3, 1, -3}, {0, 0, 1}, 10, &hit, kWallsAndDoors));
   EXPECT_EQ(hit.collider, slanted);
   // Half the thickness along the diagonal: 0.1 * sqrt(2) before the centre.
@@ -143,7 +143,7 @@ TEST_P(QueryTest, RotatedWallIsHitOnItsSlantedFace) {
 }
 
 TEST_P(QueryTest, MovedRemovedAndDisabledCollidersAreSeenAtOnce) {
-  RaycastHit hit;
+  ColliderHit hit;
   world.SetPose(wall, Pose{{0, 1, 8}, {}, {1, 1, 1}});
   ASSERT_TRUE(world.Raycast({0, 1, 0}, {0, 0, 1}, 100, &hit, kWallsAndDoors));
   EXPECT_NEAR(hit.distance, 7.9f, 1e-3f);
@@ -177,7 +177,7 @@ TEST_P(QueryTest, RaysHitSpheresAndCapsulesAndReportTheUserPointer) {
   d.user = &marker;
   ColliderId capsule = world.AddCollider(d, Pose{{0, 0, -3}, {}, {1, 1, 1}});
   ColliderId ball = AddSphere(world, {0, 1.5f, -6}, 0.5f, Layer::AI);
-  RaycastHit hit;
+  ColliderHit hit;
   ASSERT_TRUE(world.Raycast({0, 0, 0}, {0, 0, -1}, 10, &hit, Layers::MaskOf(Layer::AI)));
   EXPECT_EQ(hit.collider, capsule);
   EXPECT_EQ(hit.user, &marker);
@@ -250,7 +250,7 @@ TEST(QueryMergeTest, StaticBoxesShareOneMeshPerLayerAndMovedOnesLeaveIt) {
   EXPECT_EQ(world.MergedMeshCount(), 2);
   world.SetPose(door, Pose{{0, 1, -6}, {}, {1, 1, 1}});
   EXPECT_EQ(world.MergedMeshCount(), 1);
-  RaycastHit hit;
+  ColliderHit hit;
   ASSERT_TRUE(world.Raycast({0, 1, 0}, {0, 0, -1}, 10, &hit));
   EXPECT_EQ(hit.collider, door);
   EXPECT_NEAR(hit.distance, 5.9f, 1e-3f);
@@ -268,7 +268,7 @@ TEST(QueryInputTest, BadSizesAndPosesFallBackSafely) {
   EXPECT_EQ(world.PoseOf(id)->position, Vec3{});
   std::vector<ColliderId> out;
   EXPECT_EQ(world.OverlapSphere({0, 0, 0}, -1, out), 0);
-  RaycastHit hit;
+  ColliderHit hit;
   EXPECT_FALSE(world.Raycast({0, 0, -1}, {0, 0, 1}, -5, &hit));
   world.RemoveCollider(id);
   world.RemoveCollider(id);  // twice is harmless

@@ -1,0 +1,118 @@
+// PhysicsSystem: the per-world collider registry, transform sync and trigger delivery.
+#include "engine/physics/PhysicsSystem.h"
+
+#include <algorithm>
+#include <memory>
+#include <unordered_map>
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+
+namespace cubby {
+
+namespace {
+
+// The system of each live world. A system is owned by one of its world's phase hooks, so it is
+// destroyed with the world's hook list, after every object of that world is gone.
+std::unordered_map<const World*, PhysicsSystem*>& Systems() {
+  static std::unordered_map<const World*, PhysicsSystem*> systems;
+  return systems;
+}
+
+}  // namespace
+
+struct PhysicsSystem::Owner {
+  std::unique_ptr<PhysicsSystem> system;
+  ~Owner() {
+    if (system) system->worldGone_ = true;
+  }
+};
+
+PhysicsSystem::PhysicsSystem(World& world) : world_(world) {
+  hook_ = world_.AddPhaseHook(Phase::FixedStep, [this] { Step(); });
+}
+
+PhysicsSystem::~PhysicsSystem() {
+  Systems().erase(&world_);
+  if (!worldGone_) world_.RemovePhaseHook(hook_);
+  // Colliders still alive (the world destroys objects first, so normally none) must not reach
+  // back into a dead system.
+  for (Collider* c : colliders_) c->system_ = nullptr;
+}
+
+PhysicsSystem& PhysicsSystem::Of(World& world) {
+  auto it = Systems().find(&world);
+  if (it != Systems().end()) return *it->second;
+  auto owner = std::make_shared<Owner>();
+  owner->system = std::make_unique<PhysicsSystem>(world);
+  PhysicsSystem& system = *owner->system;
+  Systems()[&world] = &system;
+  world.AddPhaseHook(
+      Phase::EndOfFrame, [owner] {}, 1 << 30);
+  return system;
+}
+
+void PhysicsSystem::Register(Collider& c) {
+  colliders_.push_back(&c);
+  stale_ = true;
+}
+
+void PhysicsSystem::Unregister(Collider& c) { std::erase(colliders_, &c); }
+
+Collider* PhysicsSystem::ColliderOf(ColliderId id) const {
+  const ColliderDesc* d = physics_.Describe(id);
+  return d ? static_cast<Collider*>(d->user) : nullptr;
+}
+
+void PhysicsSystem::SyncTransforms() {
+  for (Collider* c : colliders_) c->Sync(*this);
+  syncedFrame_ = world_.time().frameCount;
+  stale_ = false;
+}
+
+void PhysicsSystem::SyncIfStale() {
+  if (stale_ || syncedFrame_ != world_.time().frameCount) SyncTransforms();
+}
+
+void PhysicsSystem::Deliver(Collider& self, Collider& other, bool enter) {
+  // Everything on the collider's object, then on its body's object when that is another one.
+  std::vector<Ref<Component>> targets;
+  GameObject* go = self.gameObject();
+  for (auto& comp : go->components()) targets.emplace_back(comp.get());
+  if (Rigidbody* body = self.attachedRigidbody(); body && body->gameObject() != go)
+    for (auto& comp : body->gameObject()->components()) targets.emplace_back(comp.get());
+  Ref<Collider> otherRef(&other);
+  for (auto& target : targets) {
+    // A callback may destroy either side; later calls then stop.
+    if (!otherRef) return;
+    Component* comp = target.Get();
+    if (!comp || comp->IsDestroying()) continue;
+    if (enter)
+      comp->OnTriggerEnter(*otherRef);
+    else
+      comp->OnTriggerExit(*otherRef);
+  }
+}
+
+void PhysicsSystem::Step() {
+  SyncTransforms();
+  // Copy: callbacks may add or remove colliders, which changes the world's event list.
+  // Handles are taken before any callback runs, so a collider destroyed by one callback reads
+  // as gone in the events after it.
+  struct Pending {
+    Ref<Collider> a, b;
+    bool enter;
+  };
+  std::vector<Pending> pending;
+  for (const TriggerEvent& e : physics_.Step())
+    pending.push_back({static_cast<Collider*>(e.firstUser), static_cast<Collider*>(e.secondUser),
+                       e.kind == TriggerEventKind::Enter});
+  for (Pending& p : pending) {
+    if (p.a && p.b) Deliver(*p.a, *p.b, p.enter);
+    if (p.a && p.b) Deliver(*p.b, *p.a, p.enter);
+  }
+}
+
+}  // namespace cubby
