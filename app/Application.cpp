@@ -4,6 +4,7 @@
 #include "app/Scenes.h"
 #include "engine/log/Log.h"
 #include "engine/math/Math.h"
+#include "engine/platform/AppLifecycle.h"
 #include "engine/platform/AppNotices.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/PreferenceStore.h"
@@ -64,6 +65,8 @@ class Runner {
       std::fprintf(stderr, "cubby: the data folder cannot be used: %s\n", error.c_str());
       return 2;
     }
+    // The player's preferences are loaded before anything runs, and saved on pause and quit.
+    PreferenceStore::Default();
     uint64_t seed = options_.seed ? *options_.seed
                                   : static_cast<uint64_t>(Clock::now().time_since_epoch().count());
     Random::Global().Seed(seed);
@@ -85,6 +88,7 @@ class Runner {
     World* world = world_.get();
     EventLog::SetClock([world] { return static_cast<double>(world->time().unscaledTime); },
                        [world] { return world->time().frameCount; });
+    lifecycle_ = &world_->Service<AppLifecycle>();
     RegisterScenes(*world_, options_);
 
     std::string scene = options_.scene.empty()
@@ -109,37 +113,30 @@ class Runner {
     double lastDelta = 0;
     int64_t frames = 0;
     for (;;) {
-      if (options_.frames && frames >= *options_.frames) {
-        quitReason_ = "frames";
-        break;
-      }
-      // Frame times add up in single precision: allow for its rounding.
-      if (options_.seconds && elapsed >= *options_.seconds - 1e-5) {
-        quitReason_ = "seconds";
-        break;
-      }
+      // A frame or time limit ends the run the way a player quitting would.
+      if (options_.frames && frames >= *options_.frames) Stop("frames");
+      if (options_.seconds && elapsed >= *options_.seconds - 1e-5) Stop("seconds");
       events.clear();
       window_->PollEvents(events);
-      if (script_) {
+      for (const WindowEvent& e : events) {
+        if (e.type == WindowEvent::Type::Quit) Stop("window");
+        if (e.type == WindowEvent::Type::Paused) AppNotices::PostPause(true);
+        if (e.type == WindowEvent::Type::Resumed) AppNotices::PostPause(false);
+      }
+      if (script_ && !AppNotices::QuitRequested()) {
         script_->Step(lastDelta);
         if (script_->failed()) {
           std::fprintf(stderr, "cubby: %s\n", script_->failure().c_str());
-          quitReason_ = "script failed";
           exitCode_ = ScriptRunner::kFailureExitCode;
-          break;
+          Stop("script failed");
         }
       }
       events.insert(events.end(), injected_.begin(), injected_.end());
       injected_.clear();
-      for (const WindowEvent& e : events) {
-        if (e.type == WindowEvent::Type::Quit) AppNotices::RequestQuit();
-        if (e.type == WindowEvent::Type::Paused) AppNotices::PostPause(true);
-        if (e.type == WindowEvent::Type::Resumed) AppNotices::PostPause(false);
-      }
-      bool pausedNow = false;
-      if (AppNotices::TakePauseChange(pausedNow)) SetPaused(pausedNow);
-      if (AppNotices::QuitRequested()) {
-        if (quitReason_ == "request" && AppNotices::QuitSignal()) quitReason_ = "signal";
+      // Notices are delivered here as well as in the frame, because a paused app has no frames.
+      lifecycle_->Poll();
+      if (lifecycle_->quitting()) {
+        if (quitReason_.empty()) quitReason_ = AppNotices::QuitSignal() ? "signal" : "request";
         break;
       }
 
@@ -152,7 +149,7 @@ class Runner {
         if (frames == 0) dt = 1.0f / 60.0f;
       }
       last = now;
-      if (paused_) {
+      if (lifecycle_->paused()) {
         // A paused app simulates nothing; in real time it also stops spinning.
         if (!options_.fixedDt) std::this_thread::sleep_for(std::chrono::milliseconds(50));
       } else {
@@ -191,26 +188,17 @@ class Runner {
     };
     hooks.tap = [this](const std::string& name) { return tap_ ? tap_(name) : false; };
     hooks.pause = [](bool paused) { AppNotices::PostPause(paused); };
-    hooks.quit = [this] {
-      quitReason_ = "script";
-      AppNotices::RequestQuit();
-    };
+    hooks.quit = [this] { Stop("script"); };
     return hooks;
   }
 
-  void SetPaused(bool paused) {
-    if (paused == paused_) return;
-    paused_ = paused;
-    EventLog::Emit("pause", Json{{"paused", paused}});
-    world_->SendApplicationPause(paused);
-    // Progress is written when the app goes to the background: it may never come back.
-    if (paused) PreferenceStore::Default().Save();
+  void Stop(const char* reason) {
+    if (quitReason_.empty()) quitReason_ = reason;
+    AppNotices::RequestQuit();
   }
 
   void Quit(const std::string& reason) {
     if (!world_) return;
-    world_->SendApplicationQuit();
-    PreferenceStore::Default().Save();
     EventLog::Emit("quit", Json{{"reason", reason}});
     script_.reset();
     world_.reset();
@@ -225,8 +213,8 @@ class Runner {
   std::vector<WindowEvent> injected_;
   // Presses and releases the centre of the named UI element; false when it is not shown.
   std::function<bool(const std::string&)> tap_;
-  bool paused_ = false;
-  std::string quitReason_ = "request";
+  AppLifecycle* lifecycle_ = nullptr;
+  std::string quitReason_;
   int exitCode_ = 0;
 };
 

@@ -1,6 +1,7 @@
 // Frame hook that turns app notices into component lifecycle calls and preference saves.
 #include "engine/platform/AppLifecycle.h"
 
+#include "engine/log/Log.h"
 #include "engine/platform/AppNotices.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/scene/World.h"
@@ -25,7 +26,9 @@ AppLifecycle::~AppLifecycle() { world_.RemovePhaseHook(hook_); }
 
 void AppLifecycle::Poll() {
   bool paused = false;
-  if (AppNotices::TakePauseChange(paused)) {
+  if (AppNotices::TakePauseChange(paused) && paused != paused_) {
+    paused_ = paused;
+    EventLog::Emit("pause", Json{{"paused", paused}});
     world_.SendApplicationPause(paused);
     // A paused phone app may be killed without another word: save now.
     if (paused) SaveSharedPreferences();

@@ -22,6 +22,9 @@ class AppLifecycle {
 
   // True once the quit notice has been delivered.
   bool quitting() const { return quitting_; }
+  // True between a delivered pause notice and the matching resume; the loop stops simulating.
+  // Each change is also logged as a "pause" event.
+  bool paused() const { return paused_; }
   // What the frame hook runs; the program may also call it outside a frame (e.g. while the loop
   // is blocked waiting for the window to be restored).
   void Poll();
@@ -30,6 +33,7 @@ class AppLifecycle {
   World& world_;
   int hook_ = 0;
   bool quitting_ = false;
+  bool paused_ = false;
 };
 
 }  // namespace cubby

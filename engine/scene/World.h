@@ -153,7 +153,7 @@ class World {
   T& Service() {
     static const int key = NextServiceKey();
     auto it = services_.find(key);
-    if (it != services_.end()) return *static_cast<T*>(it->second.get());
+    if (it != services_.end()) return *static_cast<T*>(it->second->get());
     auto holder = std::make_unique<ServiceHolder<T>>(*this);
     T& ref = holder->value;
     serviceOrder_.push_back(key);
