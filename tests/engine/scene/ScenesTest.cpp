@@ -80,3 +80,30 @@ TEST_F(ScenesTest, LoadInsideAFrameHappensAtTheEndOfTheFrame) {
 
 }  // namespace
 }  // namespace cubby
+
+namespace cubby {
+namespace {
+
+TEST(ServiceTest, OnePerWorldMadeOnFirstUseAndGoneAfterTheObjects) {
+  static std::vector<std::string> order;
+  order.clear();
+  struct Registry {
+    explicit Registry(World&) { order.push_back("made"); }
+    ~Registry() { order.push_back("service gone"); }
+    int uses = 0;
+  };
+  struct User : Component {
+    void OnDestroy() override { order.push_back("object gone"); }
+  };
+  {
+    World world;
+    world.Service<Registry>().uses++;
+    world.Service<Registry>().uses++;
+    EXPECT_EQ(world.Service<Registry>().uses, 2);
+    world.CreateGameObject("u")->AddComponent<User>();
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"made", "object gone", "service gone"}));
+}
+
+}  // namespace
+}  // namespace cubby
