@@ -33,12 +33,14 @@ GameObject* BoxObject(GameObject& parent, const char* name, int layer, const Lev
   return go;
 }
 
-void Build(GameObject& root, const std::shared_ptr<const LevelData>& data) {
+void Build(GameObject& root, const std::shared_ptr<const LevelData>& data,
+           const std::shared_ptr<const NavMeshData>& navigationData) {
   const LevelData& d = *data;
   auto* controller = root.AddComponent<LevelController>();
   controller->duration = d.duration;
   controller->minHiderSeekCount = d.minHiderSeekCount;
   controller->data = data;
+  controller->navigationData = navigationData;
 
   GameObject* floor = Child(root, "Floor", Layer::Floor);
   floor->transform()->SetLocalPosition({0, -kFloorThickness / 2, 0});
@@ -84,11 +86,13 @@ void Build(GameObject& root, const std::shared_ptr<const LevelData>& data) {
 
 }  // namespace
 
-Template LevelBuilder::MakeTemplate(std::shared_ptr<const LevelData> data) {
+Template LevelBuilder::MakeTemplate(std::shared_ptr<const LevelData> data,
+                                    std::shared_ptr<const NavMeshData> navigationData) {
   assert(data && "LevelBuilder::MakeTemplate needs the parsed level (LevelFile::Load)");
   if (!data) data = std::make_shared<const LevelData>(LevelData::Fallback());
   std::string name = data->name;
-  return Template{std::move(name), [data](GameObject& root) { Build(root, data); }};
+  return Template{std::move(name),
+                  [data, navigationData](GameObject& root) { Build(root, data, navigationData); }};
 }
 
 }  // namespace cubby::game

@@ -2,6 +2,7 @@
 // instantiates for a level.
 #pragma once
 
+#include "engine/navigation/NavMeshData.h"
 #include "engine/scene/Template.h"
 #include "game/level/LevelData.h"
 
@@ -22,8 +23,10 @@ class LevelBuilder {
   //   "HidePositions"    at the origin, with HidePositionManager; one "HidePoint" child per point
   //   "Coins"/"Coin"     at each coin, with a CoinMarker
   //   "Puddles"/"Puddle" at each puddle (scale x/z = its size), with a PuddleMarker
-  // data must not be null; the instances share it.
-  static Template MakeTemplate(std::shared_ptr<const LevelData> data);
+  // data must not be null; the instances share it and navigationData (which may be null when the
+  // level has not been baked, as in tools that only look at the tree).
+  static Template MakeTemplate(std::shared_ptr<const LevelData> data,
+                               std::shared_ptr<const NavMeshData> navigationData = nullptr);
 };
 
 }  // namespace cubby::game

@@ -3,7 +3,10 @@
 
 #include "game/level/CharacterPoints.h"
 #include "game/level/LevelFile.h"
+#include "game/level/LevelNavigation.h"
 #include "game/level/WalkGrid.h"
+
+#include "engine/navigation/NavMeshSystem.h"
 
 #include <cstdio>
 
@@ -54,9 +57,13 @@ std::vector<std::string> CheckLevel(const LevelData& level, std::string_view fil
     starts.push_back({"start point " + std::to_string(i),
                       CharacterPoints::PointOnCircle(level.startCenter, level.startRadius, i)});
   std::vector<int> startRegions;
+  std::vector<const StartPoint*> freeStarts;
   for (const StartPoint& s : starts) {
     std::string field = s.label == "start.center" ? "start.center" : "start.radius";
-    if (standsFree(field, s.position, s.label)) startRegions.push_back(grid.RegionAt(s.position));
+    if (standsFree(field, s.position, s.label)) {
+      startRegions.push_back(grid.RegionAt(s.position));
+      freeStarts.push_back(&s);
+    }
   }
 
   // A place is reachable when it shares the walk region of every start point that stands free.
@@ -64,15 +71,48 @@ std::vector<std::string> CheckLevel(const LevelData& level, std::string_view fil
     int region = grid.RegionAt(p);
     for (size_t s = 0; s < startRegions.size(); ++s) {
       if (region < 0 || region != startRegions[s]) {
-        fault(field, what + " at " + Where(p) + " cannot be reached from " + starts[s].label);
-        return;
+        fault(field, what + " at " + Where(p) + " cannot be reached from " + freeStarts[s]->label);
+        return false;
       }
     }
+    return true;
   };
+  std::vector<size_t> reachableHides;
   for (size_t i = 0; i < level.hidePoints.size(); ++i) {
     std::string field = "hidePoints[" + std::to_string(i) + "]";
-    if (standsFree(field, level.hidePoints[i], "hide point"))
-      reachable(field, level.hidePoints[i], "hide point");
+    if (standsFree(field, level.hidePoints[i], "hide point") &&
+        reachable(field, level.hidePoints[i], "hide point"))
+      reachableHides.push_back(i);
+  }
+
+  // The same questions asked of the baked navigation data the characters will walk on: each
+  // hide point on the surface, and a complete path to it from every start point.
+  NavBuildResult baked =
+      NavMeshBuilder::Build(LevelNavigation::MakeInput(level), LevelNavigation::Settings());
+  if (!baked.ok()) {
+    fault("walls", "the navigation bake failed: " + baked.error);
+  } else {
+    NavMeshSystem navigation;
+    navigation.AddData(*baked.data);
+    for (size_t i : reachableHides) {
+      Vec3 p = level.hidePoints[i];
+      std::string field = "hidePoints[" + std::to_string(i) + "]";
+      NavHit hit;
+      bool onMesh = navigation.SamplePosition(p, 0.5f, &hit) &&
+                    Vec2::Distance(hit.position.XZ(), p.XZ()) <= 0.05f;
+      if (!onMesh) {
+        fault(field, "hide point at " + Where(p) + " is off the navigation mesh");
+        continue;
+      }
+      for (const StartPoint* s : freeStarts) {
+        NavPath path;
+        navigation.CalculatePath(s->position, p, path);
+        if (path.status != NavPathStatus::Complete) {
+          fault(field, "hide point at " + Where(p) + " has no navigation path from " + s->label);
+          break;
+        }
+      }
+    }
   }
   for (size_t i = 0; i < level.coins.size(); ++i) {
     std::string field = "coins[" + std::to_string(i) + "].position";

@@ -2,6 +2,7 @@
 // pieces the game flow needs when it loads the level.
 #pragma once
 
+#include "engine/navigation/NavMeshData.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "game/level/CharacterPoints.h"
@@ -19,6 +20,8 @@ class LevelController final : public Component {
   float minHiderSeekCount = 6.0f;
   // The start-point marker of this level (a child of the level's root).
   Ref<CharacterPoints> characterPoints;
+  // Baked navigation data of this map, added to the navigation system while the level exists.
+  std::shared_ptr<const NavMeshData> navigationData;
   // What the level was built from: the map geometry the navigation bake and the level check read.
   std::shared_ptr<const LevelData> data;
 };

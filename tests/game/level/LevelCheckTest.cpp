@@ -57,6 +57,8 @@ TEST(LevelCheckTest, FaultyMapsAreRejectedNamingTheField) {
       {"hide point behind a closed door",
        [](LevelData& d) { d.doors.push_back({{{0, 1, 0}, {1.9f, 2, 0.1f}, 0}, false}); },
        "room.json: hidePoints[0]: hide point at (-5.00, 5.00) cannot be reached from start.center"},
+      {"hide point up in the air", [](LevelData& d) { d.hidePoints[3] = {5, 1.5f, -5}; },
+       "room.json: hidePoints[3]: hide point at (5.00, -5.00) is off the navigation mesh"},
       {"too few hide points", [](LevelData& d) { d.hidePoints.resize(2); },
        "room.json: hidePoints: a map needs at least 3 hide points, found 2"},
       {"coin in a wall", [](LevelData& d) { d.coins.push_back({{6, 0.5f, 2}, 1}); },
