@@ -18,11 +18,13 @@ LevelScene LevelScene::Build(std::shared_ptr<RenderTexture> target) {
   auto white = White();
   const float W = 14, D = 24;
   s.objects.push_back({ProceduralModels::Floor(W, D, Color::Hex(0xF3E7D7), Color::Hex(0xEBDDCB), 2),
-                       {white}, Mat4::Identity(), Layer::Floor});
+                       {white},
+                       Mat4::Identity(),
+                       Layer::Floor});
   Color wallColor = Color::Hex(0x8C8FF0);
   auto wall = [&](Vec3 center, Vec3 size) {
-    s.objects.push_back({ProceduralModels::Wall(size, wallColor), {white}, Mat4::Translate(center),
-                         Layer::Wall});
+    s.objects.push_back(
+        {ProceduralModels::Wall(size, wallColor), {white}, Mat4::Translate(center), Layer::Wall});
   };
   const float h = 1.4f, t = 0.5f;
   wall({0, 0, D / 2}, {W + t, h, t});
@@ -37,20 +39,27 @@ LevelScene LevelScene::Build(std::shared_ptr<RenderTexture> target) {
   wall({3, 0, -7.5f}, {t, h, 9});
   auto doorMesh = ProceduralModels::Door(1.0f, 1.3f, 0.12f, Color::Hex(0xFF9F43));
   s.objects.push_back({doorMesh, {white}, Mat4::Translate({1.0f, 0, 4}), Layer::Door});
-  s.objects.push_back({doorMesh, {white},
-                       Mat4::TRS({2.2f, 0, -3}, Quat::Euler(0, -35, 0), Vec3::One()), Layer::Door});
+  s.objects.push_back({doorMesh,
+                       {white},
+                       Mat4::TRS({2.2f, 0, -3}, Quat::Euler(0, -35, 0), Vec3::One()),
+                       Layer::Door});
   auto coin = ProceduralModels::Coin();
   for (Vec3 p : {Vec3{-5, 0.5f, -8}, Vec3{-4, 0.5f, -8}, Vec3{-3, 0.5f, -8}, Vec3{5, 0.5f, 0},
                  Vec3{5, 0.5f, 1.2f}, Vec3{-5, 0.5f, 9}, Vec3{-4, 0.5f, 10}})
     s.objects.push_back({coin, {white}, Mat4::TRS(p, Quat::Euler(55, 0, 0), Vec3::One()), 0});
-  s.objects.push_back({ProceduralModels::Puddle(0.9f, Color::Hex(0x36C5F0), 3), {white},
-                       Mat4::Translate({-4.5f, 0, -0.5f}), 0});
-  s.objects.push_back({ProceduralModels::Puddle(0.7f, Color::Hex(0xFF5C8A), 7), {white},
-                       Mat4::Translate({4.8f, 0, -5}), 0});
+  s.objects.push_back({ProceduralModels::Puddle(0.9f, Color::Hex(0x36C5F0), 3),
+                       {white},
+                       Mat4::Translate({-4.5f, 0, -0.5f}),
+                       0});
+  s.objects.push_back({ProceduralModels::Puddle(0.7f, Color::Hex(0xFF5C8A), 7),
+                       {white},
+                       Mat4::Translate({4.8f, 0, -5}),
+                       0});
   s.objects.push_back({ProceduralModels::Cage(), {white}, Mat4::Translate({5, 0, 9}), 0});
   auto addCharacter = [&](const CharacterModel& m, Vec3 pos, float heading, int layer) {
     Mat4 root = Mat4::TRS(pos, Quat::Euler(0, heading, 0), Vec3::One());
-    for (const auto& part : m.parts) s.objects.push_back({part.mesh, {white}, root * part.rest, layer});
+    for (const auto& part : m.parts)
+      s.objects.push_back({part.mesh, {white}, root * part.rest, layer});
   };
   Vec3 hiders[] = {{0, 0, -7}, {-5, 0, -5}, {-1.5f, 0, -9}, {5, 0, -10}, {-5, 0, 7}, {5, 0, 9}};
   float headings[] = {20, 140, 300, 200, 90, 250};
@@ -79,7 +88,8 @@ LevelScene LevelScene::Build(std::shared_ptr<RenderTexture> target) {
   s.coneMaterial->SetTexture("_DepthTex", s.depthCamera.targetTexture);
   MeshBuilder cone;
   float r = 7.5f;
-  cone.AddQuad({-r, 0.03f, -r}, {r, 0.03f, -r}, {r, 0.03f, r}, {-r, 0.03f, r}, Vec3::Up(), Color::White());
+  cone.AddQuad({-r, 0.03f, -r}, {r, 0.03f, -r}, {r, 0.03f, r}, {-r, 0.03f, r}, Vec3::Up(),
+               Color::White());
   s.objects.push_back({cone.Build("cone"), {s.coneMaterial}, Mat4::Translate(s.seekerPos), 0});
 
   // The play camera: pitched 70 degrees, 20 m from the followed hider.
@@ -102,7 +112,8 @@ LevelScene LevelScene::Build(std::shared_ptr<RenderTexture> target) {
 std::vector<DrawItem> LevelScene::Items() const {
   std::vector<DrawItem> items;
   items.reserve(objects.size());
-  for (const Obj& o : objects) items.push_back({o.mesh.get(), o.model, o.materials, nullptr, o.layer});
+  for (const Obj& o : objects)
+    items.push_back({o.mesh.get(), o.model, o.materials, nullptr, o.layer});
   return items;
 }
 
@@ -114,7 +125,8 @@ void LevelScene::RenderFrame(GraphicsDevice& device, float time) {
   coneMaterial->SetVector("_CamPos", {p.x, p.z, d.x, d.z});
   coneMaterial->SetFloat("_FovCosine", std::cos(60 * kDeg2Rad));
   coneMaterial->SetMatrix("_V_Mat", depthCamera.WorldToCameraMatrix());
-  coneMaterial->SetMatrix("_VP_Mat", depthCamera.ProjectionMatrix() * depthCamera.WorldToCameraMatrix());
+  coneMaterial->SetMatrix("_VP_Mat",
+                          depthCamera.ProjectionMatrix() * depthCamera.WorldToCameraMatrix());
   std::vector<DrawItem> items = Items();
   device.Render(depthCamera, items, settings);
   device.Render(playCamera, items, settings);

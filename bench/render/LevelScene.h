@@ -2,15 +2,15 @@
 // a cage, six hiders, the seeker with its depth camera and floor cone, and the play camera.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/ProceduralModels.h"
 #include "engine/render/RenderCamera.h"
 #include "engine/render/RenderTexture.h"
-
-#include <memory>
-#include <vector>
 
 namespace cubby::bench {
 

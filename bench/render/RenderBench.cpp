@@ -1,15 +1,14 @@
 // Cost of rendering one frame of a level-like scene at 1080x1920 into an offscreen target.
 // `bench_render --shot=FILE.png` also writes that frame as a PNG before benchmarking.
-#include "LevelScene.h"
-
-#include "engine/platform/Window.h"
-#include "engine/render/Image.h"
-
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+
+#include "LevelScene.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Image.h"
 
 namespace {
 

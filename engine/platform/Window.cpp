@@ -1,13 +1,14 @@
-// Opens the SDL window and GL ES context (or the offscreen/headless stand-ins) and translates events.
+// Opens the SDL window and GL ES context (or the offscreen/headless stand-ins) and translates
+// events.
 #include "engine/platform/Window.h"
-
-#include "engine/log/Log.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+
+#include "engine/log/Log.h"
 
 namespace cubby {
 

@@ -53,15 +53,16 @@ struct WindowEvent {
   int width = 0, height = 0;
 };
 
-// A window with a GL ES 3.0 context (depth 24, double buffered, vsync off), or the headless stand-in.
-// The program creates one at start-up; tests create one to get a real GL context. Only one should
-// exist at a time because the GL context is made current on the calling thread.
+// A window with a GL ES 3.0 context (depth 24, double buffered, vsync off), or the headless
+// stand-in. The program creates one at start-up; tests create one to get a real GL context. Only
+// one should exist at a time because the GL context is made current on the calling thread.
 class Window {
  public:
   // Opens the window as settings ask. In Auto mode, when no DISPLAY/WAYLAND_DISPLAY is set or the
   // display driver cannot give a GL ES context, it retries with the offscreen driver and logs that
   // it did. Returns null (and sets error) when no mode could be opened; Headless never fails.
-  static std::unique_ptr<Window> Create(const WindowSettings& settings, std::string* error = nullptr);
+  static std::unique_ptr<Window> Create(const WindowSettings& settings,
+                                        std::string* error = nullptr);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;

@@ -1,11 +1,11 @@
 // The Camera component: a RenderCamera that sits on a scene object and follows its transform.
 #pragma once
 
-#include "engine/render/RenderCamera.h"
-#include "engine/scene/Component.h"
-
 #include <memory>
 #include <string>
+
+#include "engine/render/RenderCamera.h"
+#include "engine/scene/Component.h"
 
 namespace cubby {
 

@@ -1,8 +1,9 @@
-// GL headers and the GPU-side records behind the renderer's objects; only engine/render includes it.
+// GL headers and the GPU-side records behind the renderer's objects; only engine/render includes
+// it.
 #pragma once
 
-#include <GLES3/gl3.h>
 #include <GLES2/gl2ext.h>
+#include <GLES3/gl3.h>
 
 #include <cstdint>
 #include <string>
@@ -25,8 +26,8 @@ struct GpuMesh {
 struct GpuTexture {
   uint64_t generation = 0;
   GLuint texture = 0;
-  GLuint framebuffer = 0;   // render textures only
-  GLuint depthBuffer = 0;   // renderbuffer, render textures only
+  GLuint framebuffer = 0;      // render textures only
+  GLuint depthBuffer = 0;      // renderbuffer, render textures only
   bool depthFallback = false;  // the sampled texture is a depth texture (no float colour target)
 };
 
@@ -35,8 +36,8 @@ struct GpuUniform {
   int propertyId = -1;
   GLint location = -1;
   GLenum type = 0;
-  GLint unit = -1;           // samplers: the texture unit assigned at link time
-  GLint decodeLocation = -1; // samplers: location of "<name>_Decode", or -1
+  GLint unit = -1;            // samplers: the texture unit assigned at link time
+  GLint decodeLocation = -1;  // samplers: location of "<name>_Decode", or -1
 };
 
 struct GpuProgram {

@@ -1,6 +1,9 @@
 // GL state handling, camera rendering with queues and layer culling, immediate draws and read-back.
 #include "engine/render/GraphicsDevice.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "engine/log/Log.h"
 #include "engine/render/Gl_internal.h"
 #include "engine/render/Material.h"
@@ -8,9 +11,6 @@
 #include "engine/render/RenderCamera.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Shader.h"
-
-#include <algorithm>
-#include <cstring>
 
 namespace cubby {
 
@@ -36,8 +36,8 @@ std::unique_ptr<GraphicsDevice> GraphicsDevice::Create(std::string* error) {
   const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   if (!version || !std::strstr(version, "OpenGL ES 3")) {
     if (error)
-      *error = std::string("no current GL ES 3 context (version: ") +
-               (version ? version : "none") + ")";
+      *error =
+          std::string("no current GL ES 3 context (version: ") + (version ? version : "none") + ")";
     return nullptr;
   }
   std::unique_ptr<GraphicsDevice> d(new GraphicsDevice());
@@ -148,22 +148,42 @@ void SetUniform(const GpuUniform& u, const MaterialPropertyBlock::Value* v,
   const Mat4* mat = nullptr;
   Mat4 identity;
   if (v) {
-    if (auto* pf = std::get_if<float>(v)) f = *pf, vec = {*pf, *pf, *pf, *pf};
-    else if (auto* pv = std::get_if<Vec4>(v)) vec = *pv, f = pv->x;
-    else if (auto* pm = std::get_if<Mat4>(v)) mat = pm;
+    if (auto* pf = std::get_if<float>(v))
+      f = *pf, vec = {*pf, *pf, *pf, *pf};
+    else if (auto* pv = std::get_if<Vec4>(v))
+      vec = *pv, f = pv->x;
+    else if (auto* pm = std::get_if<Mat4>(v))
+      mat = pm;
   } else if (def) {
-    if (auto* pf = std::get_if<float>(def)) f = *pf, vec = {*pf, *pf, *pf, *pf};
-    else if (auto* pv = std::get_if<Vec4>(def)) vec = *pv, f = pv->x;
-    else if (auto* pm = std::get_if<Mat4>(def)) mat = pm;
+    if (auto* pf = std::get_if<float>(def))
+      f = *pf, vec = {*pf, *pf, *pf, *pf};
+    else if (auto* pv = std::get_if<Vec4>(def))
+      vec = *pv, f = pv->x;
+    else if (auto* pm = std::get_if<Mat4>(def))
+      mat = pm;
   }
   switch (u.type) {
-    case GL_FLOAT: glUniform1f(u.location, f); break;
-    case GL_INT: glUniform1i(u.location, static_cast<GLint>(f)); break;
-    case GL_FLOAT_VEC2: glUniform2f(u.location, vec.x, vec.y); break;
-    case GL_FLOAT_VEC3: glUniform3f(u.location, vec.x, vec.y, vec.z); break;
-    case GL_FLOAT_VEC4: glUniform4f(u.location, vec.x, vec.y, vec.z, vec.w); break;
-    case GL_FLOAT_MAT4: glUniformMatrix4fv(u.location, 1, GL_FALSE, (mat ? mat : &identity)->Data()); break;
-    default: ++warnedMismatch; break;
+    case GL_FLOAT:
+      glUniform1f(u.location, f);
+      break;
+    case GL_INT:
+      glUniform1i(u.location, static_cast<GLint>(f));
+      break;
+    case GL_FLOAT_VEC2:
+      glUniform2f(u.location, vec.x, vec.y);
+      break;
+    case GL_FLOAT_VEC3:
+      glUniform3f(u.location, vec.x, vec.y, vec.z);
+      break;
+    case GL_FLOAT_VEC4:
+      glUniform4f(u.location, vec.x, vec.y, vec.z, vec.w);
+      break;
+    case GL_FLOAT_MAT4:
+      glUniformMatrix4fv(u.location, 1, GL_FALSE, (mat ? mat : &identity)->Data());
+      break;
+    default:
+      ++warnedMismatch;
+      break;
   }
 }
 
@@ -179,8 +199,8 @@ void ApplyProperties(const GpuProgram& p, const Shader& shader, const Material& 
       GpuTexture* g = t && *t ? (*t)->Bind() : nullptr;
       if (!g) g = gWhite->Bind();
       if (u.decodeLocation >= 0) {
-        const Shader::DefaultValue* def = shader.FindDefault(Shader::PropertyToID(
-            Shader::PropertyName(u.propertyId) + "_Decode"));
+        const Shader::DefaultValue* def = shader.FindDefault(
+            Shader::PropertyToID(Shader::PropertyName(u.propertyId) + "_Decode"));
         float decode = def && std::holds_alternative<float>(*def) ? std::get<float>(*def) : 1.0f;
         glUniform1f(u.decodeLocation, g->depthFallback ? Shader::kDepthRange : decode);
       }
@@ -193,7 +213,9 @@ void ApplyProperties(const GpuProgram& p, const Shader& shader, const Material& 
 
 void ApplyState(const Material& m) {
   switch (m.blend) {
-    case BlendMode::Opaque: glDisable(GL_BLEND); break;
+    case BlendMode::Opaque:
+      glDisable(GL_BLEND);
+      break;
     case BlendMode::Alpha:
       glEnable(GL_BLEND);
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -224,9 +246,8 @@ void SetColor3(GLint loc, Color c, float scale = 1.0f) {
 }  // namespace
 
 void GraphicsDevice::Draw(Mesh& mesh, const Mat4& model, const Material& material,
-                          const MaterialPropertyBlock* block, Shader* replacement,
-                          const Mat4& view, const Mat4& proj, Vec3 cameraPos,
-                          const RenderSettings& s) {
+                          const MaterialPropertyBlock* block, Shader* replacement, const Mat4& view,
+                          const Mat4& proj, Vec3 cameraPos, const RenderSettings& s) {
   GpuMesh* gm = mesh.Prepare();
   if (!gm) return;
   Shader* shader = replacement ? replacement : material.shader().get();
@@ -287,7 +308,8 @@ void GraphicsDevice::Render(const RenderCamera& camera, std::span<const DrawItem
       ++stats_.culled;
       continue;
     }
-    float depth = view.MultiplyPoint3x4(item.model.MultiplyPoint3x4(item.mesh->bounds().center())).z;
+    float depth =
+        view.MultiplyPoint3x4(item.model.MultiplyPoint3x4(item.mesh->bounds().center())).z;
     for (const auto& m : item.materials)
       if (m) entries.push_back({m->renderQueue, depth, entries.size(), &item, m.get()});
   }

@@ -1,14 +1,15 @@
-// The renderer's GL state: targets, clears, drawing renderers through cameras, immediate draws, read-back.
+// The renderer's GL state: targets, clears, drawing renderers through cameras, immediate draws,
+// read-back.
 #pragma once
-
-#include "engine/math/Math.h"
-#include "engine/render/Image.h"
-#include "engine/render/RenderSettings.h"
 
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "engine/math/Math.h"
+#include "engine/render/Image.h"
+#include "engine/render/RenderSettings.h"
 
 namespace cubby {
 
@@ -92,9 +93,9 @@ class GraphicsDevice {
  private:
   GraphicsDevice() = default;
   void BindTarget(RenderTexture* target);
-  void Draw(Mesh& mesh, const Mat4& model, const Material& material, const MaterialPropertyBlock* block,
-            Shader* replacement, const Mat4& view, const Mat4& proj, Vec3 cameraPos,
-            const RenderSettings& settings);
+  void Draw(Mesh& mesh, const Mat4& model, const Material& material,
+            const MaterialPropertyBlock* block, Shader* replacement, const Mat4& view,
+            const Mat4& proj, Vec3 cameraPos, const RenderSettings& settings);
 
   std::string renderer_;
   bool floatTargets_ = false;

@@ -1,9 +1,9 @@
 // Pixel access and PNG encoding of Image through stb_image_write.
 #include "engine/render/Image.h"
 
-#include "engine/log/Log.h"
-
 #include <cstdio>
+
+#include "engine/log/Log.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC

@@ -1,11 +1,11 @@
 // A CPU-side picture (8-bit RGB or RGBA) read back from the GPU or made in code, and PNG encoding.
 #pragma once
 
-#include "engine/math/Math.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "engine/math/Math.h"
 
 namespace cubby {
 

@@ -1,11 +1,11 @@
 // Materials: a shader, its named property values and the fixed-function state it draws with.
 #pragma once
 
-#include "engine/render/MaterialPropertyBlock.h"
-#include "engine/render/Shader.h"
-
 #include <memory>
 #include <string>
+
+#include "engine/render/MaterialPropertyBlock.h"
+#include "engine/render/Shader.h"
 
 namespace cubby {
 
@@ -42,13 +42,17 @@ class Material {
   void SetVector(std::string_view n, Vec4 v) { props_.SetVector(n, v); }
   void SetColor(std::string_view n, Color c) { props_.SetColor(n, c); }
   void SetMatrix(std::string_view n, const Mat4& m) { props_.SetMatrix(n, m); }
-  void SetTexture(std::string_view n, std::shared_ptr<Texture> t) { props_.SetTexture(n, std::move(t)); }
+  void SetTexture(std::string_view n, std::shared_ptr<Texture> t) {
+    props_.SetTexture(n, std::move(t));
+  }
   void SetFloat(int id, float v) { props_.SetFloat(id, v); }
   void SetVector(int id, Vec4 v) { props_.SetVector(id, v); }
   void SetColor(int id, Color c) { props_.SetColor(id, c); }
   void SetMatrix(int id, const Mat4& m) { props_.SetMatrix(id, m); }
   void SetTexture(int id, std::shared_ptr<Texture> t) { props_.SetTexture(id, std::move(t)); }
-  float GetFloat(std::string_view n, float fallback = 0) const { return props_.GetFloat(n, fallback); }
+  float GetFloat(std::string_view n, float fallback = 0) const {
+    return props_.GetFloat(n, fallback);
+  }
   Vec4 GetVector(std::string_view n) const { return props_.GetVector(n); }
   Color GetColor(std::string_view n) const { return props_.GetColor(n); }
   Mat4 GetMatrix(std::string_view n) const { return props_.GetMatrix(n); }

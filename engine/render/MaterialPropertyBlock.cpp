@@ -20,8 +20,12 @@ const MaterialPropertyBlock::Value* MaterialPropertyBlock::Find(int id) const {
   return nullptr;
 }
 
-void MaterialPropertyBlock::SetFloat(std::string_view n, float v) { Set(Shader::PropertyToID(n), v); }
-void MaterialPropertyBlock::SetVector(std::string_view n, Vec4 v) { Set(Shader::PropertyToID(n), v); }
+void MaterialPropertyBlock::SetFloat(std::string_view n, float v) {
+  Set(Shader::PropertyToID(n), v);
+}
+void MaterialPropertyBlock::SetVector(std::string_view n, Vec4 v) {
+  Set(Shader::PropertyToID(n), v);
+}
 void MaterialPropertyBlock::SetColor(std::string_view n, Color c) {
   Set(Shader::PropertyToID(n), Vec4{c.r, c.g, c.b, c.a});
 }

@@ -1,12 +1,12 @@
 // A set of named shader property values: the store inside a Material and per-renderer overrides.
 #pragma once
 
-#include "engine/math/Math.h"
-
 #include <memory>
 #include <string_view>
 #include <variant>
 #include <vector>
+
+#include "engine/math/Math.h"
 
 namespace cubby {
 

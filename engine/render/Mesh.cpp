@@ -1,11 +1,11 @@
 // Mesh data, validation and upload into interleaved GL buffers.
 #include "engine/render/Mesh.h"
 
-#include "engine/log/Log.h"
-#include "engine/render/GraphicsDevice.h"
-#include "engine/render/Gl_internal.h"
-
 #include <algorithm>
+
+#include "engine/log/Log.h"
+#include "engine/render/Gl_internal.h"
+#include "engine/render/GraphicsDevice.h"
 
 namespace cubby {
 
@@ -50,10 +50,22 @@ void Mesh::SetVertices(std::vector<Vec3> v) {
   }
   Changed();
 }
-void Mesh::SetNormals(std::vector<Vec3> n) { normals_ = std::move(n); Changed(); }
-void Mesh::SetColors(std::vector<Color> c) { colors_ = std::move(c); Changed(); }
-void Mesh::SetUVs(std::vector<Vec2> uv) { uvs_ = std::move(uv); Changed(); }
-void Mesh::SetTriangles(std::vector<uint32_t> i) { indices_ = std::move(i); Changed(); }
+void Mesh::SetNormals(std::vector<Vec3> n) {
+  normals_ = std::move(n);
+  Changed();
+}
+void Mesh::SetColors(std::vector<Color> c) {
+  colors_ = std::move(c);
+  Changed();
+}
+void Mesh::SetUVs(std::vector<Vec2> uv) {
+  uvs_ = std::move(uv);
+  Changed();
+}
+void Mesh::SetTriangles(std::vector<uint32_t> i) {
+  indices_ = std::move(i);
+  Changed();
+}
 
 void Mesh::Clear() {
   vertices_.clear();

@@ -1,12 +1,12 @@
 // Triangle meshes: positions, normals, colours, uvs and indices, uploaded once or every change.
 #pragma once
 
-#include "engine/math/Math.h"
-
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/math/Math.h"
 
 namespace cubby {
 

@@ -146,4 +146,3 @@ std::shared_ptr<Mesh> MeshBuilder::Build(std::string name) const {
 }
 
 }  // namespace cubby
-

@@ -1,17 +1,17 @@
 // Builds meshes from boxes, spheres, cylinders and flat shapes, with the engine's winding rule.
 #pragma once
 
-#include "engine/render/Mesh.h"
-
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/render/Mesh.h"
+
 namespace cubby {
 
-// Accumulates vertex-coloured geometry. Every shape goes through the current transform (SetTransform)
-// so parts can be placed, rotated and scaled; normals follow its inverse transpose. Faces are wound
-// so that the given outward side is the front (clockwise seen from outside).
+// Accumulates vertex-coloured geometry. Every shape goes through the current transform
+// (SetTransform) so parts can be placed, rotated and scaled; normals follow its inverse transpose.
+// Faces are wound so that the given outward side is the front (clockwise seen from outside).
 class MeshBuilder {
  public:
   void SetTransform(const Mat4& m);
@@ -20,7 +20,8 @@ class MeshBuilder {
   // A triangle whose front faces the side `outward` points to (flat shaded).
   void AddTriangle(Vec3 a, Vec3 b, Vec3 c, Vec3 outward, Color color);
   // A quad a-b-c-d (in order around its edge) facing `outward`; colours per corner.
-  void AddQuad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 outward, Color ca, Color cb, Color cc, Color cd);
+  void AddQuad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 outward, Color ca, Color cb, Color cc,
+               Color cd);
   void AddQuad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 outward, Color color) {
     AddQuad(a, b, c, d, outward, color, color, color, color);
   }
@@ -31,7 +32,8 @@ class MeshBuilder {
   // A smooth ellipsoid with the given radii; rings x segments resolution.
   void AddEllipsoid(Vec3 center, Vec3 radii, Color color, int rings = 12, int segments = 20);
   // A cylinder along +y from base, with caps.
-  void AddCylinder(Vec3 base, float radius, float height, Color side, Color caps, int segments = 24);
+  void AddCylinder(Vec3 base, float radius, float height, Color side, Color caps,
+                   int segments = 24);
   // A flat polygon in the xz plane at height y facing up: a fan around center through the points.
   void AddFlatFan(Vec3 center, const std::vector<Vec3>& ring, Color centerColor, Color edgeColor);
   // A flat ring (annulus) facing up.

@@ -1,9 +1,9 @@
 // Procedural meshes for the level pieces and the two kinds of character.
 #include "engine/render/ProceduralModels.h"
 
-#include "engine/render/MeshBuilder.h"
-
 #include <algorithm>
+
+#include "engine/render/MeshBuilder.h"
 
 namespace cubby {
 
@@ -41,8 +41,8 @@ std::shared_ptr<Mesh> Wall(Vec3 size, Color color) {
            Darker(color, 0.25f));
   // A slightly wider, lighter cap: from the play camera it outlines the maze.
   Color cap = Lighter(color, 0.22f);
-  b.AddBox({0, size.y - trim * 0.5f, 0}, {size.x + 0.04f, trim, size.z + 0.04f}, Lighter(color, 0.12f),
-           cap, Lighter(color, 0.05f));
+  b.AddBox({0, size.y - trim * 0.5f, 0}, {size.x + 0.04f, trim, size.z + 0.04f},
+           Lighter(color, 0.12f), cap, Lighter(color, 0.05f));
   return b.Build("Wall");
 }
 
@@ -64,8 +64,8 @@ std::shared_ptr<Mesh> Floor(float width, float depth, Color a, Color c, float ti
 
 std::shared_ptr<Mesh> Door(float width, float height, float thickness, Color color) {
   MeshBuilder b;
-  b.AddBox({width * 0.5f, height * 0.5f, 0}, {width, height, thickness}, color, Lighter(color, 0.35f),
-           Darker(color, 0.3f));
+  b.AddBox({width * 0.5f, height * 0.5f, 0}, {width, height, thickness}, color,
+           Lighter(color, 0.35f), Darker(color, 0.3f));
   // Raised panels on both faces and a knob on each side.
   Color panel = Lighter(color, 0.15f);
   for (float side : {-1.0f, 1.0f}) {
@@ -201,8 +201,9 @@ CharacterModel Seeker(Color body, Color band) {
   // Headband round the head with two tails at the back.
   b.AddCylinder({0, 1.14f, 0}, 0.445f, 0.13f, band, Darker(band, 0.2f), 28);
   for (float s : {-1.0f, 1.0f}) {
-    b.SetTransform(Mat4::Translate(-center) *
-                   Mat4::TRS({s * 0.09f, 1.13f, -0.5f}, Quat::Euler(25, s * 20.0f, 0), Vec3::One()));
+    b.SetTransform(Mat4::Translate(-center) * Mat4::TRS({s * 0.09f, 1.13f, -0.5f},
+                                                        Quat::Euler(25, s * 20.0f, 0),
+                                                        Vec3::One()));
     b.AddBox({0, 0, 0}, {0.09f, 0.05f, 0.26f}, band);
   }
   b.SetTransform(Mat4::Translate(-center));

@@ -1,11 +1,11 @@
 // The game's models built in code (walls, floors, doors, coins, puddles, cage, hider and seeker).
 #pragma once
 
-#include "engine/render/Mesh.h"
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/render/Mesh.h"
 
 namespace cubby {
 
@@ -32,7 +32,8 @@ namespace ProceduralModels {
 // edge so wall tops read as outlines from a high camera.
 std::shared_ptr<Mesh> Wall(Vec3 size, Color color);
 // A floor of width x depth centred on the origin at y = 0 with a soft two-tone tile pattern.
-std::shared_ptr<Mesh> Floor(float width, float depth, Color colorA, Color colorB, float tile = 2.0f);
+std::shared_ptr<Mesh> Floor(float width, float depth, Color colorA, Color colorB,
+                            float tile = 2.0f);
 // A door leaf (width along x, hinge at x = 0 so it swings about its own origin) with a knob.
 std::shared_ptr<Mesh> Door(float width, float height, float thickness, Color color);
 // An upright gold coin (facing +z) with a darker rim and a raised centre, centred on the origin.
@@ -40,12 +41,13 @@ std::shared_ptr<Mesh> Coin(float radius = 0.3f, Color gold = Color::Hex(0xFFC629
 // A flat, irregular paint blob lying just above y = 0; seed varies the outline.
 std::shared_ptr<Mesh> Puddle(float radius, Color color, uint32_t seed = 1);
 // A round cage: bottom and top rings joined by vertical bars.
-std::shared_ptr<Mesh> Cage(float radius = 0.7f, float height = 1.4f, Color color = Color::Hex(0x8A8FA3),
-                           int bars = 12);
+std::shared_ptr<Mesh> Cage(float radius = 0.7f, float height = 1.4f,
+                           Color color = Color::Hex(0x8A8FA3), int bars = 12);
 // A hider: small, round, big white eyes with dark pupils, in the given body colour.
 CharacterModel Hider(Color bodyColor);
 // The seeker: taller and bulkier, dark body, red headband, angry brows.
-CharacterModel Seeker(Color bodyColor = Color::Hex(0x3B3552), Color bandColor = Color::Hex(0xE8413A));
+CharacterModel Seeker(Color bodyColor = Color::Hex(0x3B3552),
+                      Color bandColor = Color::Hex(0xE8413A));
 
 // Friendly, clearly distinct hider colours (index wraps around).
 Color HiderColor(int index);

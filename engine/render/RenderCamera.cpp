@@ -20,9 +20,7 @@ int RenderCamera::ScreenWidth() { return gScreenW; }
 int RenderCamera::ScreenHeight() { return gScreenH; }
 
 int RenderCamera::pixelWidth() const { return targetTexture ? targetTexture->width() : gScreenW; }
-int RenderCamera::pixelHeight() const {
-  return targetTexture ? targetTexture->height() : gScreenH;
-}
+int RenderCamera::pixelHeight() const { return targetTexture ? targetTexture->height() : gScreenH; }
 
 float RenderCamera::ActualAspect() const {
   if (aspect > 0) return aspect;

@@ -1,10 +1,11 @@
-// A camera's parameters and matrices, independent of the scene model (the Camera component wraps it).
+// A camera's parameters and matrices, independent of the scene model (the Camera component wraps
+// it).
 #pragma once
+
+#include <memory>
 
 #include "engine/math/Math.h"
 #include "engine/scene/Layers.h"
-
-#include <memory>
 
 namespace cubby {
 

@@ -1,13 +1,13 @@
 // Per-world rendering on the Render phase, camera ordering and screenshots.
 #include "engine/render/RenderSystem.h"
 
+#include <algorithm>
+
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
-
-#include <algorithm>
 
 // World::Service<T>() does not yet compile its look-up of an existing instance (it casts the
 // holder rather than the held value); this specialisation does the same work correctly and is
@@ -90,7 +90,8 @@ bool RenderSystem::SaveScreenshot(const std::string& path) {
   Image img = device->ReadPixels().ToRGB();
   device->SetRenderTarget(previous);
   bool ok = WritePng(path, img);
-  if (ok) EventLog::Emit("screenshot", {{"path", path}, {"width", img.width}, {"height", img.height}});
+  if (ok)
+    EventLog::Emit("screenshot", {{"path", path}, {"width", img.width}, {"height", img.height}});
   return ok;
 }
 

@@ -1,11 +1,11 @@
 // The world's renderer: draws every enabled camera over the active renderers on the Render phase.
 #pragma once
 
-#include "engine/render/GraphicsDevice.h"
-#include "engine/render/RenderSettings.h"
-
 #include <string>
 #include <vector>
+
+#include "engine/render/GraphicsDevice.h"
+#include "engine/render/RenderSettings.h"
 
 namespace cubby {
 

@@ -2,8 +2,8 @@
 #include "engine/render/RenderTexture.h"
 
 #include "engine/log/Log.h"
-#include "engine/render/GraphicsDevice.h"
 #include "engine/render/Gl_internal.h"
+#include "engine/render/GraphicsDevice.h"
 
 namespace cubby {
 
@@ -15,7 +15,8 @@ std::shared_ptr<RenderTexture> RenderTexture::Create(int width, int height, int 
     width = height = 1;
   }
   if (depthBits != 0 && depthBits != 16 && depthBits != 24 && depthBits != 32) {
-    Log::Warning("RenderTexture: " + std::to_string(depthBits) + " depth bits unsupported; using 16");
+    Log::Warning("RenderTexture: " + std::to_string(depthBits) +
+                 " depth bits unsupported; using 16");
     depthBits = 16;
   }
   return std::shared_ptr<RenderTexture>(new RenderTexture(width, height, depthBits, format));
@@ -82,8 +83,8 @@ bool RenderTexture::Create() {
       glGenRenderbuffers(1, &g->depthBuffer);
       glBindRenderbuffer(GL_RENDERBUFFER, g->depthBuffer);
       glRenderbufferStorage(GL_RENDERBUFFER,
-                            depthBits_ == 16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24,
-                            width_, height_);
+                            depthBits_ == 16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24, width_,
+                            height_);
       glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
                                 g->depthBuffer);
     }
@@ -114,8 +115,7 @@ GpuTexture* RenderTexture::Bind() {
     if (failed_ || !Create()) return nullptr;
   }
   glBindTexture(GL_TEXTURE_2D, gpu_->texture);
-  if (samplingDirty_ && !gpu_->depthFallback)
-    ApplySampling(format_ == RenderTextureFormat::RFloat);
+  if (samplingDirty_ && !gpu_->depthFallback) ApplySampling(format_ == RenderTextureFormat::RFloat);
   return gpu_.get();
 }
 

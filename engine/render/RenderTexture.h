@@ -1,9 +1,9 @@
 // Off-screen render targets: RGBA8 colour, or one 32-bit float channel for depth images.
 #pragma once
 
-#include "engine/render/Texture.h"
-
 #include <memory>
+
+#include "engine/render/Texture.h"
 
 namespace cubby {
 

@@ -36,7 +36,8 @@ void CharacterRenderer::Collect(std::vector<DrawItem>& out) {
   const MaterialPropertyBlock* block = block_.empty() ? nullptr : &block_;
   for (size_t i = 0; i < model_.parts.size(); ++i) {
     const Mat4& local = i < pose.size() ? pose[i] : model_.parts[i].rest;
-    out.push_back({model_.parts[i].mesh.get(), root * local, materials_, block, gameObject()->layer()});
+    out.push_back(
+        {model_.parts[i].mesh.get(), root * local, materials_, block, gameObject()->layer()});
   }
 }
 

@@ -1,15 +1,15 @@
 // Scene components that draw: the common renderer base, MeshRenderer and CharacterRenderer.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/Material.h"
 #include "engine/render/MaterialPropertyBlock.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/ProceduralModels.h"
 #include "engine/scene/Component.h"
-
-#include <memory>
-#include <vector>
 
 namespace cubby {
 

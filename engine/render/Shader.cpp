@@ -1,12 +1,12 @@
 // Shader compilation with the engine prelude, the built-in shader bodies and the property-id table.
 #include "engine/render/Shader.h"
 
-#include "engine/log/Log.h"
-#include "engine/render/GraphicsDevice.h"
-#include "engine/render/Gl_internal.h"
-
 #include <unordered_map>
 #include <vector>
+
+#include "engine/log/Log.h"
+#include "engine/render/Gl_internal.h"
+#include "engine/render/GraphicsDevice.h"
 
 namespace cubby {
 
@@ -387,7 +387,8 @@ GpuProgram* Shader::Program() {
   if (!program_->failed) return program_.get();
   // The error shader's own sources are fixed, so it cannot fail in turn.
   static std::unique_ptr<GpuProgram> error;
-  if (!error || !GlAlive(error->generation)) error = Link("Cubby/Error", kStandardVertex, kErrorFragment, false);
+  if (!error || !GlAlive(error->generation))
+    error = Link("Cubby/Error", kStandardVertex, kErrorFragment, false);
   return error.get();
 }
 

@@ -1,13 +1,13 @@
 // GPU programs: GLSL ES 3.00 sources with the engine's prelude, built-in shaders and property ids.
 #pragma once
 
-#include "engine/math/Math.h"
-
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
+
+#include "engine/math/Math.h"
 
 namespace cubby {
 

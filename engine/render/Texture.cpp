@@ -2,8 +2,8 @@
 #include "engine/render/Texture.h"
 
 #include "engine/log/Log.h"
-#include "engine/render/GraphicsDevice.h"
 #include "engine/render/Gl_internal.h"
+#include "engine/render/GraphicsDevice.h"
 
 namespace cubby {
 

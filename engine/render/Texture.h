@@ -1,9 +1,9 @@
 // Textures the renderer samples: the common base of images made in code and render targets.
 #pragma once
 
-#include "engine/render/Image.h"
-
 #include <memory>
+
+#include "engine/render/Image.h"
 
 namespace cubby {
 

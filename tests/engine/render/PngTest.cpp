@@ -1,9 +1,9 @@
 // PNG encoding of images: decodes back to the same pixels, top row first, and fails safely.
-#include "engine/render/Image.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
+
+#include "engine/render/Image.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #if defined(__clang__)
@@ -37,10 +37,11 @@ TEST(Png, EncodedImageDecodesToTheSamePixelsWithTheTopRowFirst) {
     EXPECT_EQ(w, 3);
     EXPECT_EQ(h, 2);
     EXPECT_EQ(n, channels);
-    for (int row = 0; row < 2; ++row)      // PNG row 0 is the image's top row (y = 1)
+    for (int row = 0; row < 2; ++row)  // PNG row 0 is the image's top row (y = 1)
       for (int x = 0; x < 3; ++x)
         for (int c = 0; c < channels; ++c)
-          EXPECT_EQ(px[(row * 3 + x) * channels + c], img.pixels[((1 - row) * 3 + x) * channels + c])
+          EXPECT_EQ(px[(row * 3 + x) * channels + c],
+                    img.pixels[((1 - row) * 3 + x) * channels + c])
               << "channels " << channels << " row " << row << " x " << x << " c " << c;
     stbi_image_free(px);
   }

@@ -1,6 +1,9 @@
 // The component layer: cameras and renderers on scene objects drawn by the world's Render phase.
-#include "RenderTestContext.h"
+#include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "RenderTestContext.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/ProceduralModels.h"
@@ -10,10 +13,6 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
-
-#include <gtest/gtest.h>
-
-#include <filesystem>
 
 #if defined(__clang__)
 #pragma clang diagnostic push
@@ -54,7 +53,8 @@ Image ReadTarget(const std::shared_ptr<RenderTexture>& rt) {
 struct TopDownWorld {
   World world;
   Camera* camera = nullptr;
-  std::shared_ptr<RenderTexture> target = RenderTexture::Create(32, 32, 16, RenderTextureFormat::ARGB32);
+  std::shared_ptr<RenderTexture> target =
+      RenderTexture::Create(32, 32, 16, RenderTextureFormat::ARGB32);
 
   TopDownWorld() {
     GameObject* go = world.CreateGameObject("Main Camera");

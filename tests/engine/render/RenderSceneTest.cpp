@@ -1,6 +1,7 @@
 // Draws small scenes through real GL and checks the pixels that come back.
-#include "RenderTestContext.h"
+#include <gtest/gtest.h>
 
+#include "RenderTestContext.h"
 #include "engine/log/Log.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/Material.h"
@@ -10,8 +11,6 @@
 #include "engine/render/RenderCamera.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/scene/Layers.h"
-
-#include <gtest/gtest.h>
 
 namespace cubby {
 namespace {
@@ -79,7 +78,8 @@ Color PixelAt(const Image& img, Vec3 viewport) {
 
 TEST(RenderScene, WallShowsItsColourWhereItStandsAndFloorElsewhere) {
   REQUIRE_DEVICE();
-  Color wallColor = Color::Hex(0xE04848), floorA = Color::Hex(0x8FD0F0), floorB = Color::Hex(0x84C4E6);
+  Color wallColor = Color::Hex(0xE04848), floorA = Color::Hex(0x8FD0F0),
+        floorB = Color::Hex(0x84C4E6);
   std::vector<Obj> objs(2);
   objs[0].mesh = ProceduralModels::Floor(30, 30, floorA, floorB);
   objs[0].materials = {Material::Lit(Color::White())};
@@ -121,9 +121,10 @@ TEST(RenderScene, FogTintsDistantSurfacesOnly) {
     s.fogStart = 5;
     s.fogEnd = 30;
     Image img = Render(cam, objs, s);
-    Color far = img.GetPixel(32, 31);   // just under the horizon: floor hundreds of metres away
-    Color near = img.GetPixel(32, 1);   // bottom edge: floor under 3 m away
-    EXPECT_EQ(Near(far, fogColor, 0.06f), c.farIsFog) << "fog " << c.fog << " far " << Describe(far);
+    Color far = img.GetPixel(32, 31);  // just under the horizon: floor hundreds of metres away
+    Color near = img.GetPixel(32, 1);  // bottom edge: floor under 3 m away
+    EXPECT_EQ(Near(far, fogColor, 0.06f), c.farIsFog)
+        << "fog " << c.fog << " far " << Describe(far);
     EXPECT_TRUE(Near(near, Color::Hex(0x60C060), 0.06f)) << "fog " << c.fog << Describe(near);
   }
 }
@@ -131,10 +132,12 @@ TEST(RenderScene, FogTintsDistantSurfacesOnly) {
 TEST(RenderScene, FloatTargetHoldsTheViewDepthOnBothStoragePaths) {
   REQUIRE_DEVICE();
   // Shows a depth image on a full-target quad as depth / 10 in red, the way view shaders read it.
-  auto show = Shader::Create("Test/ShowDepth",
-                             "out vec2 v_uv; void main() { v_uv = a_uv; gl_Position = vec4(a_position.xy, 0.0, 1.0); }",
-                             "uniform sampler2D _DepthTex; uniform float _DepthTex_Decode; in vec2 v_uv;\n"
-                             "void main() { o_color = vec4(texture(_DepthTex, v_uv).r * _DepthTex_Decode / 10.0, 0.0, 0.0, 1.0); }");
+  auto show = Shader::Create(
+      "Test/ShowDepth",
+      "out vec2 v_uv; void main() { v_uv = a_uv; gl_Position = vec4(a_position.xy, 0.0, 1.0); }",
+      "uniform sampler2D _DepthTex; uniform float _DepthTex_Decode; in vec2 v_uv;\n"
+      "void main() { o_color = vec4(texture(_DepthTex, v_uv).r * _DepthTex_Decode / 10.0, 0.0, "
+      "0.0, 1.0); }");
   auto screenQuad = FacingQuad(1.0f);
   for (bool fallback : {false, true}) {
     SCOPED_TRACE(fallback ? "depth-texture fallback" : "float colour target");
@@ -245,8 +248,10 @@ TEST(RenderScene, PropertyBlockOverridesOneRendererWithoutTouchingTheMaterial) {
 
 TEST(RenderScene, ReplacementShaderDrawsEverythingWithTheMaterialsValues) {
   REQUIRE_DEVICE();
-  auto swap = Shader::Create("Test/SwapChannels", "void main() { gl_Position = u_viewProj * u_model * vec4(a_position, 1.0); }",
-                             "uniform vec4 _Color; void main() { o_color = vec4(_Color.bgr, 1.0); }");
+  auto swap =
+      Shader::Create("Test/SwapChannels",
+                     "void main() { gl_Position = u_viewProj * u_model * vec4(a_position, 1.0); }",
+                     "uniform vec4 _Color; void main() { o_color = vec4(_Color.bgr, 1.0); }");
   std::vector<Obj> objs(1);
   objs[0].mesh = FacingQuad(5);
   objs[0].materials = {Unlit(Color::Red())};
@@ -282,8 +287,9 @@ TEST(RenderScene, DynamicMeshIsReuploadedAfterEachChange) {
 
 TEST(RenderScene, BadContentDrawsSafelyAndWarns) {
   REQUIRE_DEVICE();
-  auto broken = Shader::Create("Test/Broken", "void main() { gl_Position = u_viewProj * u_model * vec4(a_position, 1.0); }",
-                               "void main() { o_color = vec4(no_such_value); }");
+  auto broken = Shader::Create(
+      "Test/Broken", "void main() { gl_Position = u_viewProj * u_model * vec4(a_position, 1.0); }",
+      "void main() { o_color = vec4(no_such_value); }");
   auto badMesh = Mesh::Create("bad");
   badMesh->SetVertices({{0, 0, 4}, {1, 0, 4}, {0, 1, 4}});
   badMesh->SetTriangles({0, 1, 99});

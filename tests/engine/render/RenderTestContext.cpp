@@ -1,9 +1,9 @@
 // Creates the shared test window and device on first use.
 #include "RenderTestContext.h"
 
-#include "engine/platform/Window.h"
-
 #include <memory>
+
+#include "engine/platform/Window.h"
 
 namespace cubby::test {
 

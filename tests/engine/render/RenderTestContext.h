@@ -1,12 +1,12 @@
 // A real window and graphics device shared by the rendering tests of one process, and helpers.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include "engine/math/Math.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderCamera.h"
-
-#include <gtest/gtest.h>
 
 namespace cubby::test {
 
@@ -15,7 +15,7 @@ namespace cubby::test {
 GraphicsDevice* Device();
 
 // Fails the calling test when no device exists; use at the top of each rendering test.
-#define REQUIRE_DEVICE()                                                   \
+#define REQUIRE_DEVICE() \
   ASSERT_NE(::cubby::test::Device(), nullptr) << "no GL ES 3.0 context could be created"
 
 // True when every channel of a is within tolerance of b (alpha ignored).
