@@ -2,7 +2,6 @@
 // it.
 #pragma once
 
-#include <GLES2/gl2ext.h>
 #include <GLES3/gl3.h>
 
 #include <cstdint>
