@@ -527,16 +527,112 @@ OverlapCallback<Filter> MakeOverlap(const WorldState* i, const btCollisionObject
 }  // namespace
 
 namespace {
-int CollectOverlaps(const WorldState& impl, btCollisionObject& query, std::vector<ColliderId>& out,
-                    LayerMask mask, bool triggers) {
-  auto cb = MakeOverlap(&impl, &query, [&](const ColliderRecord& r) {
-    return (mask >> r.desc.layer & 1u) && (triggers || !r.desc.isTrigger);
-  });
-  impl.world->contactTest(&query, cb);
-  std::sort(cb.found.begin(), cb.found.end());
-  cb.found.erase(std::unique(cb.found.begin(), cb.found.end()), cb.found.end());
-  for (uint32_t i : cb.found) out.push_back(impl.IdOf(i));
-  return static_cast<int>(cb.found.size());
+
+// Exact overlap tests for the common query/collider pairs; the rest go to Bullet's narrow phase.
+bool SegmentNear(Vec3 a, Vec3 b, Vec3 p, float r) {
+  Vec3 ab = b - a;
+  float len2 = ab.SqrLength();
+  float t = len2 > 0 ? Clamp(Vec3::Dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+  return (a + ab * t - p).SqrLength() <= r * r;
+}
+
+Vec3 CapsuleAxis(const WorldShape& s) {
+  Vec3 local = s.axis == 0 ? Vec3{s.halfSegment, 0, 0}
+                           : (s.axis == 1 ? Vec3{0, s.halfSegment, 0} : Vec3{0, 0, s.halfSegment});
+  return s.rotation * local;
+}
+
+bool SphereTouches(Vec3 c, float r, const WorldShape& s) {
+  switch (s.kind) {
+    case ShapeKind::Sphere:
+      return (c - s.center).SqrLength() <= (r + s.radius) * (r + s.radius);
+    case ShapeKind::Capsule: {
+      Vec3 axis = CapsuleAxis(s);
+      return SegmentNear(s.center - axis, s.center + axis, c, r + s.radius);
+    }
+    case ShapeKind::Box: {
+      Vec3 local = s.rotation.Inverse() * (c - s.center);
+      Vec3 q{Clamp(local.x, -s.halfExtents.x, s.halfExtents.x),
+             Clamp(local.y, -s.halfExtents.y, s.halfExtents.y),
+             Clamp(local.z, -s.halfExtents.z, s.halfExtents.z)};
+      return (local - q).SqrLength() <= r * r;
+    }
+  }
+  return false;
+}
+
+// Separating-axis test of two oriented boxes (the 15 axes).
+bool BoxesTouch(Vec3 ca, Quat ra, Vec3 ha, Vec3 cb, Quat rb, Vec3 hb) {
+  Vec3 A[3] = {ra * Vec3::Right(), ra * Vec3::Up(), ra * Vec3::Forward()};
+  Vec3 B[3] = {rb * Vec3::Right(), rb * Vec3::Up(), rb * Vec3::Forward()};
+  float ea[3] = {ha.x, ha.y, ha.z}, eb[3] = {hb.x, hb.y, hb.z};
+  Vec3 d = cb - ca;
+  auto separated = [&](Vec3 axis) {
+    float len2 = axis.SqrLength();
+    if (len2 < 1e-10f) return false;  // parallel edges: covered by the face axes
+    float pa = 0, pb = 0;
+    for (int i = 0; i < 3; ++i) {
+      pa += ea[i] * std::fabs(Vec3::Dot(A[i], axis));
+      pb += eb[i] * std::fabs(Vec3::Dot(B[i], axis));
+    }
+    return std::fabs(Vec3::Dot(d, axis)) > pa + pb + kTouchTolerance * std::sqrt(len2);
+  };
+  for (int i = 0; i < 3; ++i)
+    if (separated(A[i]) || separated(B[i])) return false;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      if (separated(Vec3::Cross(A[i], B[j]))) return false;
+  return true;
+}
+
+struct AabbCollector : btBroadphaseAabbCallback {
+  std::vector<const btCollisionObject*> objects;
+  bool process(const btBroadphaseProxy* proxy) override {
+    objects.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    return true;
+  }
+};
+
+struct PairCallback : btCollisionWorld::ContactResultCallback {
+  bool touching = false;
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                           const btCollisionObjectWrapper*, int, int) override {
+    if (cp.getDistance() <= kTouchTolerance) touching = true;
+    return 0;
+  }
+};
+
+// query: the Bullet object of the query shape; shape: the same as a WorldShape.
+int CollectOverlaps(const WorldState& impl, btCollisionObject& query, const WorldShape& shape,
+                    std::vector<ColliderId>& out, LayerMask mask, bool triggers) {
+  btVector3 lo, hi;
+  query.getCollisionShape()->getAabb(query.getWorldTransform(), lo, hi);
+  AabbCollector candidates;
+  impl.broadphase->aabbTest(lo, hi, candidates);
+  std::vector<uint32_t> found;
+  for (const btCollisionObject* obj : candidates.objects) {
+    const ColliderRecord* r = impl.RecordOf(obj);
+    if (!r || !r->enabled || !(mask >> r->desc.layer & 1u)) continue;
+    if (!triggers && r->desc.isTrigger) continue;
+    bool touches;
+    if (shape.kind == ShapeKind::Sphere) {
+      touches = SphereTouches(shape.center, shape.radius, r->world);
+    } else if (r->world.kind == ShapeKind::Box) {
+      touches = BoxesTouch(shape.center, shape.rotation, shape.halfExtents, r->world.center,
+                           r->world.rotation, r->world.halfExtents);
+    } else if (r->world.kind == ShapeKind::Sphere) {
+      WorldShape box = shape;
+      touches = SphereTouches(r->world.center, r->world.radius, box);
+    } else {
+      PairCallback cb;
+      impl.world->contactPairTest(&query, const_cast<btCollisionObject*>(obj), cb);
+      touches = cb.touching;
+    }
+    if (touches) found.push_back(static_cast<uint32_t>(obj->getUserIndex()));
+  }
+  std::sort(found.begin(), found.end());
+  for (uint32_t i : found) out.push_back(impl.IdOf(i));
+  return static_cast<int>(found.size());
 }
 }  // namespace
 
@@ -548,7 +644,11 @@ int PhysicsWorld::OverlapSphere(Vec3 center, float radius, std::vector<ColliderI
   query.setCollisionShape(&sphere);
   query.setUserIndex2(kQueryObject);
   query.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
-  return CollectOverlaps(*impl_, query, out, mask,
+  WorldShape shape;
+  shape.kind = ShapeKind::Sphere;
+  shape.center = center;
+  shape.radius = std::max(radius, kMinExtent);
+  return CollectOverlaps(*impl_, query, shape, out, mask,
                          impl_->HitsTriggers(triggers, queriesHitTriggers));
 }
 
@@ -563,7 +663,13 @@ int PhysicsWorld::OverlapBox(Vec3 center, Vec3 halfExtents, Quat rotation,
   query.setCollisionShape(&box);
   query.setUserIndex2(kQueryObject);
   query.setWorldTransform(btTransform(ToBt(rotation.Normalized()), ToBt(center)));
-  return CollectOverlaps(*impl_, query, out, mask,
+  WorldShape shape;
+  shape.kind = ShapeKind::Box;
+  shape.center = center;
+  shape.rotation = rotation.Normalized();
+  shape.halfExtents = {std::max(he.x, kMinExtent), std::max(he.y, kMinExtent),
+                       std::max(he.z, kMinExtent)};
+  return CollectOverlaps(*impl_, query, shape, out, mask,
                          impl_->HitsTriggers(triggers, queriesHitTriggers));
 }
 

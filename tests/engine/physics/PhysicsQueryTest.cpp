@@ -239,6 +239,47 @@ TEST_P(QueryTest, OverlapBoxHonoursRotationAndFlatBoxes) {
   EXPECT_EQ(world.OverlapBox({0, 1, 4}, {1, 0, 0.5f}, {}, out, kWallsAndDoors), 0);
 }
 
+TEST_P(QueryTest, OverlapsFindSpheresAndCapsules) {
+  ColliderDesc d;
+  d.shape = ShapeKind::Capsule;
+  d.radius = 0.3f;
+  d.height = 1.6f;
+  d.layer = Layer::AI;
+  ColliderId capsule = world.AddCollider(d, Pose{{-3, 0.8f, -3}, {}, {1, 1, 1}});
+  ColliderId ball = AddSphere(world, {-3, 0.5f, -6}, 0.5f, Layer::AI);
+  const LayerMask ai = Layers::MaskOf(Layer::AI);
+  struct Case {
+    const char* name;
+    bool box;
+    Vec3 center;
+    Vec3 extents;  // box half extents, or x = sphere radius
+    Quat rotation;
+    std::vector<ColliderId> expect;
+  };
+  const Case cases[] = {
+      {"sphere reaches the capsule's side", false, {-3, 0.8f, -2.3f}, {0.45f, 0, 0}, {}, {capsule}},
+      {"sphere above the capsule's top", false, {-3, 2.2f, -3}, {0.5f, 0, 0}, {}, {}},
+      {"sphere touches the ball", false, {-3, 0.5f, -5}, {0.55f, 0, 0}, {}, {ball}},
+      {"box over both", true, {-3, 0.5f, -4.5f}, {0.5f, 0.5f, 1.5f}, {}, {capsule, ball}},
+      {"box between them", true, {-3, 0.5f, -4.5f}, {0.5f, 0.5f, 0.6f}, {}, {}},
+      {"turned box reaches the ball only",
+       true,
+       {-2.2f, 0.5f, -5.2f},
+       {0.1f, 0.2f, 1.0f},
+       Quat::Euler(0, 45, 0),
+       {ball}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<ColliderId> out;
+    if (c.box)
+      world.OverlapBox(c.center, c.extents, c.rotation, out, ai);
+    else
+      world.OverlapSphere(c.center, c.extents.x, out, ai);
+    EXPECT_EQ(out, c.expect);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(MergedAndSeparate, QueryTest, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "Merged" : "Separate"; });
 
