@@ -1,0 +1,28 @@
+// The navigation calls of the running World (World::Current()): adding and removing baked data
+// and the surface and path queries, for game code that has no system at hand.
+#pragma once
+
+#include "engine/navigation/NavMeshData.h"
+#include "engine/navigation/NavigationTypes.h"
+
+namespace cubby {
+
+class NavMeshSystem;
+class World;
+
+class NavMesh {
+ public:
+  // Adds data to the current world's navigation (a level at load); see NavMeshSystem::AddData.
+  static NavDataHandle AddNavMeshData(const NavMeshData& data);
+  // Removes it again (a level cleared); false for a handle not in.
+  static bool RemoveNavMeshData(NavDataHandle handle);
+
+  static bool SamplePosition(Vec3 point, float maxDistance, NavHit* hit);
+  static bool CalculatePath(Vec3 from, Vec3 to, NavPath& path);
+  static bool Raycast(Vec3 from, Vec3 to, NavHit* hit);
+
+  // The navigation system of a world.
+  static NavMeshSystem& SystemOf(World& world);
+};
+
+}  // namespace cubby

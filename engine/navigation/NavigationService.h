@@ -1,0 +1,43 @@
+// The navigation system of one World and its frame step: after the components' updates it
+// advances the crowd and moves every enabled NavMeshAgent's transform to its agent.
+#pragma once
+
+#include <vector>
+
+#include "engine/navigation/NavMeshSystem.h"
+
+namespace cubby {
+
+class World;
+class NavMeshAgent;
+
+class NavigationService {
+ public:
+  // Made by the World on first use (World::Service); hooks itself into the AfterUpdate phase.
+  explicit NavigationService(World& world);
+  ~NavigationService();
+  NavigationService(const NavigationService&) = delete;
+  NavigationService& operator=(const NavigationService&) = delete;
+
+  // The service of world, made on first use.
+  static NavigationService& Of(World& world);
+
+  NavMeshSystem& system() { return system_; }
+
+  // Called by NavMeshAgent on enable and disable.
+  void Register(NavMeshAgent* agent);
+  void Unregister(NavMeshAgent* agent);
+
+  // One frame: transforms moved by other code warp their agents, the crowd advances by the
+  // frame's game time, and the agents' positions (and rotations where updateRotation is on)
+  // are copied to their transforms.
+  void Step(float dt);
+
+ private:
+  World& world_;
+  NavMeshSystem system_;
+  std::vector<NavMeshAgent*> agents_;
+  int hook_ = 0;
+};
+
+}  // namespace cubby
