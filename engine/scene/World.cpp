@@ -230,6 +230,15 @@ void World::ActivateTree(GameObject& go) {
     if (child) ActivateTree(*child);
 }
 
+void World::ActivateBuilt() {
+  // Every object made by the finished build wakes now, in the order it was made.
+  std::vector<GameObject*> built;
+  built.swap(builtRoots_);
+  std::vector<Ref<GameObject>> refs(built.begin(), built.end());
+  for (auto& r : refs)
+    if (r) ActivateTree(*r);
+}
+
 void World::DeactivateTree(GameObject& go) {
   for (size_t i = 0; i < go.components_.size(); ++i) {
     Component& c = *go.components_[i];
@@ -328,14 +337,7 @@ GameObject* World::Instantiate(const Template& tmpl, Transform* parent) {
     throw;
   }
   --building_;
-  if (building_ == 0) {
-    std::vector<GameObject*> built;
-    built.swap(builtRoots_);
-    std::vector<Ref<GameObject>> refs(built.begin(), built.end());
-    for (auto& r : refs)
-      if (r) ActivateTree(*r);
-    if (!inFrame_ && activating_ == 0) ProcessDestroys();
-  }
+  if (building_ == 0) ActivateBuilt();
   return ref.Get();
 }
 
@@ -621,13 +623,7 @@ bool World::DoLoadScene(const SceneDefinition& def, LoadSceneMode mode) {
   --building_;
   buildingScene_ = previousBuilding;
   scene->loaded_ = true;
-  if (building_ == 0) {
-    std::vector<GameObject*> built;
-    built.swap(builtRoots_);
-    std::vector<Ref<GameObject>> refs(built.begin(), built.end());
-    for (auto& r : refs)
-      if (r) ActivateTree(*r);
-  }
+  if (building_ == 0) ActivateBuilt();
   auto callbacks = loadedCallbacks_;
   for (auto& [id, cb] : callbacks) cb(*scene, mode);
   return true;

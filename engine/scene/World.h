@@ -198,6 +198,7 @@ class World {
   bool DestroysDeferred() const;
   void OnComponentAttached(Component& c);
   void ActivateTree(GameObject& go);    // Awake + OnEnable where due
+  void ActivateBuilt();                 // wakes what the finished build made
   void DeactivateTree(GameObject& go);  // OnDisable + stop routines where due
   void EnableComponent(Component& c);
   void DisableComponent(Component& c);
