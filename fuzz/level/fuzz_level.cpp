@@ -20,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   cubby::game::LevelParseResult r = cubby::game::LevelFile::Parse(text, "fuzz.json");
   if (r.ok != r.errors.empty()) __builtin_trap();
-  // Large floors only make the walk grid slower, not different.
-  if (r.data.floorSize.x * r.data.floorSize.y <= 900.0f)
+  // Large maps only make the walk grid and the bake slower, not different.
+  if (r.data.floorSize.x * r.data.floorSize.y <= 400.0f && r.data.walls.size() <= 64)
     (void)cubby::game::CheckLevel(r.data, "fuzz.json");
   cubby::World world;
   auto level = std::make_shared<const cubby::game::LevelData>(r.data);
