@@ -1,0 +1,140 @@
+// Costs of navigation: baking a level-sized map against loading it from the bake cache, one path
+// query across the map, and one crowd update with 7, 70 and 700 walking agents.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "engine/log/Log.h"
+#include "engine/navigation/NavMeshCache.h"
+#include "engine/navigation/NavMeshSystem.h"
+
+namespace cubby {
+namespace {
+
+// A 30 m x 30 m floor split into 3 x 3 rooms of 10 m by 0.3 m walls, 2 m high, with a 1.6 m
+// doorway in the middle of every inner wall piece, two cover walls and a closed door.
+NavBuildInput LevelMap() {
+  NavBuildInput in;
+  in.AddFloor({{0, -0.1f, 0}, {30, 0.2f, 30}});
+  in.AddObstacle({{0, 1, -15}, {30.3f, 2, 0.3f}});
+  in.AddObstacle({{0, 1, 15}, {30.3f, 2, 0.3f}});
+  in.AddObstacle({{-15, 1, 0}, {0.3f, 2, 29.7f}});
+  in.AddObstacle({{15, 1, 0}, {0.3f, 2, 29.7f}});
+  for (float line : {-5.0f, 5.0f}) {
+    for (float room : {-10.0f, 0.0f, 10.0f}) {
+      // Two pieces of 4.2 m either side of a 1.6 m doorway at the room's middle.
+      for (float side : {-1.0f, 1.0f}) {
+        in.AddObstacle({{line, 1, room + side * 2.9f}, {0.3f, 2, 4.2f}});
+        in.AddObstacle({{room + side * 2.9f, 1, line}, {4.2f, 2, 0.3f}});
+      }
+    }
+  }
+  in.AddObstacle({{-10, 1, -10}, {3, 2, 0.3f}, 30.0f});
+  in.AddObstacle({{10, 1, 10}, {0.3f, 2, 3}, -20.0f});
+  in.AddDoor({{5, 1, 10}, {0.08f, 2, 1.6f}}, false);
+  return in;
+}
+
+const char kLevelFile[] = "bench level: 3 x 3 rooms, 30 m";
+
+const NavMeshData& LevelData() {
+  static std::shared_ptr<NavMeshData> data = NavMeshBuilder::Build(LevelMap(), {}).data;
+  return *data;
+}
+
+void BM_BakeLevelCold(benchmark::State& state) {
+  const NavBuildInput in = LevelMap();
+  for (auto _ : state) {
+    NavBuildResult r = NavMeshBuilder::Build(in, {});
+    benchmark::DoNotOptimize(r.data);
+  }
+  state.counters["polygons"] = LevelData().polygonCount();
+}
+BENCHMARK(BM_BakeLevelCold)->Unit(benchmark::kMillisecond);
+
+// A level load that finds its bake on disk: read, check, add to the system.
+void BM_LoadLevelCachedOnDisk(benchmark::State& state) {
+  const auto folder = std::filesystem::temp_directory_path() / "cubby-bench-navigation";
+  NavMeshCache(folder.string()).Get("level", kLevelFile, {}, LevelMap);
+  for (auto _ : state) {
+    NavMeshCache cache(folder.string());
+    NavCacheResult r = cache.Get("level", kLevelFile, {}, LevelMap);
+    NavMeshSystem nav;
+    benchmark::DoNotOptimize(nav.AddData(*r.data));
+    if (r.source != NavCacheSource::Disk) state.SkipWithError("not loaded from disk");
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+}
+BENCHMARK(BM_LoadLevelCachedOnDisk)->Unit(benchmark::kMillisecond);
+
+// The same level loaded a second time in one run: from memory.
+void BM_LoadLevelCachedInMemory(benchmark::State& state) {
+  NavMeshCache cache;
+  cache.Get("level", kLevelFile, {}, LevelMap);
+  for (auto _ : state) {
+    NavCacheResult r = cache.Get("level", kLevelFile, {}, LevelMap);
+    NavMeshSystem nav;
+    benchmark::DoNotOptimize(nav.AddData(*r.data));
+  }
+}
+BENCHMARK(BM_LoadLevelCachedInMemory)->Unit(benchmark::kMillisecond);
+
+// Random points on the surface, from a fixed seed.
+std::vector<Vec3> SurfacePoints(NavMeshSystem& nav, int count, uint64_t seed) {
+  Random rng(seed);
+  std::vector<Vec3> out;
+  while (int(out.size()) < count) {
+    NavHit hit;
+    if (nav.SamplePosition({rng.Range(-14.5f, 14.5f), 0, rng.Range(-14.5f, 14.5f)}, 0.2f, &hit))
+      out.push_back(hit.position);
+  }
+  return out;
+}
+
+void BM_PathQueryAcrossTheMap(benchmark::State& state) {
+  NavMeshSystem nav;
+  nav.AddData(LevelData());
+  const std::vector<Vec3> points = SurfacePoints(nav, 256, 7);
+  size_t i = 0;
+  NavPath path;
+  for (auto _ : state) {
+    nav.CalculatePath(points[i % 256], points[(i + 101) % 256], path);
+    benchmark::DoNotOptimize(path.corners.data());
+    ++i;
+  }
+}
+BENCHMARK(BM_PathQueryAcrossTheMap)->Unit(benchmark::kMicrosecond);
+
+// One 1/60 s crowd update with n agents walking between random points; an agent that arrives
+// gets a new destination (outside the timing).
+void BM_CrowdUpdate(benchmark::State& state) {
+  Log::SetStderrLevel(LogLevel::Error);
+  const int n = int(state.range(0));
+  NavMeshSystem nav;
+  nav.AddData(LevelData());
+  const std::vector<Vec3> points = SurfacePoints(nav, 1024, 11);
+  std::vector<NavAgentHandle> agents;
+  Random rng(3);
+  for (int i = 0; i < n; ++i) {
+    agents.push_back(nav.AddAgent(points[size_t(i) % points.size()]));
+    agents.back().SetDestination(points[size_t(rng.Range(0, 1024))]);
+  }
+  // Let the first path requests settle so the measure is of walking crowds.
+  for (int i = 0; i < 120; ++i) nav.Update(1.0f / 60.0f);
+  for (auto _ : state) {
+    nav.Update(1.0f / 60.0f);
+    state.PauseTiming();
+    for (NavAgentHandle& a : agents)
+      if (!a.pathPending() && a.remainingDistance() < 0.05f)
+        a.SetDestination(points[size_t(rng.Range(0, 1024))]);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_CrowdUpdate)->Arg(7)->Arg(70)->Arg(700)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace cubby
+
+BENCHMARK_MAIN();
