@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <unordered_map>
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -12,47 +11,18 @@
 
 namespace cubby {
 
-namespace {
-
-// The system of each live world. A system is owned by one of its world's phase hooks, so it is
-// destroyed with the world's hook list, after every object of that world is gone.
-std::unordered_map<const World*, PhysicsSystem*>& Systems() {
-  static std::unordered_map<const World*, PhysicsSystem*> systems;
-  return systems;
-}
-
-}  // namespace
-
-struct PhysicsSystem::Owner {
-  std::unique_ptr<PhysicsSystem> system;
-  ~Owner() {
-    if (system) system->worldGone_ = true;
-  }
-};
-
 PhysicsSystem::PhysicsSystem(World& world) : world_(world) {
   hook_ = world_.AddPhaseHook(Phase::FixedStep, [this] { Step(); });
 }
 
 PhysicsSystem::~PhysicsSystem() {
-  Systems().erase(&world_);
-  if (!worldGone_) world_.RemovePhaseHook(hook_);
+  world_.RemovePhaseHook(hook_);
   // Colliders still alive (the world destroys objects first, so normally none) must not reach
   // back into a dead system.
   for (Collider* c : colliders_) c->system_ = nullptr;
 }
 
-PhysicsSystem& PhysicsSystem::Of(World& world) {
-  auto it = Systems().find(&world);
-  if (it != Systems().end()) return *it->second;
-  auto owner = std::make_shared<Owner>();
-  owner->system = std::make_unique<PhysicsSystem>(world);
-  PhysicsSystem& system = *owner->system;
-  Systems()[&world] = &system;
-  world.AddPhaseHook(
-      Phase::EndOfFrame, [owner] {}, 1 << 30);
-  return system;
-}
+PhysicsSystem& PhysicsSystem::Of(World& world) { return world.Service<PhysicsSystem>(); }
 
 void PhysicsSystem::Register(Collider& c) {
   colliders_.push_back(&c);

@@ -48,11 +48,8 @@ class PhysicsSystem {
   void Unregister(Collider& c);
   void Deliver(Collider& self, Collider& other, bool enter);
 
-  struct Owner;
-
   World& world_;
   PhysicsWorld physics_;
-  bool worldGone_ = false;
   int hook_ = 0;
   std::vector<Collider*> colliders_;
   int64_t syncedFrame_ = -1;

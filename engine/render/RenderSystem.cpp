@@ -9,21 +9,6 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 
-// World::Service<T>() does not yet compile its look-up of an existing instance (it casts the
-// holder rather than the held value); this specialisation does the same work correctly and is
-// the only place RenderSystem is fetched from the world. Remove it once World.h is fixed.
-template <>
-inline cubby::RenderSystem& cubby::World::Service<cubby::RenderSystem>() {
-  static const int key = NextServiceKey();
-  auto it = services_.find(key);
-  if (it != services_.end()) return *static_cast<RenderSystem*>(it->second->get());
-  auto holder = std::make_unique<ServiceHolder<RenderSystem>>(*this);
-  RenderSystem& ref = holder->value;
-  serviceOrder_.push_back(key);
-  services_.emplace(key, std::move(holder));
-  return ref;
-}
-
 namespace cubby {
 
 RenderSystem::RenderSystem(World& world) : world_(world) {
