@@ -1,6 +1,11 @@
 // LevelBuilder: the scene-object tree of a level.
 #include "game/level/LevelBuilder.h"
 
+#include <cassert>
+
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
@@ -10,8 +15,6 @@
 #include "game/level/HidePositionManager.h"
 #include "game/level/LevelController.h"
 #include "game/level/PuddleMarker.h"
-
-#include <cassert>
 
 namespace cubby::game {
 namespace {
@@ -24,12 +27,33 @@ GameObject* Child(GameObject& parent, const char* name, int layer = Layer::Defau
   return go;
 }
 
-GameObject* BoxObject(GameObject& parent, const char* name, int layer, const LevelBox& box) {
+// A white unit cube centred on the origin: boxes are scaled to their size and tinted by their
+// material, so one mesh serves every wall, door and the floor.
+std::shared_ptr<Mesh> UnitBox() {
+  static const std::shared_ptr<Mesh> mesh = [] {
+    MeshBuilder b;
+    b.AddBox({0, 0, 0}, {1, 1, 1}, Color::White(), Color::White(), Color::Hex(0xb0b0b0));
+    return b.Build("LevelBox");
+  }();
+  return mesh;
+}
+
+// A solid, visible box: a unit collider and the unit mesh, both scaled by the object.
+void MakeSolid(GameObject& go, const std::shared_ptr<Material>& material) {
+  go.AddComponent<BoxCollider>();
+  auto* renderer = go.AddComponent<MeshRenderer>();
+  renderer->mesh = UnitBox();
+  renderer->SetSharedMaterial(material);
+}
+
+GameObject* BoxObject(GameObject& parent, const char* name, int layer, const LevelBox& box,
+                      const std::shared_ptr<Material>& material) {
   GameObject* go = Child(parent, name, layer);
   Transform* t = go->transform();
   t->SetLocalPosition(box.center);
   t->SetLocalRotation(Quat::Euler(0.0f, box.rotationY, 0.0f));
   t->SetLocalScale(box.size);
+  MakeSolid(*go, material);
   return go;
 }
 
@@ -41,18 +65,23 @@ void Build(GameObject& root, const std::shared_ptr<const LevelData>& data,
   controller->minHiderSeekCount = d.minHiderSeekCount;
   controller->data = data;
   controller->navigationData = navigationData;
+  controller->materialWall = Material::Lit(d.wallColor, "Wall");
+  controller->materialFloor = Material::Lit(d.floorColor, "Floor");
 
   GameObject* floor = Child(root, "Floor", Layer::Floor);
   floor->transform()->SetLocalPosition({0, -kFloorThickness / 2, 0});
   floor->transform()->SetLocalScale({d.floorSize.x, kFloorThickness, d.floorSize.y});
+  MakeSolid(*floor, controller->materialFloor);
 
   GameObject* walls = Child(root, "Walls");
-  for (const LevelBox& box : d.walls) BoxObject(*walls, "Wall", Layer::Wall, box);
+  for (const LevelBox& box : d.walls)
+    BoxObject(*walls, "Wall", Layer::Wall, box, controller->materialWall);
 
   GameObject* doors = Child(root, "Doors");
   for (const LevelDoor& door : d.doors)
-    BoxObject(*doors, "Door", Layer::Door, door.box)->AddComponent<DoorMarker>()->passable =
-        door.passable;
+    BoxObject(*doors, "Door", Layer::Door, door.box, controller->materialWall)
+        ->AddComponent<DoorMarker>()
+        ->passable = door.passable;
 
   GameObject* start = Child(root, "CharacterPoints");
   start->transform()->SetLocalPosition(d.startCenter);

@@ -17,7 +17,8 @@ class LevelBuilder {
   // these children:
   //   "Floor"            layer Floor; a box 0.1 m deep whose top is at y = 0 (scale = its size)
   //   "Walls"/"Wall"     layer Wall, one per wall box (position = centre, turned about y,
-  //                      scale = size, so a unit cube model and collider fit it)
+  //                      scale = size), with a unit BoxCollider and a MeshRenderer of a unit
+  //                      box in the wall material; the floor likewise in the floor material
   //   "Doors"/"Door"     layer Door, the same placement, with a DoorMarker
   //   "CharacterPoints"  at the start centre, with CharacterPoints (radius from the data)
   //   "HidePositions"    at the origin, with HidePositionManager; one "HidePoint" child per point

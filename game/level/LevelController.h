@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/navigation/NavMeshData.h"
+#include "engine/render/Material.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "game/level/CharacterPoints.h"
@@ -22,6 +23,10 @@ class LevelController final : public Component {
   Ref<CharacterPoints> characterPoints;
   // Baked navigation data of this map, added to the navigation system while the level exists.
   std::shared_ptr<const NavMeshData> navigationData;
+  // Materials of the walls (and obstacles and doors) and of the floor. The game flow takes the
+  // wall colour for the background and the floor colour for the fog.
+  std::shared_ptr<Material> materialWall;
+  std::shared_ptr<Material> materialFloor;
   // What the level was built from: the map geometry the navigation bake and the level check read.
   std::shared_ptr<const LevelData> data;
 };

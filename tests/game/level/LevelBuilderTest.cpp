@@ -1,6 +1,8 @@
 // Level templates: the object tree a level instance is made of.
 #include "game/level/LevelBuilder.h"
 
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
 #include "game/level/CoinMarker.h"
@@ -55,6 +57,14 @@ TEST(LevelBuilderTest, InstanceCarriesTheLevelTree) {
   EXPECT_EQ(wall->position(), (Vec3{2, 0.5f, 3}));
   EXPECT_EQ(wall->lossyScale(), (Vec3{1, 1, 2}));
   EXPECT_NEAR(wall->eulerAngles().y, 30.0f, 1e-3f);
+  EXPECT_NE(wall->gameObject()->GetComponent<BoxCollider>(), nullptr);
+  auto* wallRenderer = wall->gameObject()->GetComponent<MeshRenderer>();
+  ASSERT_NE(wallRenderer, nullptr);
+  ASSERT_NE(level->materialWall, nullptr);
+  EXPECT_EQ(wallRenderer->sharedMaterials().at(0), level->materialWall);
+  EXPECT_EQ(level->materialWall->color(), data->wallColor);
+  ASSERT_NE(level->materialFloor, nullptr);
+  EXPECT_EQ(level->materialFloor->color(), data->floorColor);
 
   Transform* door = root->transform()->Find("Doors/Door");
   ASSERT_NE(door, nullptr);
