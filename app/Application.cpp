@@ -11,6 +11,10 @@
 #include "engine/platform/ScriptRunner.h"
 #include "engine/platform/Settings.h"
 #include "engine/platform/Window.h"
+#include "engine/render/GraphicsDevice.h"
+#include "engine/render/RenderCamera.h"
+#include "engine/render/RenderSystem.h"
+#include "game/level/LevelCheck.h"
 #include "engine/scene/World.h"
 
 #include <chrono>
@@ -84,6 +88,15 @@ class Runner {
       window_ = Window::Create(ws, &error);
     }
 
+    if (window_->HasGL()) {
+      graphics_ = GraphicsDevice::Create(&error);
+      if (!graphics_) Log::Warning("no renderer (" + error + "); the run goes on without drawing");
+    }
+    if (!options_.screenshotFile.empty() && !graphics_) {
+      std::fprintf(stderr, "cubby: --screenshot needs a renderer (not with --headless)\n");
+      return 2;
+    }
+
     world_ = std::make_unique<World>();
     World* world = world_.get();
     EventLog::SetClock([world] { return static_cast<double>(world->time().unscaledTime); },
@@ -103,6 +116,9 @@ class Runner {
       std::fprintf(stderr, "cubby: no scene is named '%s'\n", scene.c_str());
       return 2;
     }
+    if (!options_.screenshotFile.empty() && options_.screenshotFrame)
+      RenderSystem::Of(*world_).RequestScreenshot(options_.screenshotFile,
+                                                  *options_.screenshotFrame);
     return -1;
   }
 
@@ -153,6 +169,7 @@ class Runner {
         // A paused app simulates nothing; in real time it also stops spinning.
         if (!options_.fixedDt) std::this_thread::sleep_for(std::chrono::milliseconds(50));
       } else {
+        RenderCamera::SetScreenSize(window_->DrawableWidth(), window_->DrawableHeight());
         world_->Tick(dt);
         window_->Swap();
       }
@@ -199,15 +216,21 @@ class Runner {
 
   void Quit(const std::string& reason) {
     if (!world_) return;
+    // Without a frame given, the screenshot shows the last frame drawn.
+    if (!options_.screenshotFile.empty() && !options_.screenshotFrame && graphics_ &&
+        !RenderSystem::Of(*world_).SaveScreenshot(options_.screenshotFile))
+      exitCode_ = 1;
     EventLog::Emit("quit", Json{{"reason", reason}});
     script_.reset();
     world_.reset();
+    graphics_.reset();  // the GL context goes with the window: release GL objects first
     window_.reset();
     EventLog::Close();
   }
 
   const AppOptions& options_;
   std::unique_ptr<Window> window_;
+  std::unique_ptr<GraphicsDevice> graphics_;
   std::unique_ptr<World> world_;
   std::unique_ptr<ScriptRunner> script_;
   std::vector<WindowEvent> injected_;
@@ -220,6 +243,17 @@ class Runner {
 
 }  // namespace
 
-int RunApplication(const AppOptions& options) { return Runner(options).Run(); }
+// Validates level files without opening a window: one line per fault, exit 2 when any.
+int CheckLevels(const AppOptions& options) {
+  std::vector<std::string> faults = game::CheckLevels(options.levelFiles);
+  for (const std::string& f : faults) std::printf("%s\n", f.c_str());
+  if (faults.empty()) std::printf("levels: all pass\n");
+  return faults.empty() ? 0 : 2;
+}
+
+int RunApplication(const AppOptions& options) {
+  if (options.checkLevels) return CheckLevels(options);
+  return Runner(options).Run();
+}
 
 }  // namespace cubby::app

@@ -1,6 +1,7 @@
 // Scene wiring: each scene's objects and their settings.
 #include "app/Scenes.h"
 
+#include "app/ShowcaseScene.h"
 #include "engine/log/Log.h"
 #include "engine/scene/World.h"
 
@@ -29,9 +30,14 @@ class FrameHeartbeat : public Component {
 
 }  // namespace
 
-void RegisterScenes(World& world, const AppOptions& /*options*/) {
+void RegisterScenes(World& world, const AppOptions& options) {
   world.RegisterScene({kMainScene, "main", [](World& w) {
                          w.CreateGameObject("Main")->AddComponent<FrameHeartbeat>();
+                       }});
+  int level = options.level.value_or(1);
+  world.RegisterScene({kShowcaseScene, "showcase", [level](World& w) {
+                         w.CreateGameObject("Heartbeat")->AddComponent<FrameHeartbeat>();
+                         BuildShowcase(w, level);
                        }});
 }
 

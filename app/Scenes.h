@@ -11,6 +11,7 @@ namespace cubby::app {
 
 // Scene build indices.
 inline constexpr int kMainScene = 0;
+inline constexpr int kShowcaseScene = 1;
 
 // Registers every scene of the program with the world.
 void RegisterScenes(World& world, const AppOptions& options);
