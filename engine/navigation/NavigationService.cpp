@@ -7,8 +7,9 @@
 #include "engine/scene/World.h"
 
 // World::Service<T>() in the committed scene model casts the holder rather than the held value
-// when it finds an existing instance; this specialisation does the same work correctly and is
-// the only place the service is fetched. It can go once World.h carries the fix.
+// when it finds an existing instance; this explicit instance for NavigationService does the same
+// work correctly and is the only place the service is fetched. It can go once World.h carries
+// the fix.
 template <>
 inline cubby::NavigationService& cubby::World::Service<cubby::NavigationService>() {
   static const int key = NextServiceKey();
