@@ -6,22 +6,6 @@
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/scene/World.h"
 
-// World::Service<T>() in the committed scene model casts the holder rather than the held value
-// when it finds an existing instance; this explicit instance for NavigationService does the same
-// work correctly and is the only place the service is fetched. It can go once World.h carries
-// the fix.
-template <>
-inline cubby::NavigationService& cubby::World::Service<cubby::NavigationService>() {
-  static const int key = NextServiceKey();
-  auto it = services_.find(key);
-  if (it != services_.end()) return *static_cast<NavigationService*>(it->second->get());
-  auto holder = std::make_unique<ServiceHolder<NavigationService>>(*this);
-  NavigationService& ref = holder->value;
-  serviceOrder_.push_back(key);
-  services_.emplace(key, std::move(holder));
-  return ref;
-}
-
 namespace cubby {
 
 NavigationService::NavigationService(World& world) : world_(world) {
