@@ -1,0 +1,242 @@
+// Font loading through stb_truetype, the fontconfig default lookup and the distance-field atlas.
+#include "engine/ui/Font.h"
+
+#include "engine/log/Log.h"
+#include "engine/platform/Settings.h"
+#include "engine/render/Texture.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wpedantic"
+#define STB_TRUETYPE_IMPLEMENTATION
+#define STBTT_STATIC
+#include <stb/stb_truetype.h>
+#pragma GCC diagnostic pop
+
+namespace cubby {
+
+namespace {
+constexpr int kAtlasWidth = 1024;
+constexpr int kAtlasStartHeight = 512;
+constexpr int kAtlasMaxHeight = 2048;
+// Distance-field slope: the value falls from kEdge to 0 over kPadding pixels.
+constexpr float kDistScale = 128.0f / Font::kPadding;
+
+std::shared_ptr<Font>& DefaultSlot() {
+  static std::shared_ptr<Font> font;
+  return font;
+}
+bool& DefaultResolved() {
+  static bool resolved = false;
+  return resolved;
+}
+}  // namespace
+
+struct Font::Impl {
+  std::vector<uint8_t> bytes;
+  stbtt_fontinfo info{};
+};
+
+Font::Font() : impl_(std::make_unique<Impl>()) {}
+Font::~Font() = default;
+
+std::shared_ptr<Font> Font::Load(const std::string& path, int faceIndex) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    Log::Warning("font: cannot open \"" + path + "\"");
+    return nullptr;
+  }
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return FromMemory(std::move(bytes), faceIndex, path);
+}
+
+std::shared_ptr<Font> Font::FromMemory(std::vector<uint8_t> bytes, int faceIndex, std::string name) {
+  std::shared_ptr<Font> font(new Font());
+  if (!font->Init(std::move(bytes), faceIndex, name)) {
+    Log::Warning("font: \"" + name + "\" is not a usable TrueType font (face " +
+                 std::to_string(faceIndex) + ")");
+    return nullptr;
+  }
+  return font;
+}
+
+bool Font::Init(std::vector<uint8_t> bytes, int faceIndex, std::string name) {
+  name_ = std::move(name);
+  impl_->bytes = std::move(bytes);
+  const unsigned char* data = impl_->bytes.data();
+  if (impl_->bytes.size() < 12 || faceIndex < 0) return false;
+  // stb_truetype trusts the tables it reads; checking the face count and offset first keeps a
+  // truncated or foreign file from being parsed at all.
+  int faces = stbtt_GetNumberOfFonts(data);
+  if (faces <= 0 || faceIndex >= faces) return false;
+  int offset = stbtt_GetFontOffsetForIndex(data, faceIndex);
+  if (offset < 0 || static_cast<size_t>(offset) >= impl_->bytes.size()) return false;
+  if (!stbtt_InitFont(&impl_->info, data, offset)) return false;
+  scale_ = stbtt_ScaleForMappingEmToPixels(&impl_->info, kBaseSize);
+  int asc = 0, desc = 0, gap = 0;
+  stbtt_GetFontVMetrics(&impl_->info, &asc, &desc, &gap);
+  ascent_ = asc * scale_;
+  descent_ = desc * scale_;
+  lineGap_ = gap * scale_;
+  atlas_ = Image(kAtlasWidth, kAtlasStartHeight, 4);
+  for (size_t i = 0; i < atlas_.pixels.size(); i += 4) {
+    atlas_.pixels[i] = atlas_.pixels[i + 1] = atlas_.pixels[i + 2] = 255;
+  }
+  return true;
+}
+
+bool Font::HasGlyph(uint32_t codepoint) const {
+  return stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(codepoint)) != 0;
+}
+
+float Font::Kerning(uint32_t left, uint32_t right) const {
+  return stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(left), static_cast<int>(right)) *
+         scale_;
+}
+
+bool Font::Pack(int w, int h, int& x, int& y) {
+  if (shelfX_ + w + 1 > atlas_.width) {  // next shelf
+    shelfY_ += shelfH_ + 1;
+    shelfX_ = 1;
+    shelfH_ = 0;
+  }
+  while (shelfY_ + h + 1 > atlas_.height) {
+    if (atlas_.height >= kAtlasMaxHeight) return false;
+    Grow();
+  }
+  x = shelfX_;
+  y = shelfY_;
+  shelfX_ += w + 1;
+  shelfH_ = std::max(shelfH_, h);
+  return true;
+}
+
+void Font::Grow() {
+  // Rows are stored bottom-up and glyphs pack from row 0, so growing appends empty rows on top
+  // and only the v coordinates (fractions of the height) of existing glyphs change.
+  int oldH = atlas_.height;
+  int newH = oldH * 2;
+  atlas_.pixels.resize(size_t(atlas_.width) * newH * 4, 0);
+  for (size_t i = size_t(atlas_.width) * oldH * 4; i < atlas_.pixels.size(); i += 4)
+    atlas_.pixels[i] = atlas_.pixels[i + 1] = atlas_.pixels[i + 2] = 255;
+  atlas_.height = newH;
+  ++generation_;
+  float f = float(oldH) / float(newH);
+  for (auto& [cp, g] : glyphs_) {
+    g.uvMin.y *= f;
+    g.uvMax.y *= f;
+  }
+  atlasDirty_ = true;
+}
+
+const GlyphInfo& Font::Glyph(uint32_t codepoint) {
+  auto it = glyphs_.find(codepoint);
+  if (it != glyphs_.end()) return it->second;
+  GlyphInfo g;
+  int index = stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(codepoint));
+  int adv = 0, lsb = 0;
+  stbtt_GetGlyphHMetrics(&impl_->info, index, &adv, &lsb);
+  g.advance = adv * scale_;
+  g.present = index != 0;
+  if (g.present) {
+    int w = 0, h = 0, xoff = 0, yoff = 0;
+    unsigned char* sdf = stbtt_GetGlyphSDF(&impl_->info, scale_, index, kPadding, 128, kDistScale,
+                                           &w, &h, &xoff, &yoff);
+    int x = 0, y = 0;
+    if (sdf && w > 0 && h > 0 && Pack(w, h, x, y)) {
+      // The bitmap's first row is its top; the atlas stores rows bottom-up.
+      for (int row = 0; row < h; ++row)
+        for (int col = 0; col < w; ++col)
+          atlas_.pixels[(size_t(y + h - 1 - row) * atlas_.width + (x + col)) * 4 + 3] =
+              sdf[row * w + col];
+      g.boxMin = {float(xoff), float(-(yoff + h))};
+      g.boxMax = {float(xoff + w), float(-yoff)};
+      g.uvMin = {float(x) / atlas_.width, float(y) / atlas_.height};
+      g.uvMax = {float(x + w) / atlas_.width, float(y + h) / atlas_.height};
+      atlasDirty_ = true;
+    } else if (sdf && !warnedFull_) {
+      warnedFull_ = true;
+      Log::Warning("font: glyph atlas of \"" + name_ + "\" is full; further characters are not drawn");
+    }
+    // Blank glyphs (spaces) have no bitmap: they keep only their advance.
+    if (sdf) stbtt_FreeSDF(sdf, nullptr);
+  }
+  return glyphs_.emplace(codepoint, g).first->second;
+}
+
+std::shared_ptr<Texture2D> Font::AtlasTexture() {
+  if (!texture_) {
+    texture_ = Texture2D::Create(atlas_);
+    atlasDirty_ = false;
+  } else if (atlasDirty_) {
+    texture_->SetPixels(atlas_);
+    atlasDirty_ = false;
+  }
+  return texture_;
+}
+
+bool Font::FindWithFontconfig(const std::string& pattern, std::string& file, int& faceIndex) {
+  static std::mutex m;  // fontconfig's default configuration is not thread-safe to initialise
+  std::lock_guard<std::mutex> lock(m);
+  if (!FcInit()) return false;
+  FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
+  if (!pat) return false;
+  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  FcDefaultSubstitute(pat);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pat, &result);
+  bool ok = false;
+  if (match) {
+    FcChar8* path = nullptr;
+    int index = 0;
+    if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path) {
+      file = reinterpret_cast<const char*>(path);
+      if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
+      faceIndex = index;
+      ok = true;
+    }
+    FcPatternDestroy(match);
+  }
+  FcPatternDestroy(pat);
+  return ok;
+}
+
+std::shared_ptr<Font> Font::Default() {
+  if (DefaultResolved()) return DefaultSlot();
+  DefaultResolved() = true;
+  std::shared_ptr<Font> font;
+  std::string configured = Settings::GetString("ui.font");
+  if (!configured.empty()) {
+    font = Load(configured, 0);
+    if (!font) Log::Warning("font: the ui.font setting \"" + configured + "\" cannot be used; looking up a CJK font");
+  }
+  if (!font) {
+    std::string file;
+    int face = 0;
+    if (FindWithFontconfig(":lang=zh-cn", file, face)) font = Load(file, face);
+    // The game's labels are Chinese: a matched font without CJK glyphs would show empty boxes.
+    if (font && !font->HasGlyph(0x5173)) {
+      Log::Warning("font: \"" + file + "\" has no Chinese characters; install fonts-wqy-microhei");
+    }
+  }
+  if (!font) Log::Warning("font: no usable font found; UI text will not be drawn");
+  DefaultSlot() = font;
+  return font;
+}
+
+void Font::SetDefault(std::shared_ptr<Font> font) {
+  DefaultSlot() = std::move(font);
+  DefaultResolved() = true;
+}
+
+}  // namespace cubby
