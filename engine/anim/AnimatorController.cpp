@@ -1,0 +1,273 @@
+// The animator controller reader: tolerant of bad content, explicit about what it skipped.
+#include "engine/anim/AnimatorController.h"
+
+#include <cmath>
+
+#include "engine/anim/PoseClip.h"
+#include "engine/json/Json.h"
+#include "engine/log/Log.h"
+
+namespace cubby {
+
+namespace {
+
+class Reader {
+ public:
+  Reader(const std::string& source, std::vector<std::string>* problems)
+      : source_(source), problems_(problems) {}
+
+  void Problem(const std::string& field, const std::string& message) {
+    std::string line = source_ + ": " + field + ": " + message;
+    Log::Warning(line);
+    if (problems_) problems_->push_back(line);
+  }
+
+  // A finite number at obj[key], else fallback (with a problem when present but wrong).
+  float Number(const Json& obj, const char* key, const std::string& where, float fallback) {
+    auto it = obj.find(key);
+    if (it == obj.end()) return fallback;
+    if (!it->is_number() || !std::isfinite(it->get<double>())) {
+      Problem(where + "." + key, "expected a number; using " + Format(fallback));
+      return fallback;
+    }
+    return it->get<float>();
+  }
+  bool Bool(const Json& obj, const char* key, const std::string& where, bool fallback) {
+    auto it = obj.find(key);
+    if (it == obj.end()) return fallback;
+    if (!it->is_boolean()) {
+      Problem(where + "." + key,
+              std::string("expected true or false; using ") + (fallback ? "true" : "false"));
+      return fallback;
+    }
+    return it->get<bool>();
+  }
+  static std::string Format(float v) {
+    std::string s = std::to_string(v);
+    while (s.size() > 1 && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    return s;
+  }
+
+ private:
+  const std::string& source_;
+  std::vector<std::string>* problems_;
+};
+
+void ReadParameters(const Json& root, AnimatorController& c, Reader& r) {
+  auto it = root.find("parameters");
+  if (it == root.end()) return;
+  if (!it->is_object()) {
+    r.Problem("parameters", "expected an object of name: default; no parameters");
+    return;
+  }
+  for (auto p = it->begin(); p != it->end(); ++p) {
+    bool value = false;
+    if (p->is_boolean())
+      value = p->get<bool>();
+    else
+      r.Problem("parameters." + p.key(), "expected true or false; using false");
+    c.parameters.push_back({p.key(), value});
+  }
+}
+
+void ReadStates(const Json& root, AnimatorController& c, Reader& r) {
+  auto it = root.find("states");
+  if (it == root.end() || !it->is_array()) {
+    r.Problem("states", "expected an array of states");
+    return;
+  }
+  for (size_t i = 0; i < it->size(); ++i) {
+    const Json& s = (*it)[i];
+    std::string where = "states[" + std::to_string(i) + "]";
+    if (!s.is_object() || !s.contains("name") || !s["name"].is_string() ||
+        s["name"].get<std::string>().empty()) {
+      r.Problem(where + ".name", "a state needs a non-empty name; skipped");
+      continue;
+    }
+    AnimatorController::State state;
+    state.name = s["name"].get<std::string>();
+    if (c.FindState(state.name) >= 0) {
+      r.Problem(where + ".name", "a second state named \"" + state.name + "\"; skipped");
+      continue;
+    }
+    if (auto m = s.find("motion"); m != s.end()) {
+      if (!m->is_string())
+        r.Problem(where + ".motion", "expected a pose clip name; the state has no pose");
+      else if (!FindPoseClip(m->get<std::string>()))
+        r.Problem(where + ".motion",
+                  "no pose clip \"" + m->get<std::string>() + "\"; the state has no pose");
+      else
+        state.motion = m->get<std::string>();
+    }
+    state.speed = r.Number(s, "speed", where, 1.0f);
+    state.loop = r.Bool(s, "loop", where, true);
+    c.states.push_back(std::move(state));
+  }
+}
+
+bool ReadCondition(const Json& j, const std::string& where, AnimatorController& c, Reader& r,
+                   AnimatorController::Condition& out) {
+  std::string param;
+  bool equals = true;
+  if (j.is_string()) {
+    param = j.get<std::string>();
+    if (!param.empty() && param[0] == '!') {
+      equals = false;
+      param.erase(0, 1);
+    }
+  } else if (j.is_object() && j.contains("param") && j["param"].is_string()) {
+    param = j["param"].get<std::string>();
+    if (auto e = j.find("equals"); e != j.end()) {
+      if (!e->is_boolean()) {
+        r.Problem(where + ".equals", "expected true or false; transition skipped");
+        return false;
+      }
+      equals = e->get<bool>();
+    }
+  } else {
+    r.Problem(where, "expected \"name\", \"!name\" or {\"param\", \"equals\"}; transition skipped");
+    return false;
+  }
+  int index = c.FindParameter(param);
+  if (index < 0) {
+    r.Problem(where, "no parameter \"" + param + "\"; transition skipped");
+    return false;
+  }
+  out = {index, equals};
+  return true;
+}
+
+void ReadTransitions(const Json& root, AnimatorController& c, Reader& r) {
+  auto it = root.find("transitions");
+  if (it == root.end()) return;
+  if (!it->is_array()) {
+    r.Problem("transitions", "expected an array; no transitions");
+    return;
+  }
+  for (size_t i = 0; i < it->size(); ++i) {
+    const Json& t = (*it)[i];
+    std::string where = "transitions[" + std::to_string(i) + "]";
+    if (!t.is_object()) {
+      r.Problem(where, "expected an object; skipped");
+      continue;
+    }
+    AnimatorController::Transition tr;
+    auto stateField = [&](const char* key, bool allowAny, int& out) {
+      auto f = t.find(key);
+      if (f == t.end() || !f->is_string()) {
+        r.Problem(where + "." + key, "expected a state name; transition skipped");
+        return false;
+      }
+      std::string name = f->get<std::string>();
+      if (allowAny && name == "Any") {
+        out = AnimatorController::kAnyState;
+        return true;
+      }
+      out = c.FindState(name);
+      if (out < 0) r.Problem(where + "." + key, "no state \"" + name + "\"; transition skipped");
+      return out >= 0;
+    };
+    if (!stateField("from", true, tr.from) || !stateField("to", false, tr.to)) continue;
+    bool ok = true;
+    if (auto conds = t.find("conditions"); conds != t.end()) {
+      if (!conds->is_array()) {
+        r.Problem(where + ".conditions", "expected an array; transition skipped");
+        continue;
+      }
+      for (size_t k = 0; k < conds->size() && ok; ++k) {
+        AnimatorController::Condition cond;
+        ok = ReadCondition((*conds)[k], where + ".conditions[" + std::to_string(k) + "]", c, r,
+                           cond);
+        if (ok) tr.conditions.push_back(cond);
+      }
+    }
+    if (!ok) continue;
+    if (auto e = t.find("exitTime"); e != t.end()) {
+      if (!e->is_number() || !std::isfinite(e->get<double>()) || e->get<double>() < 0) {
+        r.Problem(where + ".exitTime", "expected a number of cycles, 0 or more; no exit time");
+      } else {
+        tr.hasExitTime = true;
+        tr.exitTime = e->get<float>();
+      }
+    }
+    tr.duration = r.Number(t, "duration", where, 0.0f);
+    if (tr.duration < 0) {
+      r.Problem(where + ".duration", "must not be negative; using 0");
+      tr.duration = 0;
+    }
+    if (tr.from == AnimatorController::kAnyState && tr.conditions.empty() && !tr.hasExitTime)
+      r.Problem(where, "an Any transition without conditions would fire every frame; kept");
+    c.transitions.push_back(std::move(tr));
+  }
+}
+
+}  // namespace
+
+int AnimatorController::FindState(std::string_view stateName) const {
+  for (size_t i = 0; i < states.size(); ++i)
+    if (states[i].name == stateName) return static_cast<int>(i);
+  return -1;
+}
+
+int AnimatorController::FindParameter(std::string_view parameterName) const {
+  for (size_t i = 0; i < parameters.size(); ++i)
+    if (parameters[i].name == parameterName) return static_cast<int>(i);
+  return -1;
+}
+
+std::shared_ptr<AnimatorController> AnimatorController::Default() {
+  auto c = std::make_shared<AnimatorController>();
+  c->name = "default";
+  c->states.push_back({"Idle", "idle", 1.0f, true});
+  return c;
+}
+
+std::shared_ptr<AnimatorController> AnimatorController::Parse(std::string_view text,
+                                                              const std::string& source,
+                                                              std::vector<std::string>* problems) {
+  Reader r(source, problems);
+  Json root;
+  std::string error;
+  if (!ParseJson(text, root, &error)) {
+    r.Problem("(document)", "not JSON (" + error + "); using a single Idle state");
+    return Default();
+  }
+  if (!root.is_object()) {
+    r.Problem("(document)", "expected an object; using a single Idle state");
+    return Default();
+  }
+  auto c = std::make_shared<AnimatorController>();
+  c->name = source;
+  ReadParameters(root, *c, r);
+  ReadStates(root, *c, r);
+  if (c->states.empty()) {
+    r.Problem("states", "no usable state; using a single Idle state");
+    auto d = Default();
+    d->name = source;
+    d->parameters = std::move(c->parameters);
+    return d;
+  }
+  ReadTransitions(root, *c, r);
+  if (auto d = root.find("defaultState"); d != root.end()) {
+    int index = d->is_string() ? c->FindState(d->get<std::string>()) : -1;
+    if (index < 0)
+      r.Problem("defaultState",
+                "expected the name of a state; using \"" + c->states[0].name + "\"");
+    c->defaultState = index < 0 ? 0 : index;
+  }
+  return c;
+}
+
+std::shared_ptr<AnimatorController> AnimatorController::Load(const std::string& path,
+                                                             std::vector<std::string>* problems) {
+  std::string text;
+  if (!ReadTextFile(path, text)) {
+    Reader r(path, problems);
+    r.Problem("(file)", "cannot be read; using a single Idle state");
+    return Default();
+  }
+  return Parse(text, path, problems);
+}
+
+}  // namespace cubby

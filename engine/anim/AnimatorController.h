@@ -1,0 +1,74 @@
+// An animator's state machine as data: bool parameters with defaults, named states with a pose
+// clip, speed and looping, transitions guarded by conditions on the bools, and the default state.
+// Read from JSON:
+//
+//   { "parameters": {"move": false, "sad": false},
+//     "defaultState": "Idle",
+//     "states": [ {"name": "Idle", "motion": "idle"},
+//                 {"name": "Move", "motion": "walk", "speed": 1.2, "loop": true} ],
+//     "transitions": [
+//       {"from": "Idle", "to": "Move", "conditions": ["move"], "duration": 0.15},
+//       {"from": "Any", "to": "Sad", "conditions": [{"param": "sad", "equals": true}]},
+//       {"from": "Move", "to": "Idle", "conditions": ["!move"], "exitTime": 0.5} ] }
+//
+// A condition is a parameter name (true), "!name" (false) or {"param", "equals"}. "exitTime" (in
+// cycles of the from-state) makes the transition wait until the state has played that far;
+// "duration" is the blend time in seconds.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cubby {
+
+struct AnimatorController {
+  struct Parameter {
+    std::string name;
+    bool defaultValue = false;
+  };
+  struct State {
+    std::string name;
+    std::string motion;  // a pose clip name, or empty for a state without a pose
+    float speed = 1.0f;
+    bool loop = true;
+  };
+  struct Condition {
+    int parameter = 0;
+    bool equals = true;
+  };
+  struct Transition {
+    int from = kAnyState;
+    int to = 0;
+    std::vector<Condition> conditions;
+    bool hasExitTime = false;
+    float exitTime = 1.0f;
+    float duration = 0.0f;
+  };
+  static constexpr int kAnyState = -1;
+
+  std::string name;  // where it was read from, for messages
+  std::vector<Parameter> parameters;
+  std::vector<State> states;  // never empty once read
+  std::vector<Transition> transitions;
+  int defaultState = 0;
+
+  // Index by name, -1 when missing.
+  int FindState(std::string_view stateName) const;
+  int FindParameter(std::string_view parameterName) const;
+
+  // Reads a controller from JSON text. Every problem is logged as a warning naming source and
+  // the field, appended to problems when given, and answered with a safe default: a bad entry is
+  // skipped, a bad value takes its default, and a document without usable states becomes
+  // Default(). Never fails, never throws.
+  static std::shared_ptr<AnimatorController> Parse(std::string_view text, const std::string& source,
+                                                   std::vector<std::string>* problems = nullptr);
+  // Reads the file at path (a missing file is a problem like any other).
+  static std::shared_ptr<AnimatorController> Load(const std::string& path,
+                                                  std::vector<std::string>* problems = nullptr);
+  // One looping "Idle" state with the idle pose and no parameters.
+  static std::shared_ptr<AnimatorController> Default();
+};
+
+}  // namespace cubby

@@ -1,0 +1,147 @@
+// Reading animator controllers: the shipped ones, and every kind of bad content.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/anim/AnimatorController.h"
+#include "engine/log/Log.h"
+
+namespace cubby {
+namespace {
+
+bool Mentions(const std::vector<std::string>& problems, const std::string& text) {
+  for (const auto& p : problems)
+    if (p.find(text) != std::string::npos) return true;
+  return false;
+}
+
+TEST(AnimatorController, ShippedControllersReadCleanly) {
+  struct Case {
+    const char* file;
+    std::vector<std::string> states;
+    int parameters;
+  } cases[] = {
+      {"hider.json", {"Idle", "Move", "Sad", "Win"}, 3},
+      {"seeker.json", {"Idle", "Move", "Sad", "Win"}, 3},
+      {"unit.json", {"Idle", "Walk", "Died"}, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> problems;
+    auto ctrl = AnimatorController::Load(std::string(CUBBY_SOURCE_DIR) + "/content/anim/" + c.file,
+                                         &problems);
+    EXPECT_TRUE(problems.empty()) << c.file << ": " << (problems.empty() ? "" : problems[0]);
+    ASSERT_EQ(ctrl->states.size(), c.states.size()) << c.file;
+    for (size_t i = 0; i < c.states.size(); ++i) EXPECT_EQ(ctrl->states[i].name, c.states[i]);
+    EXPECT_EQ(static_cast<int>(ctrl->parameters.size()), c.parameters) << c.file;
+    EXPECT_EQ(ctrl->states[static_cast<size_t>(ctrl->defaultState)].name, "Idle");
+  }
+}
+
+TEST(AnimatorController, ReadsConditionsExitTimesAndDurations) {
+  std::vector<std::string> problems;
+  auto c = AnimatorController::Parse(R"({
+    "parameters": {"move": true, "sad": false},
+    "defaultState": "B",
+    "states": [{"name": "A", "motion": "walk", "speed": 2, "loop": false}, {"name": "B"}],
+    "transitions": [
+      {"from": "Any", "to": "A", "conditions": ["move", {"param": "sad", "equals": false}]},
+      {"from": "A", "to": "B", "conditions": ["!move"], "exitTime": 0.5, "duration": 0.25}]
+  })",
+                                     "test", &problems);
+  EXPECT_TRUE(problems.empty());
+  ASSERT_EQ(c->transitions.size(), 2u);
+  EXPECT_EQ(c->defaultState, 1);
+  EXPECT_EQ(c->parameters[0].defaultValue, true);
+  EXPECT_EQ(c->states[0].motion, "walk");
+  EXPECT_EQ(c->states[0].speed, 2.0f);
+  EXPECT_FALSE(c->states[0].loop);
+  const auto& any = c->transitions[0];
+  EXPECT_EQ(any.from, AnimatorController::kAnyState);
+  ASSERT_EQ(any.conditions.size(), 2u);
+  EXPECT_EQ(any.conditions[1].parameter, 1);
+  EXPECT_FALSE(any.conditions[1].equals);
+  const auto& back = c->transitions[1];
+  EXPECT_TRUE(back.hasExitTime);
+  EXPECT_EQ(back.exitTime, 0.5f);
+  EXPECT_EQ(back.duration, 0.25f);
+  EXPECT_FALSE(back.conditions[0].equals);
+}
+
+TEST(AnimatorController, BadContentIsReportedByFieldAndDefaulted) {
+  Log::SetStderrLevel(LogLevel::Error);
+  struct Case {
+    const char* name;
+    const char* text;
+    std::vector<std::string> mentions;
+    std::vector<std::string> states;
+    int transitions;
+  } cases[] = {
+      {"not json", "{\"states\": [", {"(document)"}, {"Idle"}, 0},
+      {"not an object", "[1, 2]", {"(document)"}, {"Idle"}, 0},
+      {"no states", R"({"parameters": {"move": false}})", {"states"}, {"Idle"}, 0},
+      {"bad states",
+       R"({"states": [{"name": ""}, {"name": "A", "speed": "fast", "motion": "dance", "loop": 1},
+                      {"name": "A"}, 5]})",
+       {"states[0].name", "states[1].speed", "states[1].motion", "states[1].loop", "states[2].name",
+        "states[3].name"},
+       {"A"},
+       0},
+      {"bad transitions",
+       R"({"parameters": {"go": "yes"},
+           "states": [{"name": "A"}, {"name": "B"}],
+           "defaultState": "Z",
+           "transitions": [
+             {"from": "Q", "to": "B"}, {"from": "A", "to": "Q"}, {"from": "A"},
+             {"from": "A", "to": "B", "conditions": ["stop"]},
+             {"from": "A", "to": "B", "conditions": [7]},
+             {"from": "A", "to": "B", "conditions": "go"},
+             {"from": "A", "to": "B", "conditions": ["go"], "duration": -1, "exitTime": "soon"},
+             "A to B"]})",
+       {"parameters.go", "defaultState", "transitions[0].from", "transitions[1].to",
+        "transitions[2].to", "transitions[3].conditions[0]", "transitions[4].conditions[0]",
+        "transitions[5].conditions", "transitions[6].duration", "transitions[6].exitTime",
+        "transitions[7]"},
+       {"A", "B"},
+       1},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> problems;
+    int before = Log::Count(LogLevel::Warning);
+    auto ctrl = AnimatorController::Parse(c.text, "bad.json", &problems);
+    EXPECT_EQ(Log::Count(LogLevel::Warning) - before, static_cast<int>(problems.size())) << c.name;
+    for (const auto& m : c.mentions)
+      EXPECT_TRUE(Mentions(problems, "bad.json: " + m)) << c.name << " should mention " << m;
+    ASSERT_EQ(ctrl->states.size(), c.states.size()) << c.name;
+    for (size_t i = 0; i < c.states.size(); ++i) EXPECT_EQ(ctrl->states[i].name, c.states[i]);
+    EXPECT_EQ(static_cast<int>(ctrl->transitions.size()), c.transitions) << c.name;
+    EXPECT_EQ(ctrl->defaultState, 0) << c.name;
+  }
+}
+
+TEST(AnimatorController, BadValuesTakeTheirDefaults) {
+  Log::SetStderrLevel(LogLevel::Error);
+  auto c = AnimatorController::Parse(
+      R"({"states": [{"name": "A", "speed": "fast", "loop": 1, "motion": "dance"}],
+          "transitions": [{"from": "A", "to": "A", "duration": -1, "exitTime": "soon"}]})",
+      "bad.json");
+  EXPECT_EQ(c->states[0].speed, 1.0f);
+  EXPECT_TRUE(c->states[0].loop);
+  EXPECT_EQ(c->states[0].motion, "");
+  ASSERT_EQ(c->transitions.size(), 1u);
+  EXPECT_EQ(c->transitions[0].duration, 0.0f);
+  EXPECT_FALSE(c->transitions[0].hasExitTime);
+}
+
+TEST(AnimatorController, MissingFileGivesTheDefault) {
+  Log::SetStderrLevel(LogLevel::Error);
+  std::vector<std::string> problems;
+  auto c = AnimatorController::Load("no-such-dir/none.json", &problems);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find("cannot be read"), std::string::npos);
+  ASSERT_EQ(c->states.size(), 1u);
+  EXPECT_EQ(c->states[0].motion, "idle");
+}
+
+}  // namespace
+}  // namespace cubby
