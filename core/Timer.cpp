@@ -5,7 +5,6 @@
 
 #include <cassert>
 #include <chrono>
-#include <cmath>
 #include <ctime>
 #include <utility>
 
@@ -18,13 +17,19 @@ std::function<float()>& EngineTimeSource() {
   static std::function<float()> source;
   return source;
 }
+
+// The whole-second part of a millisecond reading, rounded down (so -1 ms is in second -1).
+int64_t WholeSeconds(int32_t ms) {
+  const int64_t v = ms;
+  return v >= 0 ? v / 1000 : -((-v + 999) / 1000);
+}
 }  // namespace
 
 Timer::Timer() : Timer(&Timer::SystemTickCount) {}
 
 Timer::Timer(MillisecondClock clock) : _clock(std::move(clock)) {
   assert(_clock && "Timer made with an empty clock");
-  _lastTime = Now();
+  _lastTime = _clock();
 }
 
 int32_t Timer::SystemTickCount() {
@@ -35,15 +40,17 @@ int32_t Timer::SystemTickCount() {
   return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(ms)));
 }
 
-float Timer::Now() const { return static_cast<float>(_clock()) / 1000.0f; }
-
 void Timer::Update() {
-  const float now = Now();
-  const float raw = now - _lastTime;
+  const int32_t now = _clock();
+  // Modular difference: right across the wrap of the 32-bit count, where now < _lastTime.
+  const auto rawMs =
+      static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(_lastTime));
+  const float raw = static_cast<float>(rawMs) / 1000.0f;
   _deltaTime = raw * _scaleTime;
   _unscaledTime += raw;
   _time += _deltaTime;
-  const bool crossed = std::floor(now) > std::floor(_lastTime);
+  // "Changed" rather than "grew", so that the second after the wrap counts too.
+  const bool crossed = WholeSeconds(now) != WholeSeconds(_lastTime);
   _lastTime = now;
   _tickListener.Invoke();
   if (crossed) _oneSecondTickListener.Invoke();

@@ -11,10 +11,11 @@
 
 namespace cubby::core {
 
-// Timer reads a clock of signed 32-bit milliseconds, converted to float seconds. The default clock
-// is the system's millisecond count since boot truncated to 32 bits; being a float, it resolves
-// whole milliseconds only for the first few hours of uptime and coarser after that, which is the
-// accepted cost of matching that clock's behaviour.
+// Timer reads a clock of signed 32-bit milliseconds (by default the system's count since boot,
+// truncated to 32 bits) and publishes float seconds. Each frame's delta is taken between two
+// readings in 32-bit modular arithmetic before it becomes a float, so it stays exact to the
+// millisecond at any uptime (a float of the whole count would resolve only 64 ms after a week)
+// and across the counter's wrap from its largest value to its most negative one.
 // Its owner calls Update() once per frame, then LateUpdate() after every other per-frame update.
 // Not copyable: the events refer to the timer's own listener lists.
 class Timer : public Injectable {
@@ -34,8 +35,8 @@ class Timer : public Injectable {
   Event<> TICK{_tickListener};
   // After every LateUpdate.
   Event<> POST_TICK{_postTickListener};
-  // After the TICK of the first Update whose clock reading has a different whole-second part from
-  // the previous reading. Its phase is therefore arbitrary with respect to the start of play, a
+  // After the TICK of the first Update whose clock reading has a different whole-second part
+  // (whole milliseconds divided by 1000, rounded down) from the previous reading. Its phase is therefore arbitrary with respect to the start of play, a
   // frame longer than a second fires it once, and the time scale does not affect it.
   Event<> ONE_SECOND_TICK{_oneSecondTickListener};
 
@@ -49,10 +50,12 @@ class Timer : public Injectable {
   // Sum of the unscaled frame deltas since construction.
   float UnscaladeTime() const { return _unscaledTime; }
 
-  // Advances the clocks and fires TICK, then ONE_SECOND_TICK when a second boundary was crossed.
-  // A subscriber's exception propagates to the caller, after the times were already advanced.
+  // Called by the owner once per frame. Reads the clock; the delta since the previous reading,
+  // times the scale, becomes DeltaTime and is added to Time (unscaled to UnscaladeTime); then
+  // fires TICK, then ONE_SECOND_TICK when the reading's whole second changed. A subscriber's
+  // exception propagates to the caller, after the times were already advanced.
   void Update();
-  // Fires POST_TICK.
+  // Called by the owner once per frame after every other per-frame update: fires POST_TICK.
   void LateUpdate();
 
   // The engine's game time in seconds, independent of any Timer: the current World's scaled
@@ -66,14 +69,14 @@ class Timer : public Injectable {
   static int32_t SystemTickCount();
 
  private:
-  float Now() const;
-
   OneListener<> _tickListener;
   OneListener<> _postTickListener;
   OneListener<> _oneSecondTickListener;
   MillisecondClock _clock;
   float _unscaledTime = 0.0f;
-  float _lastTime = 0.0f;
+  // The clock reading at the previous update (at construction before the first), in the clock's
+  // own milliseconds: deltas are taken between integer readings.
+  int32_t _lastTime = 0;
   float _deltaTime = 0.0f;
   float _scaleTime = 1.0f;
   float _time = 0.0f;

@@ -1,6 +1,9 @@
 // The frame timer on a hand-driven clock: deltas, time scale and the one-second event.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "core/Timer.h"
@@ -45,6 +48,29 @@ TEST_F(TimerTest, OneSecondTickFollowsTheClocksWholeSecondsNotThePlayStart) {
   };
   for (const Step& s : steps) EXPECT_EQ(FrameAt(s.ms), s.fires) << "at " << s.ms << " ms";
   EXPECT_EQ(ticks_, 7);
+}
+
+TEST_F(TimerTest, FrameDeltasStayExactAtLongUptimeAndAcrossTheCountersWrap) {
+  constexpr int32_t kWeek = 7 * 24 * 3600 * 1000;
+  constexpr int32_t kMax = INT32_MAX;
+  struct Case {
+    const char* what;
+    int32_t start, next;
+    float delta;
+    bool fires;
+  } cases[] = {
+      {"a 16 ms frame after a week of uptime", kWeek, kWeek + 16, 0.016f, false},
+      {"a frame across the wrap", kMax - 499, INT32_MIN + 500, 1.0f, true},
+      {"a frame just after the wrap", INT32_MIN + 10, INT32_MIN + 27, 0.017f, false},
+      {"a frame from -1 ms to 0 ms crosses a second", -1, 0, 0.001f, true},
+  };
+  for (const Case& c : cases) {
+    Start(c.start);
+    seconds_ = 0;
+    EXPECT_EQ(FrameAt(c.next), c.fires) << c.what;
+    EXPECT_FLOAT_EQ(timer_->DeltaTime(), c.delta) << c.what;
+    EXPECT_FLOAT_EQ(timer_->UnscaladeTime(), c.delta) << c.what;
+  }
 }
 
 TEST_F(TimerTest, TimeScaleScalesTimeButNotUnscaledTimeNorTheSecondEvent) {
