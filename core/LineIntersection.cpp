@@ -35,6 +35,9 @@ bool LineIntersection::FindIntersection(float x1, float y1, float x2, float y2, 
       const float c2 = y3 - m2 * x3;
       x = (c1 - c2) / (m2 - m1);
       y = c2 + m2 * x;
+      // Equal slopes divide by zero; the on-line test below cannot catch the non-finite crossing
+      // (its differences are NaN), so it is rejected here.
+      if (!std::isfinite(x) || !std::isfinite(y)) return false;
       if (std::fabs(y - m1 * x - c1) >= t || std::fabs(y - m2 * x - c2) >= t) return false;
     }
   } else {

@@ -14,9 +14,8 @@ class LineIntersection {
   // both horizontal (coinciding or not), and for two sloped lines when the crossing found does not
   // lie on both lines within tolerance. With checkOnInside, also fails unless the crossing lies
   // within both segments' x and y ranges, each widened by tolerance at both ends.
+  // Parallel sloped lines (equal slopes, coinciding or not) have no single crossing and fail.
   // Returns true with point = the crossing, or false with point = (0, 0).
-  // Two parallel sloped lines divide by zero and give a non-finite crossing that the on-line check
-  // cannot reject: such a call succeeds with a non-finite point unless checkOnInside is set.
   static bool FindIntersection(float x1, float y1, float x2, float y2, float x3, float y3, float x4,
                                float y4, bool checkOnInside, Vec2& point,
                                float tolerance = kTolerance);

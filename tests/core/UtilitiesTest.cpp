@@ -78,6 +78,8 @@ TEST(LineIntersectionTest, Cases) {
        false,
        {0, 0}},
       {"parallel sloped lines, checked", 0, 0, 1, 1, 0, 1, 1, 2, true, false, {0, 0}},
+      {"parallel sloped lines, unchecked", 0, 0, 1, 1, 0, 1, 1, 2, false, false, {0, 0}},
+      {"coinciding sloped lines, unchecked", 0, 0, 1, 1, 2, 2, 3, 3, false, false, {0, 0}},
       {"reversed segment ends", 4, 1, 0, 1, 2, 3, 2, -1, true, true, {2, 1}},
   };
   for (const Case& c : cases) {
@@ -90,13 +92,17 @@ TEST(LineIntersectionTest, Cases) {
   }
 }
 
-TEST(LineIntersectionTest, PointOverloadForwardsAndParallelLinesUncheckedGiveANonFinitePoint) {
+TEST(LineIntersectionTest, PointOverloadForwards) {
   Vec2 p;
   EXPECT_TRUE(LineIntersection::FindIntersection(Vec2{0, 1}, Vec2{4, 1}, 2, -1, 2, 3, true, p));
   EXPECT_EQ(p, (Vec2{2, 1}));
-  // The on-line check cannot reject the division by zero of parallel lines.
-  EXPECT_TRUE(LineIntersection::FindIntersection(0, 0, 1, 1, 0, 1, 1, 2, false, p));
-  EXPECT_FALSE(std::isfinite(p.x));
+}
+
+TEST(LineIntersectionTest, AWiderToleranceAcceptsACrossingFurtherPastTheEnd) {
+  Vec2 p;
+  EXPECT_FALSE(LineIntersection::FindIntersection(0, 0, 2, 0, 2.05f, -1, 2.05f, 1, true, p));
+  EXPECT_TRUE(LineIntersection::FindIntersection(0, 0, 2, 0, 2.05f, -1, 2.05f, 1, true, p, 0.1f));
+  EXPECT_NEAR(p.x, 2.05f, 1e-5f);
 }
 
 TEST(MathUtilTest, AnglesAndSign) {
