@@ -78,7 +78,8 @@ void Input::Apply(const WindowEvent& e) {
         p->touch.position = pos;
         break;
       }
-      if (p) std::erase_if(touches_, [&](const Pointer& q) { return q.touch.fingerId == e.pointerId; });
+      if (p)
+        std::erase_if(touches_, [&](const Pointer& q) { return q.touch.fingerId == e.pointerId; });
       touches_.push_back({Touch{e.pointerId, pos, {}, TouchPhase::Began}, false});
       break;
     }
@@ -130,7 +131,8 @@ void Input::Feed(const std::vector<WindowEvent>& events) {
   // Copy: a listener may add or remove listeners.
   std::vector<Listener> listeners = listeners_;
   for (const Listener& l : listeners)
-    if (std::any_of(listeners_.begin(), listeners_.end(), [&](const Listener& x) { return x.id == l.id; }))
+    if (std::any_of(listeners_.begin(), listeners_.end(),
+                    [&](const Listener& x) { return x.id == l.id; }))
       l.fn();
 }
 

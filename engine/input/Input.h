@@ -2,15 +2,15 @@
 // that went down, are held or went up this frame; fed once per frame from the window's events.
 #pragma once
 
-#include "engine/math/Math.h"
-#include "engine/input/WorldService.h"
-#include "engine/platform/Window.h"
-
 #include <functional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/input/WorldService.h"
+#include "engine/math/Math.h"
+#include "engine/platform/Window.h"
 
 namespace cubby {
 

@@ -7,19 +7,19 @@
 // specialisations can simply be removed; callers do not change.
 #pragma once
 
-#include "engine/scene/World.h"
-
 #include <memory>
 
-#define CUBBY_WORLD_SERVICE(T)                                                  \
-  template <>                                                                  \
-  inline T& ::cubby::World::Service<T>() {                                     \
-    static const int key = NextServiceKey();                                   \
-    auto it = services_.find(key);                                             \
-    if (it != services_.end()) return *static_cast<T*>(it->second->get());     \
-    auto holder = std::make_unique<ServiceHolder<T>>(*this);                   \
-    T& ref = holder->value;                                                    \
-    serviceOrder_.push_back(key);                                              \
-    services_.emplace(key, std::move(holder));                                 \
-    return ref;                                                                \
+#include "engine/scene/World.h"
+
+#define CUBBY_WORLD_SERVICE(T)                                             \
+  template <>                                                              \
+  inline T& ::cubby::World::Service<T>() {                                 \
+    static const int key = NextServiceKey();                               \
+    auto it = services_.find(key);                                         \
+    if (it != services_.end()) return *static_cast<T*>(it->second->get()); \
+    auto holder = std::make_unique<ServiceHolder<T>>(*this);               \
+    T& ref = holder->value;                                                \
+    serviceOrder_.push_back(key);                                          \
+    services_.emplace(key, std::move(holder));                             \
+    return ref;                                                            \
   }

@@ -1,11 +1,11 @@
 // Button presses, clicks and the state tint.
 #include "engine/ui/Button.h"
 
+#include <algorithm>
+
 #include "engine/scene/GameObject.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
-
-#include <algorithm>
 
 namespace cubby {
 

@@ -2,13 +2,13 @@
 // look (a tint of its target graphic and a slight shrink while held).
 #pragma once
 
+#include <functional>
+#include <vector>
+
 #include "engine/math/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/EventSystem.h"
-
-#include <functional>
-#include <vector>
 
 namespace cubby {
 

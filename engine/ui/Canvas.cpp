@@ -1,13 +1,13 @@
 // Canvas scaling to the screen and registration with the world's UI system.
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
+
 #include "engine/render/RenderCamera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
-
-#include <algorithm>
 
 namespace cubby {
 

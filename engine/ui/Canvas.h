@@ -1,10 +1,11 @@
-// The root of a UI tree: a reference resolution scaled to the screen, and the order canvases draw in.
+// The root of a UI tree: a reference resolution scaled to the screen, and the order canvases draw
+// in.
 #pragma once
+
+#include <memory>
 
 #include "engine/math/Math.h"
 #include "engine/scene/Component.h"
-
-#include <memory>
 
 namespace cubby {
 

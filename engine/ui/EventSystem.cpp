@@ -34,7 +34,9 @@ void ForEachHandler(GameObject* go, F&& f) {
 
 EventSystem::EventSystem(World& world) : world_(world) {}
 
-GameObject* EventSystem::Raycast(Vec2 screen) const { return world_.Service<UiSystem>().Raycast(screen); }
+GameObject* EventSystem::Raycast(Vec2 screen) const {
+  return world_.Service<UiSystem>().Raycast(screen);
+}
 
 bool EventSystem::IsPointerOverUI(int pointerId) const {
   auto it = pointers_.find(pointerId);
@@ -69,7 +71,8 @@ void EventSystem::Process(const WindowEvent& e) {
     GameObject* click = FindHandler<IPointerClickHandler>(hit);
     st.press = press ? press : click;
     st.click = click;
-    ForEachHandler<IPointerDownHandler>(press, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
+    ForEachHandler<IPointerDownHandler>(press,
+                                        [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
     return;
   }
   data.pressPosition = st.pressPosition;
@@ -84,7 +87,8 @@ void EventSystem::Process(const WindowEvent& e) {
   GameObject* click = st.click.Get();
   ForEachHandler<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
   if (click && FindHandler<IPointerClickHandler>(Raycast(pos)) == click)
-    ForEachHandler<IPointerClickHandler>(click, [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
+    ForEachHandler<IPointerClickHandler>(click,
+                                         [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
   if (e.pointerId == 0) {
     // The mouse stays known (it still hovers); fingers are forgotten when lifted.
     st.down = false;

@@ -2,13 +2,13 @@
 // drag delivery to handler components, and whether a pointer is over the UI.
 #pragma once
 
+#include <map>
+#include <string_view>
+
 #include "engine/input/WorldService.h"
 #include "engine/math/Math.h"
 #include "engine/platform/Window.h"
 #include "engine/scene/Object.h"
-
-#include <map>
-#include <string_view>
 
 namespace cubby {
 

@@ -1,10 +1,6 @@
 // Font loading through stb_truetype, the fontconfig default lookup and the distance-field atlas.
 #include "engine/ui/Font.h"
 
-#include "engine/log/Log.h"
-#include "engine/platform/Settings.h"
-#include "engine/render/Texture.h"
-
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
@@ -12,6 +8,10 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+
+#include "engine/log/Log.h"
+#include "engine/platform/Settings.h"
+#include "engine/render/Texture.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
@@ -56,11 +56,13 @@ std::shared_ptr<Font> Font::Load(const std::string& path, int faceIndex) {
     Log::Warning("font: cannot open \"" + path + "\"");
     return nullptr;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
   return FromMemory(std::move(bytes), faceIndex, path);
 }
 
-std::shared_ptr<Font> Font::FromMemory(std::vector<uint8_t> bytes, int faceIndex, std::string name) {
+std::shared_ptr<Font> Font::FromMemory(std::vector<uint8_t> bytes, int faceIndex,
+                                       std::string name) {
   std::shared_ptr<Font> font(new Font());
   if (!font->Init(std::move(bytes), faceIndex, name)) {
     Log::Warning("font: \"" + name + "\" is not a usable TrueType font (face " +
@@ -100,7 +102,8 @@ bool Font::HasGlyph(uint32_t codepoint) const {
 }
 
 float Font::Kerning(uint32_t left, uint32_t right) const {
-  return stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(left), static_cast<int>(right)) *
+  return stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(left),
+                                       static_cast<int>(right)) *
          scale_;
 }
 
@@ -166,7 +169,8 @@ const GlyphInfo& Font::Glyph(uint32_t codepoint) {
       atlasDirty_ = true;
     } else if (sdf && !warnedFull_) {
       warnedFull_ = true;
-      Log::Warning("font: glyph atlas of \"" + name_ + "\" is full; further characters are not drawn");
+      Log::Warning("font: glyph atlas of \"" + name_ +
+                   "\" is full; further characters are not drawn");
     }
     // Blank glyphs (spaces) have no bitmap: they keep only their advance.
     if (sdf) stbtt_FreeSDF(sdf, nullptr);
@@ -218,7 +222,9 @@ std::shared_ptr<Font> Font::Default() {
   std::string configured = Settings::GetString("ui.font");
   if (!configured.empty()) {
     font = Load(configured, 0);
-    if (!font) Log::Warning("font: the ui.font setting \"" + configured + "\" cannot be used; looking up a CJK font");
+    if (!font)
+      Log::Warning("font: the ui.font setting \"" + configured +
+                   "\" cannot be used; looking up a CJK font");
   }
   if (!font) {
     std::string file;

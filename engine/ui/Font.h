@@ -2,14 +2,14 @@
 // and a signed-distance glyph atlas filled on demand.
 #pragma once
 
-#include "engine/math/Math.h"
-#include "engine/render/Image.h"
-
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "engine/math/Math.h"
+#include "engine/render/Image.h"
 
 namespace cubby {
 
@@ -38,7 +38,8 @@ class Font {
   // Loads a TrueType/OpenType file or collection (face index inside a .ttc). Null with a warning
   // naming the path when the file is missing or not a font.
   static std::shared_ptr<Font> Load(const std::string& path, int faceIndex = 0);
-  static std::shared_ptr<Font> FromMemory(std::vector<uint8_t> bytes, int faceIndex, std::string name);
+  static std::shared_ptr<Font> FromMemory(std::vector<uint8_t> bytes, int faceIndex,
+                                          std::string name);
 
   // The UI's default font, loaded once: the "ui.font" setting when it names a loadable file
   // (a warning otherwise), else the font fontconfig matches for ":lang=zh-cn". Null (with one

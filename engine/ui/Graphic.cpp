@@ -6,7 +6,9 @@
 
 namespace cubby {
 
-RectTransform* Graphic::rectTransform() const { return gameObject()->GetComponent<RectTransform>(); }
+RectTransform* Graphic::rectTransform() const {
+  return gameObject()->GetComponent<RectTransform>();
+}
 
 float Graphic::UnitsPerPixel(const Mat4& m) {
   float len = std::sqrt(m.m[0][0] * m.m[0][0] + m.m[0][1] * m.m[0][1]);

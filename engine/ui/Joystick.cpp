@@ -52,8 +52,8 @@ void Joystick::Awake() {
   if (!gameObject()->GetComponent<RectTransform>()) gameObject()->AddComponent<RectTransform>();
   if (!base) {
     madeVisuals_ = true;
-    base = MakeCircle(world(), "JoystickBase", transform(), radius * 2.0f, Color{1, 1, 1, 0.22f}, 6.0f,
-                      Color{1, 1, 1, 0.55f});
+    base = MakeCircle(world(), "JoystickBase", transform(), radius * 2.0f, Color{1, 1, 1, 0.22f},
+                      6.0f, Color{1, 1, 1, 0.55f});
   }
   if (!knob) {
     knob = MakeCircle(world(), "JoystickKnob", base->transform(), radius * 0.9f,
@@ -69,7 +69,8 @@ void Joystick::OnEnable() {
 }
 
 void Joystick::OnDisable() {
-  if (auto r = std::static_pointer_cast<UiSystem::Registry>(registry_.lock())) std::erase(r->joysticks, this);
+  if (auto r = std::static_pointer_cast<UiSystem::Registry>(registry_.lock()))
+    std::erase(r->joysticks, this);
   registry_.reset();
   touched_ = releasePending_ = keyDriven_ = false;
   activeFinger_ = ignoredFinger_ = kNoFinger;

@@ -2,11 +2,11 @@
 // drag from there, limited to a radius, gives the Horizontal and Vertical values.
 #pragma once
 
+#include <memory>
+
 #include "engine/math/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
-
-#include <memory>
 
 namespace cubby {
 

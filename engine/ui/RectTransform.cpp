@@ -1,11 +1,11 @@
 // Rectangle layout from anchors, pivot, anchored position and size delta; canvas and screen maps.
 #include "engine/ui/RectTransform.h"
 
+#include <algorithm>
+
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
-
-#include <algorithm>
 
 namespace cubby {
 
@@ -77,7 +77,8 @@ Mat4 RectTransform::LocalToCanvas() const {
     return Mat4::Translate(Vec3{s.x * 0.5f, s.y * 0.5f, 0.0f});
   }
   RectTransform* parent = ParentRT(*this);
-  if (!parent) return MatrixInParent(Place(Rect{}, anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta));
+  if (!parent)
+    return MatrixInParent(Place(Rect{}, anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta));
   Placement pl = Place(parent->rect(), anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta);
   return parent->LocalToCanvas() * MatrixInParent(pl);
 }

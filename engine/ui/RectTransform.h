@@ -2,11 +2,11 @@
 // and a size delta, from which its rectangle, canvas and screen placement are computed.
 #pragma once
 
+#include <string>
+
 #include "engine/math/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/UiTypes.h"
-
-#include <string>
 
 namespace cubby {
 

@@ -32,7 +32,8 @@ const TextLayoutResult& Text::Layout(const Rect& rect) {
     layout_ = LayoutText(f, text_, rect, s);
     // Laying out may have grown the atlas, which moves earlier glyphs of this very layout.
     if (f && f->atlasGeneration() != generation) layout_ = LayoutText(f, text_, rect, s);
-    key_ = Key{text_, rect, fontSize, lineSpacing, alignment, wrap, f, f ? f->atlasGeneration() : -1};
+    key_ =
+        Key{text_, rect, fontSize, lineSpacing, alignment, wrap, f, f ? f->atlasGeneration() : -1};
   }
   return layout_;
 }

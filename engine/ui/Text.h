@@ -2,11 +2,11 @@
 // rectangle, with an optional outline and shadow so it stays readable over the 3D scene.
 #pragma once
 
-#include "engine/ui/Graphic.h"
-#include "engine/ui/TextLayout.h"
-
 #include <memory>
 #include <string>
+
+#include "engine/ui/Graphic.h"
+#include "engine/ui/TextLayout.h"
 
 namespace cubby {
 

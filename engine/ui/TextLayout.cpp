@@ -1,9 +1,9 @@
 // UTF-8 decoding, line breaking for Latin and CJK text, and glyph placement with alignment.
 #include "engine/ui/TextLayout.h"
 
-#include "engine/ui/Font.h"
-
 #include <algorithm>
+
+#include "engine/ui/Font.h"
 
 namespace cubby {
 
@@ -52,15 +52,16 @@ namespace {
 
 // Punctuation that must not start a line (it stays with the character before it).
 bool NoBreakBefore(uint32_t c) {
-  static const uint32_t kList[] = {0x3001, 0x3002, 0xFF0C, 0xFF0E, 0xFF01, 0xFF1F, 0xFF1B, 0xFF1A,
-                                   0xFF09, 0x300B, 0x300D, 0x300F, 0x3011, 0x2026, 0x2019, 0x201D,
-                                   ',', '.', '!', '?', ';', ':', ')', ']', '}', '%'};
+  static const uint32_t kList[] = {0x3001, 0x3002, 0xFF0C, 0xFF0E, 0xFF01, 0xFF1F, 0xFF1B,
+                                   0xFF1A, 0xFF09, 0x300B, 0x300D, 0x300F, 0x3011, 0x2026,
+                                   0x2019, 0x201D, ',',    '.',    '!',    '?',    ';',
+                                   ':',    ')',    ']',    '}',    '%'};
   return std::find(std::begin(kList), std::end(kList), c) != std::end(kList);
 }
 // Punctuation that must not end a line (it stays with the character after it).
 bool NoBreakAfter(uint32_t c) {
-  static const uint32_t kList[] = {0xFF08, 0x300A, 0x300C, 0x300E, 0x3010, 0x2018, 0x201C,
-                                   '(', '[', '{'};
+  static const uint32_t kList[] = {0xFF08, 0x300A, 0x300C, 0x300E, 0x3010,
+                                   0x2018, 0x201C, '(',    '[',    '{'};
   return std::find(std::begin(kList), std::end(kList), c) != std::end(kList);
 }
 bool IsSpace(uint32_t c) { return c == ' ' || c == '\t' || c == 0x3000; }
@@ -74,7 +75,8 @@ bool BreakBetween(uint32_t a, uint32_t b) {
 
 }  // namespace
 
-TextLayoutResult LayoutText(Font* font, std::string_view text, const Rect& rect, const TextSettings& s) {
+TextLayoutResult LayoutText(Font* font, std::string_view text, const Rect& rect,
+                            const TextSettings& s) {
   TextLayoutResult out;
   if (!font || text.empty() || s.fontSize <= 0) return out;
   const float k = s.fontSize / Font::kBaseSize;  // canvas units per atlas pixel
@@ -95,11 +97,14 @@ TextLayoutResult LayoutText(Font* font, std::string_view text, const Rect& rect,
   auto widthOf = [&](size_t b, size_t e) {
     while (e > b && IsSpace(cps[e - 1])) --e;
     float w = 0;
-    for (size_t i = b; i < e; ++i) w += font->Glyph(cps[i]).advance * k + (i + 1 < e ? font->Kerning(cps[i], cps[i + 1]) * k : 0);
+    for (size_t i = b; i < e; ++i)
+      w +=
+          font->Glyph(cps[i]).advance * k + (i + 1 < e ? font->Kerning(cps[i], cps[i + 1]) * k : 0);
     return w;
   };
   size_t lineStart = 0;
-  size_t lastBreak = 0;  // a break opportunity before cps[lastBreak] within the current line; 0 = none
+  size_t lastBreak =
+      0;  // a break opportunity before cps[lastBreak] within the current line; 0 = none
   float x = 0;
   for (size_t i = 0; i < cps.size(); ++i) {
     uint32_t c = cps[i];

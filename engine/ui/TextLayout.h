@@ -2,19 +2,19 @@
 // breaking (at spaces for Latin text, between any two CJK characters) and kerning.
 #pragma once
 
-#include "engine/math/Math.h"
-#include "engine/ui/UiTypes.h"
-
 #include <cstdint>
 #include <string_view>
 #include <vector>
+
+#include "engine/math/Math.h"
+#include "engine/ui/UiTypes.h"
 
 namespace cubby {
 
 class Font;
 
 struct TextSettings {
-  float fontSize = 40.0f;    // canvas units per em
+  float fontSize = 40.0f;  // canvas units per em
   TextAnchor alignment = TextAnchor::MiddleCenter;
   bool wrap = true;          // break lines to fit the rectangle's width
   float lineSpacing = 1.0f;  // multiple of the font's line height
@@ -22,8 +22,8 @@ struct TextSettings {
 
 struct PlacedGlyph {
   uint32_t codepoint = 0;
-  Vec2 lo, hi;        // quad in the text rectangle's space
-  Vec2 uvLo, uvHi;    // atlas coordinates
+  Vec2 lo, hi;      // quad in the text rectangle's space
+  Vec2 uvLo, uvHi;  // atlas coordinates
   int line = 0;
 };
 
@@ -37,8 +37,8 @@ struct TextLine {
 struct TextLayoutResult {
   std::vector<PlacedGlyph> glyphs;  // visible characters only (no spaces or line breaks)
   std::vector<TextLine> lines;
-  Vec2 size;                        // width of the widest line, height of all lines
-  int missingGlyphs = 0;            // characters the font lacks (drawn as nothing)
+  Vec2 size;              // width of the widest line, height of all lines
+  int missingGlyphs = 0;  // characters the font lacks (drawn as nothing)
 };
 
 // Decodes UTF-8; malformed bytes become U+FFFD so bad text still lays out.
@@ -49,6 +49,7 @@ bool IsCjk(uint32_t c);
 
 // Lays text out in rect with the font (rasterising missing glyphs into its atlas). A null font
 // gives an empty result.
-TextLayoutResult LayoutText(Font* font, std::string_view text, const Rect& rect, const TextSettings& s);
+TextLayoutResult LayoutText(Font* font, std::string_view text, const Rect& rect,
+                            const TextSettings& s);
 
 }  // namespace cubby

@@ -45,7 +45,9 @@ void UiGeometry::AddShapeQuad(const Mat4& m, const Rect& shape, float radius, co
   Vec2 centre = shape.center();
   Vec3 param{std::max(shape.width * 0.5f, 1e-4f), std::max(shape.height * 0.5f, 1e-4f), radius};
   auto base = static_cast<uint32_t>(positions.size());
-  Vec2 corners[4] = {region.min(), {region.x + region.width, region.y}, region.max(),
+  Vec2 corners[4] = {region.min(),
+                     {region.x + region.width, region.y},
+                     region.max(),
                      {region.x, region.y + region.height}};
   for (Vec2 k : corners) Push(m, k, param, c, k - centre);
   indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
@@ -59,7 +61,8 @@ void UiGeometry::AddShapePolygon(const Mat4& m, const Rect& shape, float radius,
   Vec3 param{std::max(shape.width * 0.5f, 1e-4f), std::max(shape.height * 0.5f, 1e-4f), radius};
   auto base = static_cast<uint32_t>(positions.size());
   for (Vec2 k : ring) Push(m, k, param, c, k - centre);
-  for (uint32_t i = 1; i + 1 < ring.size(); ++i) indices.insert(indices.end(), {base, base + i, base + i + 1});
+  for (uint32_t i = 1; i + 1 < ring.size(); ++i)
+    indices.insert(indices.end(), {base, base + i, base + i + 1});
   EndIndices();
 }
 

@@ -2,12 +2,12 @@
 // into batches by the texture they sample.
 #pragma once
 
-#include "engine/math/Math.h"
-#include "engine/ui/UiTypes.h"
-
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+#include "engine/math/Math.h"
+#include "engine/ui/UiTypes.h"
 
 namespace cubby {
 
@@ -37,10 +37,11 @@ class UiGeometry {
   // fills, or the shape grown by the anti-aliasing margin). m maps own space to screen pixels.
   void AddShapeQuad(const Mat4& m, const Rect& shape, float radius, const Rect& region, Color c);
   // A convex polygon of the shape (radial fills), fanned from ring[0].
-  void AddShapePolygon(const Mat4& m, const Rect& shape, float radius, const std::vector<Vec2>& ring,
-                       Color c);
+  void AddShapePolygon(const Mat4& m, const Rect& shape, float radius,
+                       const std::vector<Vec2>& ring, Color c);
   // A glyph quad: own-space corners lo..hi with atlas coordinates uvLo..uvHi.
-  void AddGlyphQuad(const Mat4& m, Vec2 lo, Vec2 hi, Vec2 uvLo, Vec2 uvHi, float threshold, Color c);
+  void AddGlyphQuad(const Mat4& m, Vec2 lo, Vec2 hi, Vec2 uvLo, Vec2 uvHi, float threshold,
+                    Color c);
 
   size_t vertexCount() const { return positions.size(); }
   size_t triangleCount() const { return indices.size() / 3; }

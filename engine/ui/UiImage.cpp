@@ -1,15 +1,17 @@
 // Triangles of UI images: shadow, outline and the (possibly filled) shape.
 #include "engine/ui/UiImage.h"
 
-#include "engine/ui/UiGeometry.h"
-
 #include <algorithm>
+
+#include "engine/ui/UiGeometry.h"
 
 namespace cubby {
 
 namespace {
 
-Rect Grow(const Rect& r, float d) { return Rect{r.x - d, r.y - d, r.width + 2 * d, r.height + 2 * d}; }
+Rect Grow(const Rect& r, float d) {
+  return Rect{r.x - d, r.y - d, r.width + 2 * d, r.height + 2 * d};
+}
 
 // Where the ray from the centre of r at angle (degrees, counter-clockwise from +x) leaves r.
 Vec2 BoundaryPoint(const Rect& r, float degrees) {
@@ -23,10 +25,14 @@ Vec2 BoundaryPoint(const Rect& r, float degrees) {
 
 float StartAngle(FillOrigin o) {
   switch (o) {
-    case FillOrigin::Bottom: return -90.0f;
-    case FillOrigin::Right: return 0.0f;
-    case FillOrigin::Top: return 90.0f;
-    case FillOrigin::Left: return 180.0f;
+    case FillOrigin::Bottom:
+      return -90.0f;
+    case FillOrigin::Right:
+      return 0.0f;
+    case FillOrigin::Top:
+      return 90.0f;
+    case FillOrigin::Left:
+      return 180.0f;
   }
   return 0.0f;
 }
@@ -36,14 +42,18 @@ float StartAngle(FillOrigin o) {
 float UiImage::Radius(const Rect& r) const {
   float half = std::max(0.0f, std::min(r.width, r.height) * 0.5f);
   switch (shape) {
-    case ImageShape::Rectangle: return 0.0f;
-    case ImageShape::RoundedRect: return Clamp(cornerRadius, 0.0f, half);
-    case ImageShape::Circle: return half;
+    case ImageShape::Rectangle:
+      return 0.0f;
+    case ImageShape::RoundedRect:
+      return Clamp(cornerRadius, 0.0f, half);
+    case ImageShape::Circle:
+      return half;
   }
   return 0.0f;
 }
 
-std::vector<Vec2> UiImage::RadialPolygon(const Rect& r, FillOrigin origin, bool clockwise, float amount) {
+std::vector<Vec2> UiImage::RadialPolygon(const Rect& r, FillOrigin origin, bool clockwise,
+                                         float amount) {
   std::vector<Vec2> ring;
   amount = Clamp01(amount);
   if (amount <= 0.0f) return ring;
@@ -105,7 +115,8 @@ void UiImage::Populate(UiGeometry& out, const Mat4& m, const Rect& rect, float a
         break;
       }
       case FillMethod::Radial360:
-        out.AddShapePolygon(m, rect, radius, RadialPolygon(Grow(rect, pad), fillOrigin, fillClockwise, a), c);
+        out.AddShapePolygon(m, rect, radius,
+                            RadialPolygon(Grow(rect, pad), fillOrigin, fillClockwise, a), c);
         return;
       case FillMethod::None:
         break;

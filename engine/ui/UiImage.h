@@ -2,9 +2,9 @@
 // edges, an optional outline and drop shadow, and horizontal, vertical or radial fills.
 #pragma once
 
-#include "engine/ui/Graphic.h"
-
 #include <vector>
+
+#include "engine/ui/Graphic.h"
 
 namespace cubby {
 

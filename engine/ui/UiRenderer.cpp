@@ -1,6 +1,8 @@
 // The UI shader and the per-batch dynamic meshes drawn with a pixel projection.
 #include "engine/ui/UiRenderer.h"
 
+#include <algorithm>
+
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/Material.h"
 #include "engine/render/MaterialPropertyBlock.h"
@@ -8,8 +10,6 @@
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/UiGeometry.h"
-
-#include <algorithm>
 
 namespace cubby {
 

@@ -2,10 +2,10 @@
 // (distance-field shapes and glyphs) and a pixel projection of the screen.
 #pragma once
 
-#include "engine/math/Math.h"
-
 #include <memory>
 #include <vector>
+
+#include "engine/math/Math.h"
 
 namespace cubby {
 

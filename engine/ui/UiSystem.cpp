@@ -1,6 +1,8 @@
 // The UI walk (layout of every element), geometry building, raycasts and the frame hooks.
 #include "engine/ui/UiSystem.h"
 
+#include <algorithm>
+
 #include "engine/input/Input.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/scene/GameObject.h"
@@ -13,15 +15,14 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiRenderer.h"
 
-#include <algorithm>
-
 namespace cubby {
 
 UiSystem::UiSystem(World& world) : world_(world), registry_(std::make_shared<Registry>()) {
   Input& input = world.Service<Input>();
   world.Service<EventSystem>();
   inputListener_ = input.AddFrameListener([this] { OnInputFrame(); }, 0);
-  renderHook_ = world.AddPhaseHook(Phase::Render, [this] { Render(); }, kRenderOrder);
+  renderHook_ = world.AddPhaseHook(
+      Phase::Render, [this] { Render(); }, kRenderOrder);
 }
 
 UiSystem::~UiSystem() {
@@ -30,7 +31,8 @@ UiSystem::~UiSystem() {
 }
 
 void UiSystem::Add(Canvas* canvas) {
-  if (std::find(registry_->canvases.begin(), registry_->canvases.end(), canvas) != registry_->canvases.end())
+  if (std::find(registry_->canvases.begin(), registry_->canvases.end(), canvas) !=
+      registry_->canvases.end())
     return;
   canvas->enableSerial_ = registry_->nextSerial++;
   registry_->canvases.push_back(canvas);
@@ -71,8 +73,8 @@ void VisitChildren(const UiSystem::Node& parent, bool visual,
     if (!go->activeSelf() || go->IsDestroying()) continue;
     RectTransform* rt = go->GetComponent<RectTransform>();
     if (!rt) continue;  // not a UI object: nothing below it is laid out
-    RectTransform::Placement pl = RectTransform::Place(parent.rect, rt->anchorMin, rt->anchorMax,
-                                                       rt->pivot, rt->anchoredPosition, rt->sizeDelta);
+    RectTransform::Placement pl = RectTransform::Place(
+        parent.rect, rt->anchorMin, rt->anchorMax, rt->pivot, rt->anchoredPosition, rt->sizeDelta);
     UiSystem::Node node;
     node.object = go;
     node.rectTransform = rt;
@@ -103,7 +105,8 @@ void UiSystem::Walk(bool visual, const std::function<void(const Node&)>& fn) con
     root.object = go;
     root.rectTransform = rt;
     root.rect = Rect{-size.x * 0.5f, -size.y * 0.5f, size.x, size.y};
-    root.toScreen = Mat4::Scale(Vec3{s, s, 1.0f}) * Mat4::Translate(Vec3{size.x * 0.5f, size.y * 0.5f, 0});
+    root.toScreen =
+        Mat4::Scale(Vec3{s, s, 1.0f}) * Mat4::Translate(Vec3{size.x * 0.5f, size.y * 0.5f, 0});
     root.group = GroupsOf(*go, CanvasGroup::State{});
     fn(root);
     VisitChildren(root, visual, fn);
@@ -149,7 +152,8 @@ void UiSystem::OnInputFrame() {
   for (const WindowEvent& e : input.pointerEvents()) events.Process(e);
   std::vector<Joystick*> sticks = registry_->joysticks;  // a tick may disable a joystick
   for (Joystick* j : sticks)
-    if (std::find(registry_->joysticks.begin(), registry_->joysticks.end(), j) != registry_->joysticks.end())
+    if (std::find(registry_->joysticks.begin(), registry_->joysticks.end(), j) !=
+        registry_->joysticks.end())
       j->Tick(input, events);
 }
 

@@ -2,15 +2,15 @@
 // element, the UI pass that builds and draws its triangles, and the hook-up to input and render.
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 #include "engine/input/WorldService.h"
 #include "engine/math/Math.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UiGeometry.h"
 #include "engine/ui/UiTypes.h"
-
-#include <functional>
-#include <memory>
-#include <vector>
 
 namespace cubby {
 

@@ -1,8 +1,8 @@
 // Input frames: touch phases across frames, the mouse as touch 0, key edges and movement keys.
+#include <gtest/gtest.h>
+
 #include "engine/input/Input.h"
 #include "engine/scene/World.h"
-
-#include <gtest/gtest.h>
 
 namespace cubby {
 namespace {
@@ -16,8 +16,12 @@ WindowEvent Pointer(WindowEvent::Type type, int id, float x, float y) {
   e.y = y;
   return e;
 }
-WindowEvent Down(int id, float x, float y) { return Pointer(WindowEvent::Type::PointerDown, id, x, y); }
-WindowEvent Move(int id, float x, float y) { return Pointer(WindowEvent::Type::PointerMove, id, x, y); }
+WindowEvent Down(int id, float x, float y) {
+  return Pointer(WindowEvent::Type::PointerDown, id, x, y);
+}
+WindowEvent Move(int id, float x, float y) {
+  return Pointer(WindowEvent::Type::PointerMove, id, x, y);
+}
 WindowEvent Up(int id, float x, float y) { return Pointer(WindowEvent::Type::PointerUp, id, x, y); }
 WindowEvent Key(bool down, std::string name, bool repeat = false) {
   WindowEvent e;
@@ -129,9 +133,9 @@ TEST_F(InputTest, MovementKeysGiveOneDirection) {
     bool anyHeld;
   };
   const std::vector<Case> cases = {
-      {{}, {0, 0}, false},           {{"w"}, {0, 1}, true},      {{"down"}, {0, -1}, true},
-      {{"a"}, {-1, 0}, true},        {{"right"}, {1, 0}, true},  {{"w", "d"}, {1, 1}, true},
-      {{"a", "d"}, {0, 0}, true},    {{"up", "s"}, {0, 0}, true}, {{"left", "up"}, {-1, 1}, true},
+      {{}, {0, 0}, false},        {{"w"}, {0, 1}, true},       {{"down"}, {0, -1}, true},
+      {{"a"}, {-1, 0}, true},     {{"right"}, {1, 0}, true},   {{"w", "d"}, {1, 1}, true},
+      {{"a", "d"}, {0, 0}, true}, {{"up", "s"}, {0, 0}, true}, {{"left", "up"}, {-1, 1}, true},
       {{"x"}, {0, 0}, false},
   };
   for (const Case& c : cases) {
@@ -157,10 +161,12 @@ TEST_F(InputTest, PauseForgetsHeldState) {
 TEST_F(InputTest, FrameListenersRunInOrderAfterEveryFeed) {
   std::vector<int> calls;
   int late = input.AddFrameListener([&] { calls.push_back(2); }, 100);
-  input.AddFrameListener([&] {
-    calls.push_back(1);
-    EXPECT_EQ(input.touchCount(), 1) << "listeners see the frame's events applied";
-  }, 0);
+  input.AddFrameListener(
+      [&] {
+        calls.push_back(1);
+        EXPECT_EQ(input.touchCount(), 1) << "listeners see the frame's events applied";
+      },
+      0);
   input.Feed({Down(1, 0, 0)});
   EXPECT_EQ(calls, (std::vector<int>{1, 2}));
   input.RemoveFrameListener(late);

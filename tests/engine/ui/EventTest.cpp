@@ -1,7 +1,6 @@
 // Buttons and the event system: clicks on press and release inside, cancelled or refused clicks,
 // canvas groups, drawing order of hits, pointer-over-UI and custom pointer handlers.
 #include "UiFixture.h"
-
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 
@@ -137,7 +136,9 @@ TEST_F(EventTest, PointerOverUi) {
 TEST_F(EventTest, CustomHandlersGetDownDragAndUp) {
   struct Recorder : Component, IPointerDownHandler, IPointerUpHandler, IDragHandler {
     std::vector<std::string> log;
-    void OnPointerDown(const PointerEventData& e) override { log.push_back("down " + std::to_string(e.pointerId)); }
+    void OnPointerDown(const PointerEventData& e) override {
+      log.push_back("down " + std::to_string(e.pointerId));
+    }
     void OnDrag(const PointerEventData& e) override {
       log.push_back("drag " + std::to_string(int(e.delta.x)));
     }

@@ -1,7 +1,6 @@
 // The floating joystick: its value maths, the touch frames (down, drag, lift), touches on UI and
 // the movement keys standing in for a finger.
 #include "UiFixture.h"
-
 #include "engine/ui/Joystick.h"
 
 namespace cubby {
@@ -19,13 +18,13 @@ TEST(JoystickMaths, ValuesAreTheLimitedDragTimesTheFactor) {
   };
   const Case cases[] = {
       {{100, 100}, {100, 100}, 150, {0, 0}},
-      {{100, 100}, {200, 100}, 150, {2, 0}},       // 100 px right
-      {{100, 100}, {100, 50}, 150, {0, -1}},       // 50 px down
-      {{0, 0}, {30, 40}, 150, {0.6f, 0.8f}},       // 50 px diagonal
-      {{0, 0}, {300, 0}, 150, {3, 0}},             // limited to the radius
-      {{0, 0}, {-300, 400}, 100, {-1.2f, 1.6f}},   // 500 px, limited to 100 along the drag
-      {{0, 0}, {12.5f, 0}, 150, {0.25f, 0}},       // the controllers' dead zone edge
-      {{0, 0}, {175, 0}, 200, {3.5f, 0}},          // the controllers' speed cap
+      {{100, 100}, {200, 100}, 150, {2, 0}},      // 100 px right
+      {{100, 100}, {100, 50}, 150, {0, -1}},      // 50 px down
+      {{0, 0}, {30, 40}, 150, {0.6f, 0.8f}},      // 50 px diagonal
+      {{0, 0}, {300, 0}, 150, {3, 0}},            // limited to the radius
+      {{0, 0}, {-300, 400}, 100, {-1.2f, 1.6f}},  // 500 px, limited to 100 along the drag
+      {{0, 0}, {12.5f, 0}, 150, {0.25f, 0}},      // the controllers' dead zone edge
+      {{0, 0}, {175, 0}, 200, {3.5f, 0}},         // the controllers' speed cap
   };
   for (const Case& c : cases) {
     Vec2 v = Joystick::ValuesFor(c.down, c.finger, c.radius);
@@ -139,7 +138,9 @@ TEST_F(JoystickTest, MovementKeysDriveTheSameValues) {
   const std::vector<Step> steps = {
       {"w held", {key(true, "w")}, {true, {0, stick->keyboardStrength}, false}},
       {"w and right", {key(true, "right")}, {true, {d, d}, false}},
-      {"released: zero, touched this frame", {key(false, "w"), key(false, "right")}, {true, {0, 0}, false}},
+      {"released: zero, touched this frame",
+       {key(false, "w"), key(false, "right")},
+       {true, {0, 0}, false}},
       {"next frame", {}, {false, {0, 0}, false}},
       {"left arrow", {key(true, "left")}, {true, {-stick->keyboardStrength, 0}, false}},
   };

@@ -1,7 +1,7 @@
 // Layout maths: anchors, pivot, stretching, canvas scaling at several window sizes, hierarchy.
-#include "UiFixture.h"
-
 #include <cmath>
+
+#include "UiFixture.h"
 
 namespace cubby {
 namespace {
@@ -25,21 +25,70 @@ TEST(RectPlacement, AnchorsPivotAndSizeDelta) {
     cubby::Rect local;
   };
   const Case cases[] = {
-      {"centred fixed size", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50},
-       {0, 0}, {-50, -25, 100, 50}},
-      {"centred, moved", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {30, -10}, {100, 50},
-       {30, -10}, {-50, -25, 100, 50}},
-      {"top-left corner, pivot top-left", {0, 1}, {0, 1}, {0, 1}, {20, -20}, {100, 50},
-       {-180, 80}, {0, -50, 100, 50}},
-      {"bottom-right, pivot bottom-right", {1, 0}, {1, 0}, {1, 0}, {0, 0}, {80, 40},
-       {200, -100}, {-80, 0, 80, 40}},
-      {"full stretch", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {0, 0}, {-200, -100, 400, 200}},
-      {"stretch with 10 inset", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20}, {0, 0},
+      {"centred fixed size",
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {0, 0},
+       {100, 50},
+       {0, 0},
+       {-50, -25, 100, 50}},
+      {"centred, moved",
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {30, -10},
+       {100, 50},
+       {30, -10},
+       {-50, -25, 100, 50}},
+      {"top-left corner, pivot top-left",
+       {0, 1},
+       {0, 1},
+       {0, 1},
+       {20, -20},
+       {100, 50},
+       {-180, 80},
+       {0, -50, 100, 50}},
+      {"bottom-right, pivot bottom-right",
+       {1, 0},
+       {1, 0},
+       {1, 0},
+       {0, 0},
+       {80, 40},
+       {200, -100},
+       {-80, 0, 80, 40}},
+      {"full stretch",
+       {0, 0},
+       {1, 1},
+       {0.5f, 0.5f},
+       {0, 0},
+       {0, 0},
+       {0, 0},
+       {-200, -100, 400, 200}},
+      {"stretch with 10 inset",
+       {0, 0},
+       {1, 1},
+       {0.5f, 0.5f},
+       {0, 0},
+       {-20, -20},
+       {0, 0},
        {-190, -90, 380, 180}},
-      {"top bar: stretch x, fixed height", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 60}, {0, 100},
+      {"top bar: stretch x, fixed height",
+       {0, 1},
+       {1, 1},
+       {0.5f, 1},
+       {0, 0},
+       {0, 60},
+       {0, 100},
        {-200, -60, 400, 60}},
-      {"stretch x, pivot left, moved", {0, 0.5f}, {1, 0.5f}, {0, 0.5f}, {10, 0}, {-40, 30},
-       {-190, 0}, {0, -15, 360, 30}},
+      {"stretch x, pivot left, moved",
+       {0, 0.5f},
+       {1, 0.5f},
+       {0, 0.5f},
+       {10, 0},
+       {-40, 30},
+       {-190, 0},
+       {0, -15, 360, 30}},
   };
   for (const Case& c : cases) {
     auto pl = RectTransform::Place(parent, c.aMin, c.aMax, c.pivot, c.pos, c.delta);
@@ -60,11 +109,11 @@ TEST(CanvasScaling, ReferenceBlendedBetweenWidthAndHeight) {
       {{1080, 1920}, 0.5f, 1.0f},
       {{540, 960}, 0.5f, 0.5f},
       {{2160, 3840}, 0.0f, 2.0f},
-      {{2160, 1920}, 0.0f, 2.0f},           // match width
-      {{2160, 1920}, 1.0f, 1.0f},           // match height
+      {{2160, 1920}, 0.0f, 2.0f},             // match width
+      {{2160, 1920}, 1.0f, 1.0f},             // match height
       {{2160, 1920}, 0.5f, std::sqrt(2.0f)},  // halfway in log space
       {{1080, 2400}, 0.5f, std::sqrt(2400.0f / 1920.0f)},
-      {{0, 0}, 0.5f, 1.0f},                 // no screen yet: a safe 1
+      {{0, 0}, 0.5f, 1.0f},  // no screen yet: a safe 1
   };
   for (const Case& c : cases)
     EXPECT_NEAR(Canvas::ScaleFactorFor(c.screen, ref, c.match), c.scale, 1e-4f)
@@ -83,7 +132,8 @@ TEST_F(LayoutTest, ScreenRectsFollowTheWindowSize) {
   struct Case {
     int w, h;
   };
-  for (Case c : {Case{1080, 1920}, Case{540, 960}, Case{1440, 2560}, Case{1080, 2400}, Case{1920, 1080}}) {
+  for (Case c :
+       {Case{1080, 1920}, Case{540, 960}, Case{1440, 2560}, Case{1080, 2400}, Case{1920, 1080}}) {
     RenderCamera::SetScreenSize(c.w, c.h);
     float s = canvas->scaleFactor();
     std::string what = std::to_string(c.w) + "x" + std::to_string(c.h);
@@ -121,7 +171,8 @@ TEST_F(LayoutTest, RotationAndScaleTurnAboutThePivot) {
   ExpectRect(needle->CanvasRect(), {540, 940, 400, 40}, "scaled about the left end");
   needle->transform()->SetLocalScale({0, 0, 1});
   Vec2 local;
-  EXPECT_FALSE(needle->ScreenPointToLocal({540, 960}, local)) << "a collapsed rectangle maps nothing back";
+  EXPECT_FALSE(needle->ScreenPointToLocal({540, 960}, local))
+      << "a collapsed rectangle maps nothing back";
 }
 
 TEST_F(LayoutTest, ScreenPointsMapBackIntoTheRectangle) {

@@ -1,8 +1,8 @@
 // Text layout with the CJK font: glyph counts, line breaking rules, alignment and metrics.
+#include <gtest/gtest.h>
+
 #include "engine/ui/Font.h"
 #include "engine/ui/TextLayout.h"
-
-#include <gtest/gtest.h>
 
 namespace cubby {
 namespace {
@@ -12,14 +12,16 @@ std::shared_ptr<Font> TheFont() {
   return font;
 }
 
-#define REQUIRE_FONT() ASSERT_NE(TheFont(), nullptr) << "no CJK font found (install fonts-wqy-microhei)"
+#define REQUIRE_FONT() \
+  ASSERT_NE(TheFont(), nullptr) << "no CJK font found (install fonts-wqy-microhei)"
 
 // The text of each line, re-encoded from the placed glyphs.
 std::vector<std::u32string> Lines(const TextLayoutResult& r) {
   std::vector<std::u32string> out;
   for (const TextLine& l : r.lines) {
     std::u32string s;
-    for (int i = 0; i < l.glyphCount; ++i) s += static_cast<char32_t>(r.glyphs[l.firstGlyph + i].codepoint);
+    for (int i = 0; i < l.glyphCount; ++i)
+      s += static_cast<char32_t>(r.glyphs[l.firstGlyph + i].codepoint);
     out.push_back(s);
   }
   return out;
@@ -34,12 +36,13 @@ TEST(Utf8, DecodesAndReplacesMalformedBytes) {
       {"Ab", {'A', 'b'}},
       {"\xE5\x85\xB3\xE5\x8D\xA1", {0x5173, 0x5361}},  // 关卡
       {"\xF0\x9F\x98\x80", {0x1F600}},
-      {"\xE5\x85", {0xFFFD, 0xFFFD}},           // truncated sequence
-      {"\xC0\xAF", {0xFFFD, 0xFFFD}},           // overlong '/'
+      {"\xE5\x85", {0xFFFD, 0xFFFD}},              // truncated sequence
+      {"\xC0\xAF", {0xFFFD, 0xFFFD}},              // overlong '/'
       {"\xED\xA0\x80", {0xFFFD, 0xFFFD, 0xFFFD}},  // a surrogate
       {"a\xFFz", {'a', 0xFFFD, 'z'}},
   };
-  for (const Case& c : cases) EXPECT_EQ(DecodeUtf8(c.bytes), c.cps) << ::testing::PrintToString(c.bytes);
+  for (const Case& c : cases)
+    EXPECT_EQ(DecodeUtf8(c.bytes), c.cps) << ::testing::PrintToString(c.bytes);
 }
 
 TEST(FontLookup, FontconfigFindsAChineseFont) {
@@ -94,7 +97,8 @@ TEST(TextLayout, LineBreaking) {
   const float em = f->Glyph(0x4E00).advance * (s.fontSize / Font::kBaseSize);
   const float space = f->Glyph(' ').advance * (s.fontSize / Font::kBaseSize);
   float xWidth = 0;
-  for (char c : std::string("hello")) xWidth += f->Glyph(c).advance * (s.fontSize / Font::kBaseSize);
+  for (char c : std::string("hello"))
+    xWidth += f->Glyph(c).advance * (s.fontSize / Font::kBaseSize);
   struct Case {
     const char* what;
     std::string text;
@@ -103,17 +107,34 @@ TEST(TextLayout, LineBreaking) {
     std::vector<std::u32string> lines;
   };
   const std::vector<Case> cases = {
-      {"CJK breaks between any two characters", "一二三四五六七八九十", em * 4.5f, true,
+      {"CJK breaks between any two characters",
+       "一二三四五六七八九十",
+       em * 4.5f,
+       true,
        {U"一二三四", U"五六七八", U"九十"}},
-      {"no wrapping keeps one line", "一二三四五六七八九十", em * 4.5f, false, {U"一二三四五六七八九十"}},
-      {"Latin breaks at spaces", "hello hello hello", xWidth * 2 + space * 1.5f, true,
+      {"no wrapping keeps one line",
+       "一二三四五六七八九十",
+       em * 4.5f,
+       false,
+       {U"一二三四五六七八九十"}},
+      {"Latin breaks at spaces",
+       "hello hello hello",
+       xWidth * 2 + space * 1.5f,
+       true,
        {U"hellohello", U"hello"}},
-      {"a word longer than the line breaks inside", "hellohello", xWidth * 1.4f, true,
+      {"a word longer than the line breaks inside",
+       "hellohello",
+       xWidth * 1.4f,
+       true,
        {U"helloh", U"ello"}},
       {"explicit newlines", "一二\n三", em * 10, true, {U"一二", U"三"}},
       {"an empty line is kept", "一\n\n二", em * 10, true, {U"一", U"", U"二"}},
       {"a comma never starts a line", "一二，三四", em * 2.5f, true, {U"一", U"二，", U"三四"}},
-      {"mixed: Latin word stays whole after CJK", "关卡 level", em * 3.2f, true, {U"关卡", U"level"}},
+      {"mixed: Latin word stays whole after CJK",
+       "关卡 level",
+       em * 3.2f,
+       true,
+       {U"关卡", U"level"}},
   };
   for (const Case& c : cases) {
     s.wrap = c.wrap;
@@ -156,7 +177,10 @@ TEST(TextLayout, AlignmentPlacesTheBlockAndEachLine) {
 
 TEST(TextLayout, MissingCharactersAreCountedAndSkipped) {
   REQUIRE_FONT();
-  TextLayoutResult r = LayoutText(TheFont().get(), "a\xEE\x80\x80" "b", {0, 0, 500, 100}, {});
+  TextLayoutResult r = LayoutText(TheFont().get(),
+                                  "a\xEE\x80\x80"
+                                  "b",
+                                  {0, 0, 500, 100}, {});
   EXPECT_EQ(r.missingGlyphs, 1);
   EXPECT_EQ(r.glyphs.size(), 2u);
 }

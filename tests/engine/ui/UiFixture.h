@@ -1,6 +1,8 @@
 // A world with one portrait canvas and helpers that build UI elements and feed pointer events.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include "engine/input/Input.h"
 #include "engine/render/RenderCamera.h"
 #include "engine/scene/World.h"
@@ -10,8 +12,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiSystem.h"
-
-#include <gtest/gtest.h>
 
 namespace cubby::test {
 
@@ -24,8 +24,12 @@ inline WindowEvent PointerEvent(WindowEvent::Type type, int id, Vec2 p) {
   e.y = p.y;
   return e;
 }
-inline WindowEvent Down(int id, Vec2 p) { return PointerEvent(WindowEvent::Type::PointerDown, id, p); }
-inline WindowEvent Move(int id, Vec2 p) { return PointerEvent(WindowEvent::Type::PointerMove, id, p); }
+inline WindowEvent Down(int id, Vec2 p) {
+  return PointerEvent(WindowEvent::Type::PointerDown, id, p);
+}
+inline WindowEvent Move(int id, Vec2 p) {
+  return PointerEvent(WindowEvent::Type::PointerMove, id, p);
+}
 inline WindowEvent Up(int id, Vec2 p) { return PointerEvent(WindowEvent::Type::PointerUp, id, p); }
 
 class UiFixture : public ::testing::Test {
@@ -49,7 +53,8 @@ class UiFixture : public ::testing::Test {
   UiImage* Panel(const char* name, Vec2 pos, Vec2 size, Transform* parent = nullptr) {
     return Rect(name, pos, size, parent)->gameObject()->AddComponent<UiImage>();
   }
-  Button* MakeButton(const char* name, Vec2 pos, Vec2 size, int* clicks, Transform* parent = nullptr) {
+  Button* MakeButton(const char* name, Vec2 pos, Vec2 size, int* clicks,
+                     Transform* parent = nullptr) {
     UiImage* img = Panel(name, pos, size, parent);
     Button* b = img->gameObject()->AddComponent<Button>();
     b->onClick.AddListener([clicks] { ++*clicks; });

@@ -1,10 +1,11 @@
 // The UI pass drawn in GL: shapes, fills and Chinese text read back from the screen.
+#include <cstdlib>
+
 #include "../render/RenderTestContext.h"
+#include "UiFixture.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Text.h"
-
-#include "UiFixture.h"
 
 namespace cubby {
 namespace {
@@ -100,7 +101,8 @@ TEST_F(UiRenderTest, ChineseTextPutsGlyphPixelsInItsRectangle) {
   EXPECT_GT(dark, 100) << "outline pixels around the glyphs";
   EXPECT_EQ(outside, 0) << "nothing drawn outside the text's rectangle";
 
-  if (const char* dir = std::getenv("CUBBY_UI_SHOTS")) WritePng(std::string(dir) + "/ui_text.png", img);
+  if (const char* dir = std::getenv("CUBBY_UI_SHOTS"))
+    WritePng(std::string(dir) + "/ui_text.png", img);
 }
 
 TEST_F(UiRenderTest, CanvasGroupAlphaFadesItsChildren) {
@@ -115,6 +117,106 @@ TEST_F(UiRenderTest, CanvasGroupAlphaFadesItsChildren) {
   group->alpha = 0;
   c = At(Draw(Color::Black()), {0, 0});
   EXPECT_TRUE(test::Near(c, Color::Black(), 0.02f)) << test::Describe(c);
+}
+
+}  // namespace
+}  // namespace cubby
+
+namespace cubby {
+namespace {
+
+// A start-screen-like composition: checks the pieces land where laid out, and (with
+// CUBBY_UI_SHOTS set to a folder) writes the picture for a look by eye.
+TEST_F(UiRenderTest, ScreenComposition) {
+  REQUIRE_DEVICE();
+  auto label = [&](Transform* parent, const char* s, float size, Color c, float outline) {
+    RectTransform* rt = Rect("Label", {0, 0}, {0, 0}, parent);
+    rt->Stretch();
+    auto* t = rt->gameObject()->AddComponent<Text>();
+    t->SetText(s);
+    t->fontSize = size;
+    t->color = c;
+    t->outlineWidth = outline;
+    t->outlineColor = Color::Hex(0x2B2350);
+    t->shadowOffset = {0, -outline};
+    t->shadowColor = Color{0, 0, 0, 0.35f};
+    return t;
+  };
+  auto button = [&](const char* name, Vec2 pos, Color c, const char* caption) {
+    static int clicks = 0;
+    Button* b = MakeButton(name, pos, {620, 190}, &clicks);
+    auto* img = b->gameObject()->GetComponent<UiImage>();
+    img->shape = ImageShape::RoundedRect;
+    img->cornerRadius = 95;
+    img->color = c;
+    img->outlineWidth = 8;
+    img->outlineColor = Color::Hex(0x2B2350);
+    img->shadowOffset = {0, -18};
+    img->shadowColor = Color::Hex(0x2B2350);
+    label(b->transform(), caption, 96, Color::White(), 9);
+    return b;
+  };
+  UiImage* top = Panel("TopBar", {0, 0}, {0, 180});
+  top->rectTransform()->SetAnchors({0, 1}, {1, 1});
+  top->rectTransform()->pivot = {0.5f, 1};
+  top->color = Color{0, 0, 0, 0.25f};
+  label(top->transform(), "关卡 12", 84, Color::White(), 8);
+  UiImage* coins = Panel("Coins", {-40, -40}, {260, 90}, top->transform());
+  coins->rectTransform()->SetAnchors({1, 0.5f}, {1, 0.5f});
+  coins->rectTransform()->pivot = {1, 0.5f};
+  coins->rectTransform()->anchoredPosition = {-30, 0};
+  coins->shape = ImageShape::RoundedRect;
+  coins->cornerRadius = 45;
+  coins->color = Color{0, 0, 0, 0.35f};
+  label(coins->transform(), "1250", 56, Color::Hex(0xFFD23F), 5);
+
+  UiImage* bar = Panel("TimeBarBack", {0, 600}, {800, 60});
+  bar->shape = ImageShape::RoundedRect;
+  bar->cornerRadius = 30;
+  bar->color = Color{0, 0, 0, 0.35f};
+  UiImage* fill = Panel("TimeBar", {0, 0}, {0, 0}, bar->transform());
+  fill->rectTransform()->Stretch(6);
+  fill->shape = ImageShape::RoundedRect;
+  fill->cornerRadius = 24;
+  fill->color = Color::Hex(0x5CE07A);
+  fill->fillMethod = FillMethod::Horizontal;
+  fill->SetFillAmount(0.65f);
+
+  UiImage* ring = Panel("Ring", {0, 250}, {260, 260});
+  ring->shape = ImageShape::Circle;
+  ring->color = Color::Hex(0xFF5D8F);
+  ring->outlineWidth = 8;
+  ring->outlineColor = Color::Hex(0x2B2350);
+  ring->fillMethod = FillMethod::Radial360;
+  ring->fillOrigin = FillOrigin::Top;
+  ring->SetFillAmount(0.7f);
+  label(ring->transform(), "7", 140, Color::White(), 10);
+
+  Button* hide = button("Hide", {0, -250}, Color::Hex(0x3FA9F5), "躲藏");
+  button("Seek", {0, -520}, Color::Hex(0xFF8A3D), "寻找");
+
+  RenderCamera::SetScreenSize(540, 960);
+  auto target = RenderTexture::Create(540, 960, 0, RenderTextureFormat::ARGB32);
+  GraphicsDevice* d = test::Device();
+  RenderCamera::SetScreenSize(540, 960);
+  d->SetRenderTarget(target);
+  d->Clear(true, true, Color::Hex(0x7FC8E8));
+  world.Service<UiSystem>().Render();
+  Image img = d->ReadPixels();
+  d->SetRenderTarget(nullptr);
+  ASSERT_FALSE(img.empty());
+
+  // The hide button's colour just inside its left end, clear of the caption.
+  Vec2 p = Screen({-260, -250});
+  Color c = img.GetPixel(int(p.x), int(p.y));
+  EXPECT_TRUE(test::Near(c, Color::Hex(0x3FA9F5), 0.06f)) << test::Describe(c);
+  EXPECT_NE(hide, nullptr);
+  // The time bar is filled from the left only.
+  Vec2 filled = Screen({-300, 600}), empty = Screen({300, 600});
+  EXPECT_TRUE(test::Near(img.GetPixel(int(filled.x), int(filled.y)), Color::Hex(0x5CE07A), 0.06f));
+  EXPECT_FALSE(test::Near(img.GetPixel(int(empty.x), int(empty.y)), Color::Hex(0x5CE07A), 0.2f));
+  if (const char* dir = std::getenv("CUBBY_UI_SHOTS"))
+    WritePng(std::string(dir) + "/ui_screen.png", img);
 }
 
 }  // namespace
