@@ -15,7 +15,10 @@
 #include "engine/render/RenderCamera.h"
 #include "engine/render/RenderSystem.h"
 #include "game/level/LevelCheck.h"
+#include "engine/input/Input.h"
 #include "engine/scene/World.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 
 #include <chrono>
 #include <functional>
@@ -102,6 +105,10 @@ class Runner {
     EventLog::SetClock([world] { return static_cast<double>(world->time().unscaledTime); },
                        [world] { return world->time().frameCount; });
     lifecycle_ = &world_->Service<AppLifecycle>();
+    // The frame's window and script events reach the input system at the start of the frame.
+    Input& input = world_->Service<Input>();
+    world_->AddPhaseHook(Phase::Input, [this, &input] { input.Feed(frameEvents_); });
+    tap_ = [this](const std::string& name) { return Tap(name); };
     RegisterScenes(*world_, options_);
 
     std::string scene = options_.scene.empty()
@@ -149,6 +156,7 @@ class Runner {
       }
       events.insert(events.end(), injected_.begin(), injected_.end());
       injected_.clear();
+      frameEvents_.swap(events);
       // Notices are delivered here as well as in the frame, because a paused app has no frames.
       lifecycle_->Poll();
       if (lifecycle_->quitting()) {
@@ -184,10 +192,10 @@ class Runner {
   // the window's events, pause and quit go through the app notices.
   ScriptHooks MakeScriptHooks() {
     ScriptHooks hooks;
-    hooks.touch = [this](TouchPhase phase, float x, float y) {
+    hooks.touch = [this](ScriptTouch phase, float x, float y) {
       WindowEvent e;
-      e.type = phase == TouchPhase::Down ? WindowEvent::Type::PointerDown
-               : phase == TouchPhase::Move ? WindowEvent::Type::PointerMove
+      e.type = phase == ScriptTouch::Down ? WindowEvent::Type::PointerDown
+               : phase == ScriptTouch::Move ? WindowEvent::Type::PointerMove
                                            : WindowEvent::Type::PointerUp;
       e.pointerId = 0;
       e.x = x;
@@ -207,6 +215,28 @@ class Runner {
     hooks.pause = [](bool paused) { AppNotices::PostPause(paused); };
     hooks.quit = [this] { Stop("script"); };
     return hooks;
+  }
+
+  // Presses and releases the centre of the named UI element, as a finger would; false when no
+  // such element is shown (inactive, fully transparent or off screen).
+  bool Tap(const std::string& name) {
+    GameObject* go = world_->Find(name);
+    RectTransform* rt = go ? go->GetComponent<RectTransform>() : nullptr;
+    if (!rt) return false;
+    Rect r = rt->ScreenRect();
+    Vec2 centre = r.center();
+    GameObject* hit = world_->Service<UiSystem>().Raycast(centre);
+    if (!hit || !(hit == go || hit->transform()->IsChildOf(go->transform()) ||
+                  go->transform()->IsChildOf(hit->transform())))
+      return false;
+    for (auto type : {WindowEvent::Type::PointerDown, WindowEvent::Type::PointerUp}) {
+      WindowEvent e;
+      e.type = type;
+      e.x = centre.x;
+      e.y = centre.y;
+      injected_.push_back(e);
+    }
+    return true;
   }
 
   void Stop(const char* reason) {
@@ -234,6 +264,7 @@ class Runner {
   std::unique_ptr<World> world_;
   std::unique_ptr<ScriptRunner> script_;
   std::vector<WindowEvent> injected_;
+  std::vector<WindowEvent> frameEvents_;
   // Presses and releases the centre of the named UI element; false when it is not shown.
   std::function<bool(const std::string&)> tap_;
   AppLifecycle* lifecycle_ = nullptr;

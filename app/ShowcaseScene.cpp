@@ -11,7 +11,14 @@
 #include "engine/render/ProceduralModels.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Joystick.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiImage.h"
 #include "game/level/CharacterManager.h"
 #include "game/level/CharacterPoints.h"
 #include "game/level/CoinMarker.h"
@@ -86,6 +93,69 @@ void DressMarkers(GameObject& level) {
   }
 }
 
+// The UI layer: the level title, a button that counts its presses, and the floating joystick.
+void BuildShowcaseUi(World& world, int level) {
+  GameObject* canvasObject = world.CreateGameObject("Canvas");
+  canvasObject->SetLayer(Layer::UI);
+  canvasObject->AddComponent<Canvas>();
+  Transform* root = canvasObject->transform();
+
+  // The joystick is stretched under everything else, so UI elements on top keep their touches.
+  RectTransform* stickArea = RectTransform::Create(world, "Joystick", root);
+  stickArea->Stretch();
+  stickArea->gameObject()->AddComponent<Joystick>();
+
+  RectTransform* banner = RectTransform::Create(world, "TitleBanner", root);
+  banner->SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
+  banner->pivot = {0.5f, 1.0f};
+  banner->anchoredPosition = {0, -90};
+  banner->sizeDelta = {620, 150};
+  auto* bannerImage = banner->gameObject()->AddComponent<UiImage>();
+  bannerImage->shape = ImageShape::RoundedRect;
+  bannerImage->cornerRadius = 75;
+  bannerImage->color = Color::Hex(0xFFFFFF).WithAlpha(0.92f);
+  bannerImage->shadowOffset = {0, -10};
+  bannerImage->shadowColor = Color{0, 0, 0, 0.18f};
+  bannerImage->raycastTarget = false;
+
+  RectTransform* title = RectTransform::Create(world, "Title", banner->transform());
+  title->Stretch();
+  auto* titleText = title->gameObject()->AddComponent<Text>();
+  titleText->SetText("关卡 " + std::to_string(level));
+  titleText->fontSize = 96;
+  titleText->color = Color::Hex(0x3B3552);
+
+  RectTransform* button = RectTransform::Create(world, "PlayButton", root);
+  button->SetAnchors({0.5f, 0.0f}, {0.5f, 0.0f});
+  button->pivot = {0.5f, 0.0f};
+  button->anchoredPosition = {0, 180};
+  button->sizeDelta = {520, 170};
+  auto* buttonImage = button->gameObject()->AddComponent<UiImage>();
+  buttonImage->shape = ImageShape::RoundedRect;
+  buttonImage->cornerRadius = 85;
+  buttonImage->color = Color::Hex(0xFFC629);
+  buttonImage->shadowOffset = {0, -14};
+  buttonImage->shadowColor = Color::Hex(0xC98A00);
+  auto* playButton = button->gameObject()->AddComponent<Button>();
+
+  RectTransform* label = RectTransform::Create(world, "PlayLabel", button->transform());
+  label->Stretch();
+  auto* labelText = label->gameObject()->AddComponent<Text>();
+  labelText->fontSize = 80;
+  labelText->color = Color::White();
+  labelText->outlineWidth = 6;
+  labelText->outlineColor = Color::Hex(0xC98A00);
+  auto presses = std::make_shared<int>(0);
+  auto showPresses = [labelText, presses] { labelText->SetText("发现 " + std::to_string(*presses)); };
+  showPresses();
+  Ref<Text> labelRef(labelText);
+  playButton->onClick.AddListener([presses, labelRef] {
+    ++*presses;
+    if (Text* t = labelRef.Get()) t->SetText("发现 " + std::to_string(*presses));
+    EventLog::Emit("button", Json{{"name", "PlayButton"}, {"presses", *presses}});
+  });
+}
+
 }  // namespace
 
 void BuildShowcase(World& world, int level) {
@@ -138,6 +208,8 @@ void BuildShowcase(World& world, int level) {
   camObject->transform()->SetLocalRotation(pitch);
   camObject->transform()->SetLocalPosition(points->GetPosition(-1) -
                                            pitch * Vec3::Forward() * kCameraStartDistance);
+
+  BuildShowcaseUi(world, level);
 }
 
 }  // namespace cubby::app

@@ -68,10 +68,10 @@ bool ScriptRunner::Start(const ScriptStep& step) {
     case Kind::TouchMove:
     case Kind::TouchUp: {
       if (!hooks_.touch) return missing("touch");
-      TouchPhase phase = step.kind == Kind::TouchDown   ? TouchPhase::Down
-                         : step.kind == Kind::TouchMove ? TouchPhase::Move
-                                                        : TouchPhase::Up;
-      if (phase != TouchPhase::Up) lastTouch_ = step.position;
+      ScriptTouch phase = step.kind == Kind::TouchDown   ? ScriptTouch::Down
+                         : step.kind == Kind::TouchMove ? ScriptTouch::Move
+                                                        : ScriptTouch::Up;
+      if (phase != ScriptTouch::Up) lastTouch_ = step.position;
       hooks_.touch(phase, lastTouch_.x, lastTouch_.y);
       return true;
     }

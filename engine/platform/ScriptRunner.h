@@ -11,12 +11,12 @@
 
 namespace cubby {
 
-enum class TouchPhase { Down, Move, Up };
+enum class ScriptTouch { Down, Move, Up };
 
 // What a script can do to the program. A step whose hook is empty fails the script.
 struct ScriptHooks {
   // Screen pixels, origin bottom-left; Up repeats the last touch position.
-  std::function<void(TouchPhase phase, float x, float y)> touch;
+  std::function<void(ScriptTouch phase, float x, float y)> touch;
   std::function<void(const std::string& key)> key;
   // Taps the shown object of that name; false when no such object is shown.
   std::function<bool(const std::string& objectName)> tap;

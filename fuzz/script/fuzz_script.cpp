@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (e.rfind("line ", 0) != 0) std::abort();
 
   cubby::ScriptHooks hooks;
-  hooks.touch = [](cubby::TouchPhase, float, float) {};
+  hooks.touch = [](cubby::ScriptTouch, float, float) {};
   hooks.key = [](const std::string&) {};
   hooks.tap = [](const std::string&) { return true; };
   hooks.pause = [](bool) {};

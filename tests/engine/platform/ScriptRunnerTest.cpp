@@ -22,8 +22,8 @@ struct FakeProgram {
 
   ScriptHooks Hooks() {
     ScriptHooks h;
-    h.touch = [this](TouchPhase p, float x, float y) {
-      const char* name = p == TouchPhase::Down ? "down" : p == TouchPhase::Move ? "move" : "up";
+    h.touch = [this](ScriptTouch p, float x, float y) {
+      const char* name = p == ScriptTouch::Down ? "down" : p == ScriptTouch::Move ? "move" : "up";
       Record(std::string("touch ") + name + " " + std::to_string(int(x)) + "," +
              std::to_string(int(y)));
     };
