@@ -40,19 +40,28 @@ void Sequence::Recompute() {
   duration_ = static_cast<float>(end);
 }
 
+bool Sequence::Playable(Entry& e) {
+  if (!e.tween || e.tween->killed_) return false;
+  if (e.tween->TargetDestroyed()) {
+    e.tween->killed_ = true;  // its object is gone: drop it silently, as at top level
+    return false;
+  }
+  return true;
+}
+
 void Sequence::Render(double from, double time) {
   const bool forward = time >= from;
   // Children not reached yet show their start values, latest first, so that for one property
   // the earliest wins; then the reached ones in timeline order, so the latest reached wins.
   for (size_t i = entries_.size(); i-- > 0;) {
     Entry& e = entries_[i];
-    if (e.at > time && e.tween && !e.tween->killed_) e.tween->GoTo(time - e.at);
+    if (e.at > time && Playable(e)) e.tween->GoTo(time - e.at);
   }
   for (size_t i = 0; i < entries_.size(); ++i) {
     Entry& e = entries_[i];
     if (e.at > time) break;
     if (e.tween) {
-      if (!e.tween->killed_) e.tween->GoTo(time - e.at);
+      if (Playable(e)) e.tween->GoTo(time - e.at);
     } else if (forward && e.at > from) {
       Fire(e.callback, "sequence");
     }

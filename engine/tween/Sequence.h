@@ -29,6 +29,8 @@ class Sequence final : public Tween {
   // Shows the timeline at time, going from `from`; callbacks in (from, time] fire when forwards.
   void Render(double from, double time);
   void Recompute();
+  // False for a callback or a finished child; drops a child whose linked object is gone.
+  static bool Playable(Entry& e);
 
   std::vector<Entry> entries_;
   double end_ = 0.0;        // where Append places the next item

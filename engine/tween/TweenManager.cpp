@@ -56,6 +56,10 @@ int TweenManager::Kill(const void* target, bool complete) {
   for (size_t i = 0; i < tweens_.size(); ++i) {
     std::shared_ptr<Tween> t = tweens_[i];
     if (t->killed_ || t->nested_ || t->target_ != target) continue;
+    if (t->TargetDestroyed()) {
+      t->killed_ = true;
+      continue;
+    }
     t->Kill(complete);
     ++count;
   }
@@ -67,6 +71,10 @@ int TweenManager::KillById(std::string_view id, bool complete) {
   for (size_t i = 0; i < tweens_.size(); ++i) {
     std::shared_ptr<Tween> t = tweens_[i];
     if (t->killed_ || t->nested_ || t->id_ != id) continue;
+    if (t->TargetDestroyed()) {
+      t->killed_ = true;
+      continue;
+    }
     t->Kill(complete);
     ++count;
   }
@@ -80,6 +88,10 @@ int TweenManager::KillAll(bool complete) {
   for (size_t i = 0; i < n; ++i) {
     std::shared_ptr<Tween> t = tweens_[i];
     if (t->killed_ || t->nested_) continue;
+    if (t->TargetDestroyed()) {
+      t->killed_ = true;
+      continue;
+    }
     t->Kill(complete);
     ++count;
   }

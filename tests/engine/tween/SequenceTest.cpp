@@ -102,5 +102,20 @@ TEST_F(SequenceTest, InsertPlacesAtAnAbsoluteTimeAndBadAddsAreIgnored) {
   EXPECT_FLOAT_EQ(v, 1.0f);
 }
 
+TEST_F(SequenceTest, AChildWhoseTargetIsDestroyedIsDroppedSilently) {
+  GameObject* other = world.CreateGameObject("other");
+  int completes = 0;
+  SequenceHandle s = Tweens::NewSequence();
+  s.Append(Tweens::LocalMove(other->transform(), {1, 0, 0}, 1.0f).OnComplete([&] {
+     ++completes;
+   })).Join(Tweens::LocalMove(t, {2, 0, 0}, 1.0f).SetEase(Ease::Linear));
+  Step();
+  world.Destroy(other);
+  Step(4);
+  EXPECT_EQ(completes, 0);
+  EXPECT_EQ(t->localPosition(), (Vec3{2, 0, 0}));
+  EXPECT_FALSE(s.IsActive());
+}
+
 }  // namespace
 }  // namespace cubby
