@@ -17,7 +17,7 @@ class RectTransform;
 // Scaling: the canvas is the reference resolution scaled to the screen, blending between matching
 // the width (matchWidthOrHeight 0) and the height (1) in log space, so a 0.5 blend on a screen
 // twice as wide and equally tall scales by sqrt(2). The canvas size in canvas units is the screen
-// size divided by that scale, so anchored layouts follow other aspect ratios.
+// size divided by that scale, so anchored layouts follow other screen shapes.
 class Canvas final : public Component {
  public:
   Vec2 referenceResolution{1080.0f, 1920.0f};
