@@ -112,6 +112,20 @@ TweenHandle Fade(IFadeable* target, float to, float duration) {
   return h;
 }
 
+TweenHandle Fade(const Object* owner, float* alpha, float to, float duration) {
+  if (!CheckTarget(owner, "Fade") || !CheckTarget(alpha, "Fade")) return Dead();
+  return To([alpha] { return *alpha; }, [alpha](float a) { *alpha = a; }, to, duration)
+      .SetLink(owner);
+}
+
+TweenHandle AnchorPos(const Object* owner, Vec2* anchoredPosition, Vec2 to, float duration) {
+  if (!CheckTarget(owner, "AnchorPos") || !CheckTarget(anchoredPosition, "AnchorPos"))
+    return Dead();
+  return To([anchoredPosition] { return *anchoredPosition; },
+            [anchoredPosition](Vec2 p) { *anchoredPosition = p; }, to, duration)
+      .SetLink(owner);
+}
+
 TweenHandle To(std::function<float()> get, std::function<void(float)> set, float to,
                float duration) {
   return CurrentManager().Add(

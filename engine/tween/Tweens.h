@@ -44,6 +44,11 @@ TweenHandle PunchPosition(Transform* target, Vec3 punch, float duration, int vib
 // Opacity towards to. The target is grouped (and, when it is a scene Object, linked) by its
 // whole object, so Kill(canvasGroup) finds it.
 TweenHandle Fade(IFadeable* target, float to, float duration);
+// A plain opacity field of owner (a canvas group's alpha): grouped under and linked to owner.
+TweenHandle Fade(const Object* owner, float* alpha, float to, float duration);
+// A plain position field of owner (a UI rectangle's anchoredPosition): grouped under and linked
+// to owner.
+TweenHandle AnchorPos(const Object* owner, Vec2* anchoredPosition, Vec2 to, float duration);
 // Any value read by get and written by set, towards to (relative: to is an offset).
 TweenHandle To(std::function<float()> get, std::function<void(float)> set, float to,
                float duration);

@@ -310,6 +310,23 @@ TEST_F(TweenTest, FadeIsFoundByItsComponent) {
   EXPECT_FLOAT_EQ(g->a, 0.0f);
 }
 
+TEST_F(TweenTest, FieldTweensAreGroupedUnderAndDieWithTheirOwner) {
+  struct Rect : Component {
+    Vec2 anchored{};
+    float alpha = 1;
+  };
+  Rect* r = go->AddComponent<Rect>();
+  Tweens::AnchorPos(r, &r->anchored, {100, -50}, 1.0f).SetEase(Ease::Linear);
+  Tweens::Fade(r, &r->alpha, 0.0f, 1.0f).SetEase(Ease::Linear);
+  Step(2);
+  EXPECT_EQ(r->anchored, (Vec2{50, -25}));
+  EXPECT_FLOAT_EQ(r->alpha, 0.5f);
+  EXPECT_TRUE(Tweens::IsTweening(r));
+  world.Destroy(go);
+  Step(4);  // the fields' memory is gone: the tweens must not write to it
+  EXPECT_EQ(manager().ActiveCount(), 0);
+}
+
 TEST_F(TweenTest, CallbacksMayKillAndStartTweens) {
   float first = 0, second = 0;
   Tweens::Value(0.0f, 1.0f, 0.5f, [&](float x) { first = x; })
