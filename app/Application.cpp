@@ -17,7 +17,7 @@
 #include "game/level/LevelCheck.h"
 #include "engine/input/Input.h"
 #include "engine/scene/World.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/UiSystem.h"
 
 #include <chrono>
@@ -220,15 +220,17 @@ class Runner {
   // Presses and releases the centre of the named UI element, as a finger would; false when no
   // such element is shown (inactive, fully transparent or off screen).
   bool Tap(const std::string& name) {
-    GameObject* go = world_->Find(name);
-    RectTransform* rt = go ? go->GetComponent<RectTransform>() : nullptr;
-    if (!rt) return false;
-    Rect r = rt->ScreenRect();
-    Vec2 centre = r.center();
+    Vec2 centre;
+    if (!world_->Service<EventSystem>().ScreenPointOf(name, centre)) return false;
+    // Shown means a finger there reaches it: what the touch hits is the element, lies inside it,
+    // or holds it (a label inside a button).
     GameObject* hit = world_->Service<UiSystem>().Raycast(centre);
-    if (!hit || !(hit == go || hit->transform()->IsChildOf(go->transform()) ||
-                  go->transform()->IsChildOf(hit->transform())))
-      return false;
+    if (!hit) return false;
+    bool reaches = false;
+    for (Transform* t = hit->transform(); t && !reaches; t = t->parent())
+      reaches = t->gameObject()->name() == name;
+    GameObject* target = world_->Find(name);
+    if (!reaches && !(target && target->transform()->IsChildOf(hit->transform()))) return false;
     for (auto type : {WindowEvent::Type::PointerDown, WindowEvent::Type::PointerUp}) {
       WindowEvent e;
       e.type = type;

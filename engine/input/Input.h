@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/input/WorldService.h"
 #include "engine/math/Math.h"
 #include "engine/platform/Window.h"
 
@@ -106,4 +105,3 @@ class Input {
 
 }  // namespace cubby
 
-CUBBY_WORLD_SERVICE(cubby::Input)

@@ -5,7 +5,6 @@
 #include <map>
 #include <string_view>
 
-#include "engine/input/WorldService.h"
 #include "engine/math/Math.h"
 #include "engine/platform/Window.h"
 #include "engine/scene/Object.h"
@@ -86,4 +85,3 @@ class EventSystem {
 
 }  // namespace cubby
 
-CUBBY_WORLD_SERVICE(cubby::EventSystem)

@@ -6,7 +6,6 @@
 #include <memory>
 #include <vector>
 
-#include "engine/input/WorldService.h"
 #include "engine/math/Math.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UiGeometry.h"
@@ -87,4 +86,3 @@ class UiSystem {
 
 }  // namespace cubby
 
-CUBBY_WORLD_SERVICE(cubby::UiSystem)

@@ -188,5 +188,35 @@ TEST(ProgramTest, ScriptDrivesPauseAndQuitAndBadScriptsExitTwo) {
   }
 }
 
+TEST(ProgramTest, CheckLevelsPassesShippedLevelsAndNamesFaultsOfBadOnes) {
+  TempDir dir;
+  EXPECT_EQ(RunProgram({"--check-levels"}), 0);
+  fs::path bad = dir.path / "broken.json";
+  std::ofstream(bad) << "{\"name\": 3}";
+  EXPECT_EQ(RunProgram({"--check-levels", bad.string()}), 2);
+}
+
+TEST(ProgramTest, ShowcaseScreenshotIsWrittenAtTheAskedFrame) {
+  TempDir dir;
+  fs::path shot = dir.path / "shot.png";
+  fs::path events = dir.path / "events.jsonl";
+  ASSERT_EQ(RunProgram({"--scene", "showcase", "--fixed-dt", "0.02", "--frames", "8",
+                        "--screenshot", shot.string() + "@5", "--data-dir",
+                        (dir.path / "data").string(), "--events", events.string()}),
+            0);
+  EXPECT_GT(fs::file_size(shot), 1000u);
+  bool sawShot = false;
+  for (auto& e : ReadEvents(events))
+    if (e.value("event", "") == "screenshot") {
+      sawShot = true;
+      EXPECT_EQ(e["frame"], 5);
+    }
+  EXPECT_TRUE(sawShot);
+  // Headless runs have no renderer to take a picture with.
+  EXPECT_EQ(RunProgram({"--headless", "--frames", "1", "--screenshot", shot.string(),
+                        "--data-dir", (dir.path / "data").string()}),
+            2);
+}
+
 }  // namespace
 }  // namespace cubby::app
