@@ -30,8 +30,15 @@ std::string Printf(const char* format, auto... args) {
 struct Parts {
   long long days, hours, minutes, seconds;
 };
-Parts Split(double seconds) {
-  const long long total = std::isfinite(seconds) ? static_cast<long long>(seconds) : 0;
+// Durations beyond this many seconds (about 2.9e11 years) do not fit the whole-second count.
+constexpr double kLongestDuration = 9.0e18;
+Parts Split(double seconds, const char* caller) {
+  if (!(std::fabs(seconds) < kLongestDuration)) {
+    ::cubby::Log::Warning(std::string("MathUtil::") + caller + ": duration " +
+                          std::to_string(seconds) + " is not a finite number of seconds; 0 used");
+    seconds = 0;
+  }
+  const auto total = static_cast<long long>(seconds);
   return {total / 86400, (total / 3600) % 24, (total / 60) % 60, total % 60};
 }
 }  // namespace
@@ -47,12 +54,13 @@ float MathUtil::GetAngle(Vec2 start, Vec2 end) {
 int MathUtil::Sign(double value) { return value < 0 ? -1 : 1; }
 
 float MathUtil::RandomSystem(float min, float max) {
-  const float top = max + 0.0001f;
-  const float r = static_cast<float>(SystemRandom().NextDouble());
-  float v = min + (top - min) * r;
-  // Rounding of a draw just below 1 must not reach the excluded top.
-  if (v >= top && top > min) v = std::nextafter(top, min);
-  return v < min ? min : v;
+  // Worked out in double, with the generator's full-precision draw, and rounded once at the end.
+  const double top = static_cast<double>(max) + 0.0001;
+  const double r = SystemRandom().NextDouble();
+  auto v = static_cast<float>(min + (top - min) * r);
+  // The final rounding of a draw just below the top must not land on the excluded top.
+  if (top > min && static_cast<double>(v) >= top) v = std::nextafter(v, min);
+  return v;
 }
 
 void MathUtil::SeedRandomSystem(uint64_t seed) { SystemRandom().Seed(seed); }
@@ -60,13 +68,13 @@ void MathUtil::SeedRandomSystem(uint64_t seed) { SystemRandom().Seed(seed); }
 bool MathUtil::RandomBool() { return Random::Global().Value() > 0.5f; }
 
 std::string MathUtil::SecondsToHours(double seconds) {
-  const Parts p = Split(seconds);
+  const Parts p = Split(seconds, "SecondsToHours");
   if (p.days == 0) return Printf("%lldh %lldm %llds", p.hours, p.minutes, p.seconds);
   return Printf("%lldd %lldh %lldm %llds", p.days, p.hours, p.minutes, p.seconds);
 }
 
 std::string MathUtil::SecondsToMinutes(double seconds) {
-  const Parts p = Split(seconds);
+  const Parts p = Split(seconds, "SecondsToMinutes");
   if (p.minutes == 0) return Printf("%llds", p.seconds);
   if (p.seconds == 0) return Printf("%lldmin", p.minutes);
   return Printf("%lldmin%llds", p.minutes, p.seconds);
@@ -81,6 +89,11 @@ std::string MathUtil::LongToString(int64_t cash, std::string_view prefix,
   for (uint64_t m = magnitude; m >= 10; m /= 10) ++digits;
   // The integer part of log10(|cash|) / 3, counted exactly rather than through floating point.
   const int g = (digits - 1) / 3;
+  if (g >= 4) {
+    // No suffix is left for these: dividing anyway would show 10^12 as "1.000".
+    return std::string(prefix) + Printf("%lld", static_cast<long long>(cash)) +
+           std::string(suffixTimeUnit);
+  }
   const float shown = static_cast<float>(static_cast<double>(cash) / std::pow(10.0, 3 * g));
   std::string number;
   if (digits < 4) {
@@ -90,8 +103,7 @@ std::string MathUtil::LongToString(int64_t cash, std::string_view prefix,
   } else {
     number = Printf("%.3f", static_cast<double>(shown));
   }
-  const char* suffix = g < 4 ? kSuffixes[g] : "";
-  return std::string(prefix) + number + suffix + std::string(suffixTimeUnit);
+  return std::string(prefix) + number + kSuffixes[g] + std::string(suffixTimeUnit);
 }
 
 std::string MathUtil::FloatToString(float value, int decim) {

@@ -11,6 +11,7 @@
 #include "core/LineIntersection.h"
 #include "core/MathUtil.h"
 #include "core/StringUtil.h"
+#include "engine/log/Log.h"
 
 namespace cubby::core {
 namespace {
@@ -128,6 +129,18 @@ TEST(MathUtilTest, RandomSystemStaysWithinMinAndMaxPlusTheExcess) {
   EXPECT_FLOAT_EQ(MathUtil::RandomSystem(5.0f, 5.0f - 0.0001f), 5.0f) << "an empty range gives min";
 }
 
+TEST(MathUtilTest, RandomSystemWithMinAboveMaxFollowsTheSameFormula) {
+  MathUtil::SeedRandomSystem(11);
+  bool reachedBottomHalf = false;
+  for (int i = 0; i < 2000; ++i) {
+    const float v = MathUtil::RandomSystem(5.0f, 1.0f);
+    ASSERT_LE(v, 5.0f);
+    ASSERT_GT(v, 1.0f);
+    reachedBottomHalf |= v < 3.0f;
+  }
+  EXPECT_TRUE(reachedBottomHalf) << "values spread over (1.0001, 5], not pinned to min";
+}
+
 TEST(StringUtilTest, SplitKeepsEmptyPieces) {
   using V = std::vector<std::string>;
   struct Case {
@@ -184,6 +197,15 @@ TEST(FormattingTest, Durations) {
   }
 }
 
+TEST(FormattingTest, DurationsThatAreNoNumberOfSecondsWarnAndCountAsZero) {
+  for (double bad : {1e300, -1e300, std::nan(""), HUGE_VAL}) {
+    const int warnings = ::cubby::Log::Count(LogLevel::Warning);
+    EXPECT_EQ(MathUtil::SecondsToHours(bad), "0h 0m 0s") << bad;
+    EXPECT_EQ(MathUtil::SecondsToMinutes(bad), "0s") << bad;
+    EXPECT_EQ(::cubby::Log::Count(LogLevel::Warning), warnings + 2) << bad;
+  }
+}
+
 TEST(FormattingTest, NumbersWithSuffixes) {
   struct Case {
     int64_t cash;
@@ -198,7 +220,9 @@ TEST(FormattingTest, NumbersWithSuffixes) {
       {1234567, "1.235m"},
       {-2500, "-2.50k"},
       {2500000000, "2.500b"},
-      {1000000000000, "1.000"},
+      {999999999999, "1000.000b"},
+      {1000000000000, "1000000000000"},
+      {-4000000000000, "-4000000000000"},
   };
   for (const Case& c : cases) EXPECT_EQ(MathUtil::LongToString(c.cash), c.text) << c.cash;
   EXPECT_EQ(MathUtil::LongToString(1500, "$", "/h"), "$1.50k/h");
