@@ -48,9 +48,9 @@ ObjectRef Context::Get(TypeKey key, std::string_view name) const {
 
 void Context::ApplyInstall() {
   Injector* injector = Get<Injector>();
-  // A snapshot: injecting may install more objects, which are injected when they are installed.
-  const std::vector<ObjectRef> objects = objects_;
-  for (const ObjectRef& object : objects) injector->InjectRef(object);
+  // Injecting only sets fields and runs none of the objects' code, so the registrations cannot
+  // change during the pass. Objects installed later are injected by whoever installs them.
+  for (const ObjectRef& object : objects_) injector->InjectRef(object);
 }
 
 }  // namespace cubby::core

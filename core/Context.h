@@ -36,8 +36,11 @@ class Context : public Injectable {
     (UninstallKey(RefOf(objects)), ...);
   }
 
-  // Injects every registered object, in registration order, with the Injector registered here.
-  // Throws MissingKeyError when no Injector is registered or a marked field cannot be resolved.
+  // Injects every registered object, in registration order (this context first, then what was
+  // installed, a replacement in its predecessor's place), with the Injector registered here.
+  // Called by the owner once its objects are installed. Throws MissingKeyError when no Injector
+  // is registered or a marked field cannot be resolved: objects before the failing one stay
+  // injected, the rest are not.
   void ApplyInstall();
 
   // The object registered under exactly T. Throws MissingKeyError when there is none.

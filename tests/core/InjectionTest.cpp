@@ -160,6 +160,22 @@ TEST_F(InjectionTest, ApplyInstallInjectsEveryRegisteredObjectInOrder) {
   EXPECT_THROW(noInjector.ApplyInstall(), MissingKeyError);
 }
 
+// Its marked field's class is never registered, so injecting it always fails.
+struct NeedsNothingRegistered : Injectable {
+  CUBBY_INJECTABLE(NeedsNothingRegistered, Injectable, &NeedsNothingRegistered::_missing)
+  struct Unregistered* _missing = nullptr;
+};
+
+TEST_F(InjectionTest, ApplyInstallStopsAtTheFirstFailingObjectInRegistrationOrder) {
+  Controller before;
+  NeedsNothingRegistered failing;
+  BaseController after;
+  root_.Install(&before, &failing, &after);
+  EXPECT_THROW(root_.ApplyInstall(), MissingKeyError);
+  EXPECT_EQ(before.model(), &model_) << "installed before the failing object: injected";
+  EXPECT_EQ(after.config(), nullptr) << "installed after it: not reached";
+}
+
 TEST_F(InjectionTest, UninstallRemovesByConcreteClass) {
   root_.Uninstall(&audio_);
   EXPECT_FALSE(root_.Has(KeyOf<Audio>()));
