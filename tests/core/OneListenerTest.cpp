@@ -114,6 +114,19 @@ TEST_F(OneListenerTest, ReAddMovesToTheEndUnlessOnlyLiveOneAndNeverRunsTwiceInAP
   EXPECT_EQ(Slots(), 2);
 }
 
+TEST_F(OneListenerTest, ReAddOfTheOnlyLiveCallbackBesideEmptySlotsChangesNothing) {
+  Subscriber& a = Make("a");
+  Subscriber& b = Make("b");
+  list_.Add(a.callback());
+  list_.Add(b.callback());
+  list_.Remove(b.callback());  // outside a pass: the slot stays empty until the next pass
+  ASSERT_EQ(Slots(), 2);
+  list_.Add(a.callback());
+  EXPECT_EQ(list_.Count(), 1);
+  EXPECT_EQ(Slots(), 2) << "a is not moved behind the empty slot";
+  EXPECT_EQ(*list_.begin(), a.callback());
+}
+
 TEST_F(OneListenerTest, RemovingWhatIsNotSubscribedChangesNothing) {
   Subscriber& a = Make("a");
   Subscriber& stranger = Make("stranger");

@@ -113,6 +113,28 @@ TEST_F(StateManagerTest, NestedSwitchCompletesFirstAndBothAnnouncementsCarryTheN
   EXPECT_NE(manager_.Current(), &play);
 }
 
+TEST_F(StateManagerTest, AStateGivenAsAnObjectIsNotKeptByClass) {
+  PlayState given;
+  manager_.SwitchToState(&given);
+  manager_.SwitchToState<PlayState>();
+  GameState* own = manager_.Current();
+  EXPECT_NE(own, &given) << "switching by class makes the manager's own PlayState";
+  manager_.SwitchToState(&given);
+  manager_.SwitchToState<PlayState>();
+  EXPECT_EQ(manager_.Current(), own);
+  EXPECT_EQ(given.visits, 2);
+}
+
+TEST_F(StateManagerTest, EveryEntryInjectsTheStateAgainFromTheCurrentRegistrations) {
+  manager_.SwitchToState<MenuState>();
+  Journal replacement;
+  context_.Install(&replacement);
+  manager_.SwitchToState<PlayState>();
+  manager_.SwitchToState<MenuState>();
+  EXPECT_EQ(replacement.lines,
+            (std::vector<std::string>{"init PlayState", "dispose PlayState", "init MenuState"}));
+}
+
 TEST_F(StateManagerTest, DisposeLeavesNoStateAndKeepsStatesAndSubscribers) {
   manager_.SwitchToState<MenuState>();
   GameState* menu = manager_.Current();
