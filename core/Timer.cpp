@@ -1,12 +1,12 @@
 // The frame timer's clock arithmetic and the engine time hook.
 #include "core/Timer.h"
 
-#include "engine/scene/World.h"
-
 #include <cassert>
 #include <chrono>
 #include <ctime>
 #include <utility>
+
+#include "engine/scene/World.h"
 
 namespace cubby::core {
 

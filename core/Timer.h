@@ -36,8 +36,9 @@ class Timer : public Injectable {
   // After every LateUpdate.
   Event<> POST_TICK{_postTickListener};
   // After the TICK of the first Update whose clock reading has a different whole-second part
-  // (whole milliseconds divided by 1000, rounded down) from the previous reading. Its phase is therefore arbitrary with respect to the start of play, a
-  // frame longer than a second fires it once, and the time scale does not affect it.
+  // (whole milliseconds divided by 1000, rounded down) from the previous reading. Its phase is
+  // therefore arbitrary with respect to the start of play, a frame longer than a second fires it
+  // once, and the time scale does not affect it.
   Event<> ONE_SECOND_TICK{_oneSecondTickListener};
 
   // Sum of the scaled frame deltas since construction.

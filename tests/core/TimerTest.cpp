@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "core/Timer.h"
-
 #include "engine/scene/World.h"
 
 namespace cubby::core {
