@@ -1,6 +1,9 @@
 // The showcase scene's content.
 #include "app/ShowcaseScene.h"
 
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/anim/CharacterPoseTarget.h"
 #include "engine/log/Log.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshCache.h"
@@ -62,14 +65,19 @@ class StandingCharacter : public game::Character {
   game::CharacterRole role() const override { return kRole; }
 };
 
-// A character template: the character component and its part-built model.
+// A character template: the character component, its part-built model and its animator, which
+// starts in the idle pose.
 template <game::CharacterRole kRole>
-Template CharacterTemplate(const char* name, std::function<CharacterModel()> model) {
-  return Template{name, [model](GameObject& root) {
+Template CharacterTemplate(const char* name, const char* controllerFile,
+                           std::function<CharacterModel()> model) {
+  auto controller = AnimatorController::Load(ContentFolder::File(controllerFile));
+  return Template{name, [model, controller](GameObject& root) {
                     root.AddComponent<StandingCharacter<kRole>>();
                     auto* renderer = root.AddComponent<CharacterRenderer>();
                     renderer->SetModel(model());
                     renderer->SetSharedMaterial(Material::Lit(Color::White(), "Character"));
+                    root.AddComponent<Animator>(controller);
+                    root.AddComponent<CharacterPoseTarget>();
                   }};
 }
 
@@ -187,10 +195,10 @@ void BuildShowcase(World& world, int level) {
   GameObject* managerObject = world.CreateGameObject("CharacterManager");
   auto* manager = managerObject->AddComponent<game::CharacterManager>();
   int hiderIndex = 0;
-  manager->hiderTemplate = CharacterTemplate<game::CharacterRole::Hider>("Hider", [&hiderIndex] {
+  manager->hiderTemplate = CharacterTemplate<game::CharacterRole::Hider>("Hider", "anim/hider.json", [&hiderIndex] {
     return ProceduralModels::Hider(ProceduralModels::HiderColor(hiderIndex++));
   });
-  manager->seekerTemplate = CharacterTemplate<game::CharacterRole::Seeker>("Seeker", [] { return ProceduralModels::Seeker(); });
+  manager->seekerTemplate = CharacterTemplate<game::CharacterRole::Seeker>("Seeker", "anim/seeker.json", [] { return ProceduralModels::Seeker(); });
   manager->Spawn();
   for (size_t i = 0; i < manager->hiders.size(); ++i)
     if (auto* h = manager->hiders[i].Get())

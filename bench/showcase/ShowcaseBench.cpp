@@ -1,0 +1,50 @@
+// A whole frame of the showcase scene drawn at 1080x1920 offscreen: the frame loop with the 3D
+// pass over a shipped level (walls, doors, coins, puddles, seven characters) and the UI pass.
+// Each iteration reads one pixel back, so the time includes the GPU's work.
+#include "app/ShowcaseScene.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/Window.h"
+#include "engine/render/GraphicsDevice.h"
+#include "engine/render/RenderCamera.h"
+#include "engine/scene/World.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+
+namespace cubby {
+namespace {
+
+void BM_ShowcaseFrame(benchmark::State& state) {
+  WindowSettings ws;
+  ws.width = 1080;
+  ws.height = 1920;
+  ws.mode = WindowMode::Offscreen;
+  std::string error;
+  auto window = Window::Create(ws, &error);
+  auto device = window ? GraphicsDevice::Create(&error) : nullptr;
+  if (!device) {
+    state.SkipWithError(("no GL context: " + error).c_str());
+    return;
+  }
+  DataFolder::SetOverride((std::filesystem::temp_directory_path() / "cubby-bench").string());
+  {
+    World world;
+    world.RegisterScene({0, "showcase", [](World& w) { app::BuildShowcase(w, 3); }});
+    world.LoadScene(0);
+    RenderCamera::SetScreenSize(window->DrawableWidth(), window->DrawableHeight());
+    for (int i = 0; i < 5; ++i) world.Tick(1.0f / 60.0f);
+    for (auto _ : state) {
+      world.Tick(1.0f / 60.0f);
+      benchmark::DoNotOptimize(device->ReadPixels(0, 0, 1, 1));
+    }
+  }
+  device.reset();
+}
+BENCHMARK(BM_ShowcaseFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace cubby
+
+BENCHMARK_MAIN();
