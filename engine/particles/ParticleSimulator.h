@@ -1,0 +1,34 @@
+// The world's particle clock: steps every enabled ParticleSystem on the Animate phase.
+#pragma once
+
+#include <vector>
+
+namespace cubby {
+
+class ParticleSystem;
+class World;
+
+// One per World (world.Service<ParticleSimulator>()). Systems register while enabled; each frame
+// the Animate hook simulates them with the frame's game time (so a timeScale of 0 freezes them).
+class ParticleSimulator {
+ public:
+  explicit ParticleSimulator(World& world);
+  ~ParticleSimulator();
+  ParticleSimulator(const ParticleSimulator&) = delete;
+  ParticleSimulator& operator=(const ParticleSimulator&) = delete;
+  static ParticleSimulator& Of(World& world);
+
+  void Add(ParticleSystem* system);
+  void Remove(ParticleSystem* system);
+  // Simulates every registered system by dt (the hook calls it with the frame's deltaTime).
+  void Step(float dt);
+  int systemCount() const;
+
+ private:
+  World& world_;
+  int hook_ = -1;
+  std::vector<ParticleSystem*> systems_;  // null slots are removals during a step
+  bool stepping_ = false;
+};
+
+}  // namespace cubby
