@@ -1,0 +1,48 @@
+// The animator's pose reaching a part-built character's renderer.
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/anim/CharacterPoseTarget.h"
+#include "engine/render/ProceduralModels.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/World.h"
+
+#include <gtest/gtest.h>
+
+namespace cubby {
+namespace {
+
+float MaxDifference(const Mat4& a, const Mat4& b) {
+  float d = 0;
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r) d = std::max(d, std::fabs(a.m[c][r] - b.m[c][r]));
+  return d;
+}
+
+TEST(CharacterPoseTargetTest, IdlePoseMovesTheBodyAndFollowsAModelSwap) {
+  World world;
+  GameObject* go = world.CreateGameObject("hider");
+  auto* renderer = go->AddComponent<CharacterRenderer>();
+  renderer->SetModel(ProceduralModels::Hider(ProceduralModels::HiderColor(0)));
+  go->AddComponent<Animator>(AnimatorController::Default());
+  go->AddComponent<CharacterPoseTarget>();
+  const CharacterModel& model = renderer->model();
+  int body = model.Find("body");
+  ASSERT_GE(body, 0);
+
+  float moved = 0;
+  for (int i = 0; i < 60; ++i) {
+    world.Tick(1.0f / 30.0f);
+    ASSERT_EQ(renderer->pose.size(), model.parts.size());
+    moved = std::max(moved, MaxDifference(renderer->pose[static_cast<size_t>(body)],
+                                          model.parts[static_cast<size_t>(body)].rest));
+  }
+  EXPECT_GT(moved, 1e-3f);  // the idle breathing moves the body off its rest placement
+
+  // A swapped model gets its own parts posed on the next frame.
+  renderer->SetModel(ProceduralModels::Seeker());
+  world.Tick(1.0f / 30.0f);
+  EXPECT_EQ(renderer->pose.size(), renderer->model().parts.size());
+}
+
+}  // namespace
+}  // namespace cubby
