@@ -45,10 +45,11 @@ struct ClassInfo {
 //   };
 //
 // The first argument is the class itself, the second the base whose marked fields it inherits
-// (core::Injectable when there is none), then the marked fields: pointer members declared in this
-// very class, each filled with the object registered under the pointee class exactly (no lookup by
-// base class). The macro ends in a public section. A class that is installed but has no marked
-// fields lists none: CUBBY_INJECTABLE(GameManager, core::Injectable).
+// (core::Injectable when there is none), then the marked (injected) fields: being listed here is
+// what marks a field, there is no separate marker on the field itself. They are pointer members
+// declared in this very class, each filled with the object registered under the pointee class
+// exactly (no lookup by base class). The macro ends in a public section. A class that is installed
+// but has no marked fields lists none: CUBBY_INJECTABLE(GameManager, core::Injectable).
 class Injectable {
  public:
   virtual ~Injectable() = default;
@@ -67,10 +68,6 @@ class Injectable {
     return info;
   }
 };
-
-// The list of marked fields of a class, as member pointers: Inject<&Class::_a, &Class::_b>.
-template <auto... Members>
-struct Inject {};
 
 namespace detail {
 template <class M>
