@@ -32,6 +32,9 @@ class ComponentPoolFactory : public Component, public IComponentPoolFactory {
   void SetContent(Transform* content) { _content = content; }
   void SetPoolStorage(Transform* poolStorage) { _poolStorage = poolStorage; }
 
+  // Called by the engine once, when the pool comes to life: unless copies are already handed
+  // out, gets `count` copies and releases them all, so that they wait idle (under the storage
+  // node when one is set). A negative count logs a warning and makes none.
   void Awake() override;
 
   Transform* Content() const override { return _content.Get(); }
