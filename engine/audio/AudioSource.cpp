@@ -121,11 +121,13 @@ void AudioSource::SetTime(float seconds) {
     startTime_ = seconds;
 }
 
+void AudioSource::Start() {
+  startedOnce_ = true;
+  if (playOnAwake) Play();
+}
+
 void AudioSource::OnEnable() {
-  if (playOnAwake && !awakePlayed_) {
-    awakePlayed_ = true;
-    Play();
-  }
+  if (startedOnce_ && playOnAwake) Play();
 }
 
 void AudioSource::OnDisable() { Stop(); }

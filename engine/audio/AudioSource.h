@@ -30,7 +30,8 @@ class AudioSource : public Component {
   void SetPitch(float pitch);
   // The mixer group the source plays into: Effects (default) or Music.
   AudioGroup outputGroup = AudioGroup::Effects;
-  // Plays the clip when the source is first enabled.
+  // Plays the clip before the source's first frame (so settings made after AddComponent count)
+  // and again each time it is enabled after that.
   bool playOnAwake = false;
 
   // --- playback ---
@@ -52,6 +53,7 @@ class AudioSource : public Component {
   float time() const;
   void SetTime(float seconds);
 
+  void Start() override;
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
@@ -64,7 +66,7 @@ class AudioSource : public Component {
   bool loop_ = false;
   float volume_ = 1.0f;
   float pitch_ = 1.0f;
-  bool awakePlayed_ = false;
+  bool startedOnce_ = false;
   bool paused_ = false;
   float startTime_ = 0.0f;
   VoiceHandle voice_;

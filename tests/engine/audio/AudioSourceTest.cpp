@@ -190,18 +190,22 @@ TEST_F(AudioSourceTest, DisablingOrDestroyingTheSourceStopsIt) {
   EXPECT_EQ(test::Peak(audio.Render(64)), 0.0f);
 }
 
-TEST_F(AudioSourceTest, PlayOnAwakeStartsWhenFirstEnabled) {
-  auto* go = world.CreateGameObject("music");
-  go->SetActive(false);
-  auto* s = go->AddComponent<AudioSource>();
+TEST_F(AudioSourceTest, PlayOnAwakeStartsBeforeTheFirstFrameAndOnEachEnable) {
+  auto* s = world.CreateGameObject("music")->AddComponent<AudioSource>();
+  // Set after AddComponent, as game code does: still counts.
   s->SetClip(audio.Sound("Music"));
   s->SetLoop(true);
   s->outputGroup = AudioGroup::Music;
   s->playOnAwake = true;
   EXPECT_FALSE(s->isPlaying());
-  go->SetActive(true);
+  world.Tick(0.02f);
   EXPECT_TRUE(s->isPlaying());
   EXPECT_GT(test::Peak(audio.Render(48000)), 0.05f);
+  s->gameObject()->SetActive(false);
+  EXPECT_FALSE(s->isPlaying());
+  s->gameObject()->SetActive(true);
+  EXPECT_TRUE(s->isPlaying());
+  EXPECT_LT(s->time(), 0.1f) << "enabling again starts from the top";
 }
 
 TEST_F(AudioSourceTest, MisuseWarnsAndPlaysNothing) {
