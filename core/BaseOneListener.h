@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace cubby::core {
@@ -30,8 +31,10 @@ class BaseOneListener {
       return;
     }
     if (_count == 1) return;
+    // Copied first: callback may be the very slot that is emptied here (Add(*list.begin())).
+    TCallback moved = callback;
     *it = TCallback();
-    _list.push_back(callback);
+    _list.push_back(std::move(moved));
   }
 
   // Unsubscribes the callback equal to callback; nothing when none is subscribed.

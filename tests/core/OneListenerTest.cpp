@@ -127,6 +127,18 @@ TEST_F(OneListenerTest, ReAddOfTheOnlyLiveCallbackBesideEmptySlotsChangesNothing
   EXPECT_EQ(*list_.begin(), a.callback());
 }
 
+TEST_F(OneListenerTest, ReAddingAListedSlotItselfMovesItToTheEnd) {
+  Subscriber& a = Make("a");
+  Subscriber& b = Make("b");
+  list_.Add(a.callback());
+  list_.Add(b.callback());
+  list_.Add(*list_.begin());  // the argument is the slot that the move empties
+  list_.Invoke();
+  EXPECT_EQ(log_, (std::vector<std::string>{"b", "a"}));
+  EXPECT_EQ(list_.Count(), 2);
+  EXPECT_EQ(Slots(), 2);
+}
+
 TEST_F(OneListenerTest, RemovingWhatIsNotSubscribedChangesNothing) {
   Subscriber& a = Make("a");
   Subscriber& stranger = Make("stranger");
