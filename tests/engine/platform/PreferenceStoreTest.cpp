@@ -154,6 +154,8 @@ struct BadFileCase {
   std::string content;
   std::map<std::string, PreferenceStore::Value, std::less<>> kept;
 };
+// Test listings name a case by its name, not by its bytes.
+void PrintTo(const BadFileCase& c, std::ostream* os) { *os << c.name; }
 
 class PreferenceStoreBadFile : public ::testing::TestWithParam<BadFileCase> {};
 
