@@ -246,13 +246,17 @@ void AudioSystem::Mix(float* out, int frames) {
       v.group = c.group;
       v.paused = false;
       v.volume = 1.0f;
+      v.fade = -1;
       v.seconds.store(static_cast<float>(v.position / kSampleRate), std::memory_order_relaxed);
       continue;
     }
     if (!v.clip || v.generation != c.generation) continue;  // that sound has already ended
     switch (c.kind) {
       case AudioCommand::Kind::Stop:
-        EndVoice(v);
+        if (v.paused)
+          EndVoice(v);
+        else if (v.fade < 0)
+          v.fade = AudioSystem::kStopFadeFrames;
         break;
       case AudioCommand::Kind::Pause:
         v.paused = true;
@@ -289,6 +293,10 @@ void AudioSystem::Mix(float* out, int frames) {
     const double step = v.pitch;
     double pos = v.position;
     int f = 0;
+    if (gain <= 0.0f && v.fade >= 0) {
+      EndVoice(v);  // a silent voice has nothing to fade
+      continue;
+    }
     if (gain <= 0.0f) {
       // Silent: only the clock moves, so the sound still ends (or loops) on time.
       pos += step * frames;
@@ -318,8 +326,16 @@ void AudioSystem::Mix(float* out, int frames) {
         } else {
           l = r = data[i0] + (data[i1] - data[i0]) * t;
         }
-        out[2 * f] += l * gain;
-        out[2 * f + 1] += r * gain;
+        float g = gain;
+        if (v.fade >= 0) {
+          if (v.fade == 0) {
+            f = -1;
+            break;
+          }
+          g *= static_cast<float>(v.fade--) / AudioSystem::kStopFadeFrames;
+        }
+        out[2 * f] += l * g;
+        out[2 * f + 1] += r * g;
         pos += step;
       }
       if (f >= 0 && pos >= n && !v.loop) f = -1;

@@ -49,6 +49,8 @@ class AudioSystem {
   // Voices mixed at once; a Play beyond that warns and is not heard.
   static constexpr int kMaxVoices = 64;
   static constexpr int kSampleRate = 48000;
+  // A stopped voice fades out over this many frames (under 3 ms) rather than cut off with a click.
+  static constexpr int kStopFadeFrames = 128;
 
   explicit AudioSystem(World& world);
   ~AudioSystem();

@@ -56,6 +56,7 @@ struct AudioVoiceState {
   bool loop = false;
   bool paused = false;
   AudioGroup group = AudioGroup::Effects;
+  int fade = -1;  // frames left of a stopped voice's fade-out; -1 while not stopping
   // Reported: the generation that last ended on this slot, and the current time in seconds.
   std::atomic<uint32_t> endedGeneration{0};
   std::atomic<float> seconds{0.0f};

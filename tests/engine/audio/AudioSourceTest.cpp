@@ -55,6 +55,7 @@ TEST_F(AudioSourceTest, LevelIsClipTimesVolumeTimesGroupGains) {
     EXPECT_NEAR(Right(out, 10), c.expected, 1e-4f);
     EXPECT_TRUE(s->isPlaying()) << "a muted source still plays";
     s->Stop();
+    audio.Render(AudioSystem::kStopFadeFrames);
   }
 }
 
@@ -68,7 +69,7 @@ TEST_F(AudioSourceTest, ChangesWhilePlayingApplyFromTheNextBuffer) {
   EXPECT_EQ(Left(audio.Render(32), 0), 0.0f);
 }
 
-TEST_F(AudioSourceTest, StopSilencesAtOnceAndIsPlayingFollows) {
+TEST_F(AudioSourceTest, StopFadesOutWithinAFewMillisecondsAndIsPlayingFollowsAtOnce) {
   AudioSource* s = NewSource(Dc(0.5f, 48000));
   EXPECT_FALSE(s->isPlaying());
   s->Play();
@@ -76,8 +77,18 @@ TEST_F(AudioSourceTest, StopSilencesAtOnceAndIsPlayingFollows) {
   audio.Render(100);
   s->Stop();
   EXPECT_FALSE(s->isPlaying());
-  EXPECT_EQ(test::Peak(audio.Render(100)), 0.0f);
   EXPECT_EQ(audio.activeVoices(), 0);
+  auto out = audio.Render(400);
+  const int fade = AudioSystem::kStopFadeFrames;
+  EXPECT_FLOAT_EQ(Left(out, 0), 0.5f);
+  for (int i = 1; i < fade; ++i) ASSERT_LT(Left(out, i), Left(out, i - 1)) << i;
+  EXPECT_EQ(SoundingFrames(out), fade);
+  // A paused voice is already silent: stopping it ends it at once.
+  s->Play();
+  audio.Render(10);
+  s->Pause();
+  s->Stop();
+  EXPECT_EQ(test::Peak(audio.Render(400)), 0.0f);
 }
 
 TEST_F(AudioSourceTest, ClipPlaysOnceAndEndsOnItsLastSample) {
@@ -147,6 +158,7 @@ TEST_F(AudioSourceTest, OneShotsOverlapEndByThemselvesAndStopWithTheSource) {
   EXPECT_TRUE(s->isPlaying());
   s->Stop();
   EXPECT_FALSE(s->isPlaying());
+  audio.Render(AudioSystem::kStopFadeFrames);
   EXPECT_EQ(test::Peak(audio.Render(64)), 0.0f);
 }
 
@@ -187,6 +199,7 @@ TEST_F(AudioSourceTest, DisablingOrDestroyingTheSourceStopsIt) {
   a->SetEnabled(false);
   world.DestroyImmediate(b->gameObject());
   EXPECT_FALSE(a->isPlaying());
+  audio.Render(AudioSystem::kStopFadeFrames);
   EXPECT_EQ(test::Peak(audio.Render(64)), 0.0f);
 }
 
