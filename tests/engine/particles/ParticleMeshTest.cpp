@@ -48,5 +48,28 @@ TEST(ParticleMesh, FourCornersAParticleBillboardOrFlat) {
   EXPECT_NEAR(Vec3::Distance(flat.vertices()[0], flat.vertices()[1]), 0.5f, 1e-5f);
 }
 
+// A print emitted with rotation (90, 0, 360 - heading) lies flat with its top edge pointing along
+// the heading, so a trail of prints points the way its walker went.
+TEST(ParticleMesh, FlatQuadTurnedByHeadingPointsThatWay) {
+  World world;
+  auto* go = world.CreateGameObject("prints");
+  auto* ps = go->AddComponent<ParticleSystem>();
+  auto* r = go->AddComponent<ParticleSystemRenderer>();
+  r->renderMode = ParticleRenderMode::Flat;
+  for (float heading : {0.0f, 90.0f, 180.0f, 225.0f, 300.0f}) {
+    ps->Clear();
+    EmitParams e;
+    e.position = Vec3{};
+    e.startSize = 1.0f;
+    e.rotation3D = Vec3{90, 0, 360 - heading};
+    ps->Emit(e);
+    const Mesh& m = r->BuildMesh();
+    // Corner 0 is the quad's (-0.5, -0.5) and corner 3 its (-0.5, 0.5): the left edge, upwards.
+    Vec3 up = m.vertices()[3] - m.vertices()[0];
+    EXPECT_NEAR(up.y, 0.0f, 1e-5f) << heading;
+    EXPECT_NEAR(Vec3::Distance(up, DirectionOfHeading(heading)), 0.0f, 1e-4f) << heading;
+  }
+}
+
 }  // namespace
 }  // namespace cubby
