@@ -15,6 +15,7 @@
 #include "engine/render/RenderCamera.h"
 #include "engine/render/RenderSystem.h"
 #include "game/level/LevelCheck.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/input/Input.h"
 #include "engine/scene/World.h"
 #include "engine/ui/EventSystem.h"
@@ -105,6 +106,11 @@ class Runner {
     EventLog::SetClock([world] { return static_cast<double>(world->time().unscaledTime); },
                        [world] { return world->time().frameCount; });
     lifecycle_ = &world_->Service<AppLifecycle>();
+    // Sound: silent when headless or when no output device opens (not an error). The game's
+    // sounds are made up front in a windowed run; headless runs make them when first played.
+    AudioSystem& audio = AudioSystem::Of(*world_);
+    if (audio.Open(options_.headless || !Settings::GetBool("audio.enabled", true)))
+      audio.PrepareSounds();
     // The frame's window and script events reach the input system at the start of the frame.
     Input& input = world_->Service<Input>();
     world_->AddPhaseHook(Phase::Input, [this, &input] { input.Feed(frameEvents_); });
@@ -173,6 +179,10 @@ class Runner {
         if (frames == 0) dt = 1.0f / 60.0f;
       }
       last = now;
+      if (lifecycle_->paused() != audioPaused_) {
+        audioPaused_ = lifecycle_->paused();
+        AudioSystem::Of(*world_).SetPaused(audioPaused_);
+      }
       if (lifecycle_->paused()) {
         // A paused app simulates nothing; in real time it also stops spinning.
         if (!options_.fixedDt) std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -270,6 +280,7 @@ class Runner {
   // Presses and releases the centre of the named UI element; false when it is not shown.
   std::function<bool(const std::string&)> tap_;
   AppLifecycle* lifecycle_ = nullptr;
+  bool audioPaused_ = false;
   std::string quitReason_;
   int exitCode_ = 0;
 };

@@ -2,11 +2,15 @@
 #include "app/ShowcaseScene.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/CharacterPoseTarget.h"
 #include "engine/log/Log.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshCache.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/particles/ParticleSystemRenderer.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Settings.h"
 #include "engine/render/Camera.h"
@@ -101,8 +105,31 @@ void DressMarkers(GameObject& level) {
   }
 }
 
-// The UI layer: the level title, a button that counts its presses, and the floating joystick.
-void BuildShowcaseUi(World& world, int level) {
+// A burst of confetti over the start centre, fired by the button.
+ParticleSystem* MakeConfetti(World& world, Vec3 at) {
+  GameObject* go = world.CreateGameObject("Confetti");
+  go->transform()->SetPosition(at + Vec3{0, 1.5f, 0});
+  auto* ps = go->AddComponent<ParticleSystem>();
+  ps->looping = false;
+  ps->duration = 1.0f;
+  ps->rateOverTime = 0.0f;
+  ps->startLifetime = {1.0f, 1.6f};
+  ps->startSpeed = {4.0f, 7.0f};
+  ps->startSize = {0.25f, 0.45f};
+  ps->gravityModifier = 1.0f;
+  ps->shape = ParticleShape::Cone;
+  ps->coneAngle = 35.0f;
+  ps->shapeRadius = 0.3f;
+  ps->startColor = ColorRange(Color::Hex(0xFF5A7A), Color::Hex(0x5AC8FF));
+  ps->simulationSpace = ParticleSimulationSpace::World;
+  auto* r = go->AddComponent<ParticleSystemRenderer>();
+  r->SetSharedMaterial(ParticleSystemRenderer::DefaultMaterial());
+  return ps;
+}
+
+// The UI layer: the level title, a button that counts its presses (with a coin sound and a
+// confetti burst), and the floating joystick.
+void BuildShowcaseUi(World& world, int level, Vec3 centre) {
   GameObject* canvasObject = world.CreateGameObject("Canvas");
   canvasObject->SetLayer(Layer::UI);
   canvasObject->AddComponent<Canvas>();
@@ -157,9 +184,15 @@ void BuildShowcaseUi(World& world, int level) {
   auto showPresses = [labelText, presses] { labelText->SetText("发现 " + std::to_string(*presses)); };
   showPresses();
   Ref<Text> labelRef(labelText);
-  playButton->onClick.AddListener([presses, labelRef] {
+  auto* sfx = button->gameObject()->AddComponent<AudioSource>();
+  Ref<AudioSource> sfxRef(sfx);
+  Ref<ParticleSystem> confetti(MakeConfetti(world, centre));
+  World* w = &world;
+  playButton->onClick.AddListener([presses, labelRef, sfxRef, confetti, w] {
     ++*presses;
     if (Text* t = labelRef.Get()) t->SetText("发现 " + std::to_string(*presses));
+    if (AudioSource* a = sfxRef.Get()) a->PlayOneShot(AudioSystem::Of(*w).Sound("Coin"), 1.0f);
+    if (ParticleSystem* p = confetti.Get()) p->Emit(40);
     EventLog::Emit("button", Json{{"name", "PlayButton"}, {"presses", *presses}});
   });
 }
@@ -217,7 +250,15 @@ void BuildShowcase(World& world, int level) {
   camObject->transform()->SetLocalPosition(points->GetPosition(-1) -
                                            pitch * Vec3::Forward() * kCameraStartDistance);
 
-  BuildShowcaseUi(world, level);
+  // Background music on the music group.
+  auto* music = camObject->AddComponent<AudioSource>();
+  music->outputGroup = AudioGroup::Music;
+  music->SetClip(AudioSystem::Of(world).Sound("Music"));
+  music->SetLoop(true);
+  music->SetVolume(0.6f);
+  music->playOnAwake = true;
+
+  BuildShowcaseUi(world, level, points->GetPosition(-1));
 }
 
 }  // namespace cubby::app
