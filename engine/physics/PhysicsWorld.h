@@ -3,9 +3,10 @@
 // the layer collision matrix. Used by the physics components and the character mover; nothing
 // here knows about scene objects.
 //
-// Static colliders (body 0) are level geometry. Static boxes that have never moved are merged,
-// per layer, into one triangle-mesh tree that rays are tested against (much faster than one
-// shape per wall); moving such a box later takes it out of the merged mesh.
+// Static colliders (body 0) are level geometry. Static boxes that have never moved are kept in a
+// uniform x/z grid of our own, so that rays and capsule sweeps test only the boxes near them;
+// moving such a box later takes it out of the grid for good. Rays, sweeps and push-outs use
+// exact tests of our own; Bullet answers the pairs those do not cover and the trigger step.
 #pragma once
 
 #include <memory>
@@ -21,8 +22,13 @@ struct WorldState;
 }
 
 struct PhysicsSettings {
-  // Merge never-moved static boxes into per-layer triangle meshes for ray and segment casts.
-  bool mergeStaticBoxes = true;
+  // Keep never-moved static boxes in the static grid. Off, they are tried one by one like the
+  // moving colliders (same answers, slower on a level with many boxes).
+  bool gridStaticBoxes = true;
+  // Answer rays, segments, capsule sweeps and push-outs with Bullet's general world queries
+  // instead of our own exact tests: slower, kept as the reference that tests and benchmarks
+  // compare the exact tests against.
+  bool bulletQueries = false;
 };
 
 class PhysicsWorld {
@@ -121,8 +127,8 @@ class PhysicsWorld {
   Vec3 ComputePenetration(Vec3 centre, float radius, float height, LayerMask mask, ColliderId self,
                           int iterations = 4) const;
 
-  // Number of per-layer merged meshes currently built (tests and benches).
-  int MergedMeshCount() const;
+  // Number of static boxes currently in the static grid (tests and benches).
+  int StaticGridBoxCount() const;
 
  private:
   std::unique_ptr<physics_detail::WorldState> impl_;

@@ -1,13 +1,18 @@
-// Private detail of PhysicsWorld: the Bullet objects behind each collider and merged mesh, and
-// the conversions between our math types and Bullet's. Included only from engine/physics.
+// Private detail of PhysicsWorld: the collider records with their world-space shapes, the
+// static grid and the list of the other colliders that our own queries walk, the Bullet objects
+// kept for trigger pairs and the Bullet reference queries, and conversions between our math
+// types and Bullet's. Included only from engine/physics.
 #pragma once
 
+#include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
 #include <btBulletCollisionCommon.h>
 
 #include <memory>
 #include <vector>
 
+#include "engine/physics/Intersect.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/StaticBoxGrid.h"
 
 namespace cubby::physics_detail {
 
@@ -16,7 +21,10 @@ inline Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline btQuaternion ToBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
 
 // What a btCollisionObject stands for, kept in its user index 2.
-enum Role : int { kColliderObject = 0, kMergedMesh = 1, kQueryObject = 2 };
+enum Role : int { kColliderObject = 0, kQueryObject = 2 };
+
+// Contacts closer than this count as touching for overlaps and triggers.
+inline constexpr float kTouchTolerance = 1e-4f;
 
 // The world-space shape of a collider, derived from its description and pose.
 struct WorldShape {
@@ -34,28 +42,26 @@ struct ColliderRecord {
   ColliderDesc desc;
   Pose pose;
   WorldShape world;
+  // Derived from world for our own tests: bounds, the box, the capsule's cap centres (both the
+  // centre for a sphere), and whether an upright capsule's sweep against it has an exact test.
+  Vec3 lo{}, hi{};
+  OrientedBox box;
+  Vec3 segA{}, segB{};
+  int verticalAxis = -1;  // box: the axis pointing up or down
+  bool upright = false;   // sphere, or capsule whose axis is vertical
   uint32_t generation = 1;
   bool alive = false;
   bool enabled = true;
   bool moving = false;     // a mover's own shape
-  bool everMoved = false;  // a static box moved after it was added is never merged
-  int mergedMesh = -1;     // which merged mesh holds it, -1 when none
+  bool everMoved = false;  // a static box moved after it was added stays out of the grid
+  bool inGrid = false;
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btCollisionObject> object;
 
   bool HasMotion() const { return desc.body != 0 || moving; }
-  bool Mergeable() const {
+  bool GridEligible() const {
     return alive && enabled && desc.shape == ShapeKind::Box && !HasMotion() && !everMoved;
   }
-};
-
-struct MergedMesh {
-  int layer = 0;
-  bool trigger = false;
-  std::unique_ptr<btTriangleMesh> triangles;
-  std::unique_ptr<btBvhTriangleMeshShape> shape;
-  std::unique_ptr<btCollisionObject> object;
-  std::vector<uint32_t> owners;  // collider index of each triangle
 };
 
 // Computes the world shape of desc at pose, clamping bad sizes.
@@ -64,5 +70,63 @@ WorldShape ComputeWorldShape(const ColliderDesc& desc, const Pose& pose);
 std::unique_ptr<btCollisionShape> MakeShape(const WorldShape& shape);
 // Whether p lies inside (or on) the shape.
 bool Contains(const WorldShape& shape, Vec3 p);
+
+struct WorldState {
+  explicit WorldState(PhysicsSettings s);
+  ~WorldState();
+
+  PhysicsSettings settings;
+  btDefaultCollisionConfiguration config;
+  btNullPairCache nullPairs;
+  std::unique_ptr<btDbvtBroadphase> broadphase;
+  std::unique_ptr<btCollisionDispatcher> dispatcher;
+  std::unique_ptr<btCollisionWorld> world;
+
+  std::vector<ColliderRecord> records;
+  std::vector<uint32_t> freeSlots;
+  StaticBoxGrid grid;
+  // Every alive, enabled collider that is not in the grid, by slot index.
+  std::vector<uint32_t> loose;
+  bool gridDirty = false;
+  bool looseDirty = false;
+
+  std::vector<std::pair<ColliderId, ColliderId>> pairs;  // sorted
+  std::vector<std::pair<ColliderId, ColliderId>> scratchPairs;
+  std::vector<TriggerEvent> events;
+
+  ColliderRecord* Find(ColliderId id) {
+    if (id.index >= records.size()) return nullptr;
+    ColliderRecord& r = records[id.index];
+    return r.alive && r.generation == id.generation ? &r : nullptr;
+  }
+  const ColliderRecord* Find(ColliderId id) const {
+    return const_cast<WorldState*>(this)->Find(id);
+  }
+  ColliderId IdOf(uint32_t index) const { return {index, records[index].generation}; }
+
+  const ColliderRecord* RecordOf(const btCollisionObject* obj) const {
+    if (obj->getUserIndex2() != kColliderObject) return nullptr;
+    int i = obj->getUserIndex();
+    if (i < 0 || static_cast<size_t>(i) >= records.size()) return nullptr;
+    const ColliderRecord& r = records[static_cast<size_t>(i)];
+    return r.alive ? &r : nullptr;
+  }
+
+  bool HitsTriggers(TriggerQuery q, bool global) const {
+    return q == TriggerQuery::Collide || (q == TriggerQuery::UseGlobal && global);
+  }
+
+  // Rebuilds the derived shape and the Bullet object's state after the description or pose
+  // changed.
+  void Refresh(ColliderRecord& r, bool forceShape);
+  void DropPairsOf(uint32_t index);
+  // Brings the grid and the loose list up to date; queries call it first.
+  void EnsureLayout() {
+    if (gridDirty) RebuildGrid();
+    if (looseDirty) RebuildLoose();
+  }
+  void RebuildGrid();
+  void RebuildLoose();
+};
 
 }  // namespace cubby::physics_detail

@@ -1,5 +1,5 @@
 // The capsule character mover: standing, sliding, doorways, no tunnelling at game speeds, the
-// layer matrix, push-out, steps and slopes.
+// layer matrix, push-out, steps and slopes, on each query path.
 #include <gtest/gtest.h>
 
 #include "PhysicsFixture.h"
@@ -12,6 +12,9 @@ using test::AddBox;
 using test::AddFloor;
 
 constexpr float kDt = 1.0f / 30.0f;
+
+// Every case runs on each query path (see test::kQueryPaths).
+class CharacterMoverTest : public ::testing::TestWithParam<PhysicsSettings> {};
 
 // A hider-sized mover: centre (0, 0.4, 0), radius 0.25, height 0.8, so its feet are at position.
 void MakeHider(CharacterMover& m, Vec3 at) {
@@ -26,8 +29,8 @@ void Walk(CharacterMover& m, Vec3 velocity, float seconds, float dt = kDt) {
   for (float t = 0; t < seconds; t += dt) m.SimpleMove(velocity, dt);
 }
 
-TEST(CharacterMoverTest, FallsOntoTheFloorAndStands) {
-  PhysicsWorld w;
+TEST_P(CharacterMoverTest, FallsOntoTheFloorAndStands) {
+  PhysicsWorld w(GetParam());
   AddFloor(w);
   CharacterMover m(w, Layer::Player);
   MakeHider(m, {0, 2, 0});
@@ -45,8 +48,8 @@ TEST(CharacterMoverTest, FallsOntoTheFloorAndStands) {
   EXPECT_NEAR(m.velocity().x, 3.0f, 0.01f);
 }
 
-TEST(CharacterMoverTest, WalksOffALedgeAndFalls) {
-  PhysicsWorld w;
+TEST_P(CharacterMoverTest, WalksOffALedgeAndFalls) {
+  PhysicsWorld w(GetParam());
   AddBox(w, {0, -0.5f, 0}, {2, 1, 2}, Layer::Default);
   CharacterMover m(w, Layer::Player);
   MakeHider(m, {0, 0.01f, 0});
@@ -57,8 +60,8 @@ TEST(CharacterMoverTest, WalksOffALedgeAndFalls) {
   EXPECT_LT(m.position().y, -1.0f);
 }
 
-TEST(CharacterMoverTest, SlidesAlongAWallInsteadOfStopping) {
-  PhysicsWorld w;
+TEST_P(CharacterMoverTest, SlidesAlongAWallInsteadOfStopping) {
+  PhysicsWorld w(GetParam());
   AddFloor(w);
   AddBox(w, {0, 1, 1.1f}, {20, 2, 0.2f}, Layer::Wall);  // face at z = 1
   CharacterMover m(w, Layer::Player);
@@ -71,8 +74,8 @@ TEST(CharacterMoverTest, SlidesAlongAWallInsteadOfStopping) {
   EXPECT_TRUE(m.isGrounded());
 }
 
-TEST(CharacterMoverTest, StopsInACorner) {
-  PhysicsWorld w;
+TEST_P(CharacterMoverTest, StopsInACorner) {
+  PhysicsWorld w(GetParam());
   AddFloor(w);
   AddBox(w, {0, 1, 1.1f}, {20, 2, 0.2f}, Layer::Wall);
   AddBox(w, {1.1f, 1, 0}, {0.2f, 2, 20}, Layer::Wall);
@@ -89,7 +92,7 @@ void AddDoorway(PhysicsWorld& w, float gap) {
   AddBox(w, {gap / 2 + 5, 1, 3}, {10, 2, 0.2f}, Layer::Wall);
 }
 
-TEST(CharacterMoverTest, DoorwaysWideEnoughLetItThrough) {
+TEST_P(CharacterMoverTest, DoorwaysWideEnoughLetItThrough) {
   struct Case {
     const char* name;
     float gap;
@@ -106,7 +109,7 @@ TEST(CharacterMoverTest, DoorwaysWideEnoughLetItThrough) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PhysicsWorld w;
+    PhysicsWorld w(GetParam());
     AddFloor(w);
     AddDoorway(w, c.gap);
     CharacterMover m(w, Layer::Player);
@@ -120,7 +123,7 @@ TEST(CharacterMoverTest, DoorwaysWideEnoughLetItThrough) {
   }
 }
 
-TEST(CharacterMoverTest, NeverTunnelsThroughAThinWallAtGameSpeeds) {
+TEST_P(CharacterMoverTest, NeverTunnelsThroughAThinWallAtGameSpeeds) {
   struct Case {
     const char* name;
     float speed, dt, thickness;
@@ -135,7 +138,7 @@ TEST(CharacterMoverTest, NeverTunnelsThroughAThinWallAtGameSpeeds) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PhysicsWorld w;
+    PhysicsWorld w(GetParam());
     AddFloor(w);
     AddBox(w, {0, 1, 5}, {40, 2, c.thickness}, Layer::Wall);
     CharacterMover m(w, Layer::Player);
@@ -146,8 +149,8 @@ TEST(CharacterMoverTest, NeverTunnelsThroughAThinWallAtGameSpeeds) {
   }
 }
 
-TEST(CharacterMoverTest, WalksThroughWallsWhileTheMatrixSaysSo) {
-  PhysicsWorld w;
+TEST_P(CharacterMoverTest, WalksThroughWallsWhileTheMatrixSaysSo) {
+  PhysicsWorld w(GetParam());
   AddFloor(w);
   AddBox(w, {0, 1, 3}, {20, 2, 0.2f}, Layer::Wall);
   AddBox(w, {0, 1, 6}, {20, 2, 0.2f}, Layer::Door);
@@ -169,8 +172,8 @@ TEST(CharacterMoverTest, WalksThroughWallsWhileTheMatrixSaysSo) {
   EXPECT_LT(player.position().z, 3.0f - 0.35f + 1e-3f) << "blocked again once switched back";
 }
 
-TEST(CharacterMoverTest, StartingInsideAWallPushesOut) {
-  PhysicsWorld w;
+TEST_P(CharacterMoverTest, StartingInsideAWallPushesOut) {
+  PhysicsWorld w(GetParam());
   AddFloor(w);
   AddBox(w, {0, 1, 1}, {20, 2, 0.4f}, Layer::Wall);  // faces at z = 0.8 and 1.2
   CharacterMover m(w, Layer::Player);
@@ -181,14 +184,14 @@ TEST(CharacterMoverTest, StartingInsideAWallPushesOut) {
   EXPECT_GT(m.position().x, 0.9f) << "it can move on once outside";
 }
 
-TEST(CharacterMoverTest, StepsUpLowLedgesButNotHighOnes) {
+TEST_P(CharacterMoverTest, StepsUpLowLedgesButNotHighOnes) {
   struct Case {
     float ledge;
     bool climbs;
   };
   for (Case c : {Case{0.2f, true}, Case{0.5f, false}}) {
     SCOPED_TRACE(c.ledge);
-    PhysicsWorld w;
+    PhysicsWorld w(GetParam());
     AddFloor(w);
     AddBox(w, {0, c.ledge / 2, 3}, {4, c.ledge, 2}, Layer::Default);
     CharacterMover m(w, Layer::Player);
@@ -203,14 +206,14 @@ TEST(CharacterMoverTest, StepsUpLowLedgesButNotHighOnes) {
   }
 }
 
-TEST(CharacterMoverTest, ClimbsWalkableSlopesOnly) {
+TEST_P(CharacterMoverTest, ClimbsWalkableSlopesOnly) {
   struct Case {
     float degrees;
     bool climbs;
   };
   for (Case c : {Case{30, true}, Case{75, false}}) {
     SCOPED_TRACE(c.degrees);
-    PhysicsWorld w;
+    PhysicsWorld w(GetParam());
     AddFloor(w);
     // A ramp rising towards +z, its lower edge near z = 2.
     float len = 6;
@@ -227,8 +230,8 @@ TEST(CharacterMoverTest, ClimbsWalkableSlopesOnly) {
   }
 }
 
-TEST(CharacterMoverTest, BadInputIsRefusedWithoutMoving) {
-  PhysicsWorld w;
+TEST_P(CharacterMoverTest, BadInputIsRefusedWithoutMoving) {
+  PhysicsWorld w(GetParam());
   AddFloor(w);
   CharacterMover m(w, Layer::Player);
   MakeHider(m, {0, 0, 0});
@@ -243,8 +246,8 @@ TEST(CharacterMoverTest, BadInputIsRefusedWithoutMoving) {
   EXPECT_GE(m.height(), 2 * m.radius());
 }
 
-TEST(CharacterMoverTest, ItsCapsuleIsACollider) {
-  PhysicsWorld w;
+TEST_P(CharacterMoverTest, ItsCapsuleIsACollider) {
+  PhysicsWorld w(GetParam());
   CharacterMover m(w, Layer::AI, /*body=*/5);
   MakeHider(m, {1, 0, 1});
   ColliderHit hit;
@@ -254,6 +257,9 @@ TEST(CharacterMoverTest, ItsCapsuleIsACollider) {
   m.SetEnabled(false);
   EXPECT_FALSE(w.Raycast({1, 0.4f, -2}, {0, 0, 1}, 10, &hit, Layers::MaskOf(Layer::AI)));
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, CharacterMoverTest, ::testing::ValuesIn(test::kQueryPaths),
+                         test::QueryPathName);
 
 }  // namespace
 }  // namespace cubby

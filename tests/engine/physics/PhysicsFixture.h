@@ -1,9 +1,25 @@
 // Small level pieces shared by the physics tests: boxes on named layers placed by centre and size.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <string>
+
 #include "engine/physics/PhysicsWorld.h"
 
 namespace cubby::test {
+
+// The three ways a world answers rays, sweeps and push-outs; tests run on each and expect the
+// same answers.
+inline const PhysicsSettings kQueryPaths[] = {
+    {.gridStaticBoxes = true, .bulletQueries = false},
+    {.gridStaticBoxes = false, .bulletQueries = false},
+    {.gridStaticBoxes = false, .bulletQueries = true},
+};
+inline std::string QueryPathName(const ::testing::TestParamInfo<PhysicsSettings>& info) {
+  if (info.param.bulletQueries) return "Bullet";
+  return info.param.gridStaticBoxes ? "Grid" : "OneByOne";
+}
 
 inline ColliderId AddBox(PhysicsWorld& w, Vec3 center, Vec3 size, int layer, bool trigger = false,
                          BodyId body = 0, Quat rotation = {}) {

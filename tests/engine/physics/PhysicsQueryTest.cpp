@@ -1,5 +1,5 @@
-// Ray, segment and overlap queries against walls, doors and triggers, with the static boxes
-// merged into meshes and kept separate (both must answer alike).
+// Ray, segment and overlap queries against walls, doors and triggers, answered three ways that
+// must agree: static boxes in the grid, every collider tried one by one, and Bullet's queries.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -16,9 +16,9 @@ const LayerMask kWallsAndDoors = Layers::MaskOf(Layer::Wall) | Layers::MaskOf(La
 
 // A wall across +z at z = 5 (front face at 4.9), a door across +x at x = 3 (front face at
 // 2.9) and a trigger slab across +z at z = 2 (front face at 1.9).
-class QueryTest : public ::testing::TestWithParam<bool> {
+class QueryTest : public ::testing::TestWithParam<PhysicsSettings> {
  protected:
-  QueryTest() : world(PhysicsSettings{GetParam()}) {
+  QueryTest() : world(GetParam()) {
     wall = AddBox(world, {0, 1, 5}, {6, 2, 0.2f}, Layer::Wall);
     door = AddBox(world, {3, 1, 0}, {0.2f, 2, 1}, Layer::Door);
     trigger = AddBox(world, {0, 1, 2}, {2, 2, 0.2f}, Layer::Default, true);
@@ -280,17 +280,17 @@ TEST_P(QueryTest, OverlapsFindSpheresAndCapsules) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(MergedAndSeparate, QueryTest, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "Merged" : "Separate"; });
+INSTANTIATE_TEST_SUITE_P(Paths, QueryTest, ::testing::ValuesIn(test::kQueryPaths),
+                         test::QueryPathName);
 
-TEST(QueryMergeTest, StaticBoxesShareOneMeshPerLayerAndMovedOnesLeaveIt) {
+TEST(QueryGridTest, StaticBoxesGoInTheGridAndMovedOnesLeaveIt) {
   PhysicsWorld world;
   for (int i = 0; i < 5; ++i) AddBox(world, {float(i) * 2, 1, 5}, {1, 2, 0.2f}, Layer::Wall);
   ColliderId door = AddBox(world, {0, 1, -5}, {1, 2, 0.2f}, Layer::Door);
-  AddBox(world, {0, 1, 9}, {1, 1, 1}, Layer::Wall, false, /*body=*/3);  // moving: not merged
-  EXPECT_EQ(world.MergedMeshCount(), 2);
+  AddBox(world, {0, 1, 9}, {1, 1, 1}, Layer::Wall, false, /*body=*/3);  // on a body: not static
+  EXPECT_EQ(world.StaticGridBoxCount(), 6);
   world.SetPose(door, Pose{{0, 1, -6}, {}, {1, 1, 1}});
-  EXPECT_EQ(world.MergedMeshCount(), 1);
+  EXPECT_EQ(world.StaticGridBoxCount(), 5);
   ColliderHit hit;
   ASSERT_TRUE(world.Raycast({0, 1, 0}, {0, 0, -1}, 10, &hit));
   EXPECT_EQ(hit.collider, door);

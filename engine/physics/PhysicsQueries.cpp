@@ -1,0 +1,544 @@
+// PhysicsWorld's queries. Rays, segments, capsule sweeps and push-outs run our own exact tests
+// over the static grid and the loose colliders (Bullet only for the pairs we have no exact test
+// for: a tilted box or capsule against the mover's upright capsule); with bulletQueries set they
+// run Bullet's world queries instead, the reference the tests compare against. Overlaps use our
+// exact tests with Bullet's narrow phase for box against capsule.
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/PhysicsWorld_internal.h"
+
+namespace cubby {
+
+using namespace physics_detail;
+
+namespace {
+
+constexpr float kMinExtent = 1e-4f;
+// A sweep ignores a surface whose normal does not face the motion by more than this (cosine),
+// so that a capsule resting against a wall can slide along or off it.
+constexpr float kFacingEpsilon = 1e-3f;
+
+Vec3 Abs(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+Vec3 Min(Vec3 a, Vec3 b) { return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)}; }
+Vec3 Max(Vec3 a, Vec3 b) { return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}; }
+
+bool Overlaps(const ColliderRecord& r, Vec3 lo, Vec3 hi) {
+  return r.lo.x <= hi.x && r.hi.x >= lo.x && r.lo.y <= hi.y && r.hi.y >= lo.y && r.lo.z <= hi.z &&
+         r.hi.z >= lo.z;
+}
+
+bool OnMask(LayerMask mask, int layer) { return (mask >> layer & 1u) != 0; }
+
+// The box an upright capsule's centre must stay out of: box grown up and down by the capsule's
+// half segment along its vertical axis (the capsule's radius is left to the rounded-box test).
+OrientedBox Heightened(const OrientedBox& box, int verticalAxis, float halfSegment) {
+  OrientedBox b = box;
+  b.extent[verticalAxis] += halfSegment;
+  return b;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Rays
+
+namespace {
+
+// The Bullet reference: every collider is its own shape in Bullet's world.
+struct RayCallback : btCollisionWorld::RayResultCallback {
+  const WorldState* impl = nullptr;
+  LayerMask mask = kAllLayers;
+  bool triggers = true;
+  Vec3 origin{};
+  int hitIndex = -1;
+  btVector3 normal{0, 0, 0};
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const ColliderRecord* r = impl->RecordOf(obj);
+    if (!r || !r->enabled || !OnMask(mask, r->desc.layer)) return false;
+    return triggers || !r->desc.isTrigger;
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    const btCollisionObject* obj = r.m_collisionObject;
+    int index = obj->getUserIndex();
+    // A shape containing the origin is not hit.
+    if (Contains(impl->records[static_cast<size_t>(index)].world, origin))
+      return m_closestHitFraction;
+    m_closestHitFraction = r.m_hitFraction;
+    m_collisionObject = obj;
+    hitIndex = index;
+    normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                : obj->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    return r.m_hitFraction;
+  }
+};
+
+struct RayAnswer {
+  int index = -1;
+  float distance = 0.0f;
+  Vec3 normal{};
+};
+
+RayAnswer BulletRaycast(const WorldState& impl, Vec3 origin, Vec3 dir, float length, LayerMask mask,
+                        bool triggers) {
+  RayCallback cb;
+  cb.impl = &impl;
+  cb.mask = mask;
+  cb.triggers = triggers;
+  cb.origin = origin;
+  cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+  impl.world->rayTest(ToBt(origin), ToBt(origin + dir * length), cb);
+  RayAnswer a;
+  if (cb.hitIndex < 0) return a;
+  a.index = cb.hitIndex;
+  a.distance = cb.m_closestHitFraction * length;
+  a.normal = FromBt(cb.normal).Normalized();
+  return a;
+}
+
+RayAnswer OwnRaycast(const WorldState& impl, Vec3 origin, Vec3 dir, float length, LayerMask mask,
+                     bool triggers) {
+  RayAnswer a;
+  float best = length;
+  StaticBoxGrid::RayHit gh;
+  if (impl.grid.Raycast(origin, dir, length, mask, triggers, &gh)) {
+    a.index = static_cast<int>(gh.owner);
+    a.distance = best = gh.t;
+    a.normal = gh.normal;
+  }
+  for (uint32_t i : impl.loose) {
+    const ColliderRecord& r = impl.records[i];
+    if (!OnMask(mask, r.desc.layer) || (!triggers && r.desc.isTrigger)) continue;
+    ContactResult c;
+    Contact k;
+    switch (r.world.kind) {
+      case ShapeKind::Box:
+        k = MovingPointBox(r.box, origin, dir, best, &c);
+        break;
+      case ShapeKind::Sphere:
+        k = MovingPointSphere(r.world.center, r.world.radius, origin, dir, best, &c);
+        break;
+      default:
+        k = MovingPointCapsule(r.segA, r.segB, r.world.radius, origin, dir, best, &c);
+        break;
+    }
+    if (k != Contact::Hit || (a.index >= 0 && c.t >= best)) continue;
+    a.index = static_cast<int>(i);
+    a.distance = best = c.t;
+    a.normal = c.normal;
+  }
+  return a;
+}
+
+}  // namespace
+
+bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, ColliderHit* hit,
+                           LayerMask mask, TriggerQuery triggers) const {
+  Vec3 dir = direction.Normalized();
+  if (dir == Vec3{} || !(maxDistance >= 0.0f)) return false;
+  const bool hitTriggers = impl_->HitsTriggers(triggers, queriesHitTriggers);
+  RayAnswer a;
+  if (impl_->settings.bulletQueries) {
+    // Bullet needs a finite segment; a long one stands in for an unlimited ray.
+    float length = std::isfinite(maxDistance) ? maxDistance : 1.0e6f;
+    a = BulletRaycast(*impl_, origin, dir, length, mask, hitTriggers);
+  } else {
+    impl_->EnsureLayout();
+    a = OwnRaycast(*impl_, origin, dir, maxDistance, mask, hitTriggers);
+  }
+  if (a.index < 0) return false;
+  if (hit) {
+    const ColliderRecord& r = impl_->records[static_cast<size_t>(a.index)];
+    hit->distance = a.distance;
+    hit->point = origin + dir * a.distance;
+    Vec3 n = a.normal;
+    if (Vec3::Dot(n, dir) > 0) n = -n;
+    hit->normal = n;
+    hit->collider = impl_->IdOf(static_cast<uint32_t>(a.index));
+    hit->user = r.desc.user;
+  }
+  return true;
+}
+
+bool PhysicsWorld::Linecast(Vec3 start, Vec3 end, ColliderHit* hit, LayerMask mask,
+                            TriggerQuery triggers) const {
+  Vec3 d = end - start;
+  float len = d.Length();
+  if (len <= kNormaliseEpsilon) return false;
+  return Raycast(start, d / len, len, hit, mask, triggers);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Overlaps
+
+namespace {
+
+// Exact overlap tests for the common query/collider pairs; the rest go to Bullet's narrow phase.
+
+bool SegmentNear(Vec3 a, Vec3 b, Vec3 p, float r) {
+  Vec3 ab = b - a;
+  float len2 = ab.SqrLength();
+  float t = len2 > 0 ? Clamp(Vec3::Dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+  return (a + ab * t - p).SqrLength() <= r * r;
+}
+
+Vec3 CapsuleAxis(const WorldShape& s) {
+  Vec3 local = s.axis == 0 ? Vec3{s.halfSegment, 0, 0}
+                           : (s.axis == 1 ? Vec3{0, s.halfSegment, 0} : Vec3{0, 0, s.halfSegment});
+  return s.rotation * local;
+}
+
+bool SphereTouches(Vec3 c, float r, const WorldShape& s) {
+  switch (s.kind) {
+    case ShapeKind::Sphere:
+      return (c - s.center).SqrLength() <= (r + s.radius) * (r + s.radius);
+    case ShapeKind::Capsule: {
+      Vec3 axis = CapsuleAxis(s);
+      return SegmentNear(s.center - axis, s.center + axis, c, r + s.radius);
+    }
+    case ShapeKind::Box: {
+      Vec3 local = s.rotation.Inverse() * (c - s.center);
+      Vec3 q{Clamp(local.x, -s.halfExtents.x, s.halfExtents.x),
+             Clamp(local.y, -s.halfExtents.y, s.halfExtents.y),
+             Clamp(local.z, -s.halfExtents.z, s.halfExtents.z)};
+      return (local - q).SqrLength() <= r * r;
+    }
+  }
+  return false;
+}
+
+// Separating-axis test of two oriented boxes (the 15 axes).
+bool BoxesTouch(Vec3 ca, Quat ra, Vec3 ha, Vec3 cb, Quat rb, Vec3 hb) {
+  Vec3 A[3] = {ra * Vec3::Right(), ra * Vec3::Up(), ra * Vec3::Forward()};
+  Vec3 B[3] = {rb * Vec3::Right(), rb * Vec3::Up(), rb * Vec3::Forward()};
+  float ea[3] = {ha.x, ha.y, ha.z}, eb[3] = {hb.x, hb.y, hb.z};
+  Vec3 d = cb - ca;
+  auto separated = [&](Vec3 axis) {
+    float len2 = axis.SqrLength();
+    if (len2 < 1e-10f) return false;  // parallel edges: covered by the face axes
+    float pa = 0, pb = 0;
+    for (int i = 0; i < 3; ++i) {
+      pa += ea[i] * std::fabs(Vec3::Dot(A[i], axis));
+      pb += eb[i] * std::fabs(Vec3::Dot(B[i], axis));
+    }
+    return std::fabs(Vec3::Dot(d, axis)) > pa + pb + kTouchTolerance * std::sqrt(len2);
+  };
+  for (int i = 0; i < 3; ++i)
+    if (separated(A[i]) || separated(B[i])) return false;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      if (separated(Vec3::Cross(A[i], B[j]))) return false;
+  return true;
+}
+
+struct PairCallback : btCollisionWorld::ContactResultCallback {
+  bool touching = false;
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                           const btCollisionObjectWrapper*, int, int) override {
+    if (cp.getDistance() <= kTouchTolerance) touching = true;
+    return 0;
+  }
+};
+
+// query: the Bullet object of the query shape; shape: the same as a WorldShape.
+
+// Every candidate near the query shape (bounds lo..hi) that touches it, appended to out in id
+// order. query is the same shape as a Bullet object, for the box-capsule pairs.
+int CollectOverlaps(const WorldState& impl, btCollisionObject& query, const WorldShape& shape,
+                    Vec3 lo, Vec3 hi, std::vector<ColliderId>& out, LayerMask mask, bool triggers) {
+  const size_t first = out.size();
+  auto consider = [&](uint32_t index) {
+    const ColliderRecord& r = impl.records[index];
+    bool touches;
+    if (shape.kind == ShapeKind::Sphere) {
+      touches = SphereTouches(shape.center, shape.radius, r.world);
+    } else if (r.world.kind == ShapeKind::Box) {
+      touches = BoxesTouch(shape.center, shape.rotation, shape.halfExtents, r.world.center,
+                           r.world.rotation, r.world.halfExtents);
+    } else if (r.world.kind == ShapeKind::Sphere) {
+      touches = SphereTouches(r.world.center, r.world.radius, shape);
+    } else {
+      PairCallback cb;
+      impl.world->contactPairTest(&query, r.object.get(), cb);
+      touches = cb.touching;
+    }
+    if (touches) out.push_back(impl.IdOf(index));
+  };
+  // Bounds that touch within the tolerance still go to the exact test.
+  const Vec3 pad{kTouchTolerance * 2, kTouchTolerance * 2, kTouchTolerance * 2};
+  lo -= pad;
+  hi += pad;
+  impl.grid.ForEachOverlapping(lo, hi, mask, triggers,
+                               [&](const StaticBoxGrid::Box& b) { consider(b.owner); });
+  for (uint32_t i : impl.loose) {
+    const ColliderRecord& r = impl.records[i];
+    if (!OnMask(mask, r.desc.layer) || (!triggers && r.desc.isTrigger) || !Overlaps(r, lo, hi))
+      continue;
+    consider(i);
+  }
+  std::sort(out.begin() + static_cast<long>(first), out.end());
+  return static_cast<int>(out.size() - first);
+}
+
+}  // namespace
+
+int PhysicsWorld::OverlapSphere(Vec3 center, float radius, std::vector<ColliderId>& out,
+                                LayerMask mask, TriggerQuery triggers) const {
+  if (!(radius >= 0.0f) || !std::isfinite(radius)) return 0;
+  impl_->EnsureLayout();
+  btSphereShape sphere(std::max(radius, kMinExtent));
+  btCollisionObject query;
+  query.setCollisionShape(&sphere);
+  query.setUserIndex2(kQueryObject);
+  query.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+  WorldShape shape;
+  shape.kind = ShapeKind::Sphere;
+  shape.center = center;
+  shape.radius = std::max(radius, kMinExtent);
+  Vec3 reach{shape.radius, shape.radius, shape.radius};
+  return CollectOverlaps(*impl_, query, shape, center - reach, center + reach, out, mask,
+                         impl_->HitsTriggers(triggers, queriesHitTriggers));
+}
+
+int PhysicsWorld::OverlapBox(Vec3 center, Vec3 halfExtents, Quat rotation,
+                             std::vector<ColliderId>& out, LayerMask mask,
+                             TriggerQuery triggers) const {
+  Vec3 he = Abs(halfExtents);
+  if (!std::isfinite(he.x) || !std::isfinite(he.y) || !std::isfinite(he.z)) return 0;
+  impl_->EnsureLayout();
+  he = {std::max(he.x, kMinExtent), std::max(he.y, kMinExtent), std::max(he.z, kMinExtent)};
+  btBoxShape box(ToBt(he));
+  btCollisionObject query;
+  query.setCollisionShape(&box);
+  query.setUserIndex2(kQueryObject);
+  query.setWorldTransform(btTransform(ToBt(rotation.Normalized()), ToBt(center)));
+  WorldShape shape;
+  shape.kind = ShapeKind::Box;
+  shape.center = center;
+  shape.rotation = rotation.Normalized();
+  shape.halfExtents = he;
+  OrientedBox ob = MakeOrientedBox(center, shape.rotation, he);
+  Vec3 reach{};
+  for (int i = 0; i < 3; ++i) reach += Abs(ob.axis[i]) * ob.extent[i];
+  return CollectOverlaps(*impl_, query, shape, center - reach, center + reach, out, mask,
+                         impl_->HitsTriggers(triggers, queriesHitTriggers));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Capsule sweeps and push-out for the character mover
+
+namespace {
+
+// Collects the first hit of a Bullet convex sweep, skipping surfaces the motion leaves.
+struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+  SweepCallback(const WorldState* i, btVector3 from, btVector3 to, LayerMask m, uint32_t self)
+      : ClosestConvexResultCallback(from, to),
+        impl(i),
+        mask(m),
+        selfIndex(self),
+        motion((to - from).normalized()) {}
+  const WorldState* impl;
+  LayerMask mask;
+  uint32_t selfIndex;
+  btVector3 motion;
+  int hitIndex = -1;
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const ColliderRecord* r = impl->RecordOf(obj);
+    if (!r || !r->enabled || r->desc.isTrigger) return false;
+    if (static_cast<uint32_t>(obj->getUserIndex()) == selfIndex) return false;
+    return OnMask(mask, r->desc.layer);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r,
+                           bool normalInWorldSpace) override {
+    btVector3 n = normalInWorldSpace
+                      ? r.m_hitNormalLocal
+                      : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    if (n.dot(motion) >= -kFacingEpsilon) return m_closestHitFraction;
+    if (r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
+    m_closestHitFraction = r.m_hitFraction;
+    m_hitNormalWorld = n;
+    m_hitCollisionObject = r.m_hitCollisionObject;
+    hitIndex = r.m_hitCollisionObject->getUserIndex();
+    return r.m_hitFraction;
+  }
+};
+
+// Keeps the deepest contact of a Bullet contact test and the push that resolves it.
+struct DeepestCallback : btCollisionWorld::ContactResultCallback {
+  const WorldState* impl = nullptr;
+  const btCollisionObject* query = nullptr;
+  LayerMask mask = kAllLayers;
+  uint32_t selfIndex = 0xffffffffu;
+  float deepest = -1e-4f;
+  btVector3 push{0, 0, 0};
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const ColliderRecord* r = impl->RecordOf(obj);
+    if (!r || !r->enabled || r->desc.isTrigger) return false;
+    if (static_cast<uint32_t>(obj->getUserIndex()) == selfIndex) return false;
+    return OnMask(mask, r->desc.layer);
+  }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
+                           const btCollisionObjectWrapper*, int, int) override {
+    float d = cp.getDistance();
+    if (d >= deepest) return 0;
+    deepest = d;
+    // Positions on A and B are the two surfaces' deepest points; moving the query from its
+    // point to the other's separates the two.
+    bool queryIsA = a->getCollisionObject() == query;
+    btVector3 onQuery = queryIsA ? cp.getPositionWorldOnA() : cp.getPositionWorldOnB();
+    btVector3 onOther = queryIsA ? cp.getPositionWorldOnB() : cp.getPositionWorldOnA();
+    push = onOther - onQuery;
+    return 0;
+  }
+};
+
+// Calls f(record) for every solid collider on mask other than self whose bounds overlap lo..hi:
+// the grid's boxes, then the loose colliders.
+template <typename F>
+void ForEachSolidNear(const WorldState& impl, Vec3 lo, Vec3 hi, LayerMask mask, uint32_t self,
+                      F&& f) {
+  impl.grid.ForEachOverlapping(lo, hi, mask, false, [&](const StaticBoxGrid::Box& b) {
+    if (b.owner != self) f(impl.records[b.owner]);
+  });
+  for (uint32_t i : impl.loose) {
+    const ColliderRecord& r = impl.records[i];
+    if (i == self || r.desc.isTrigger || !OnMask(mask, r.desc.layer) || !Overlaps(r, lo, hi))
+      continue;
+    f(r);
+  }
+}
+
+}  // namespace
+
+bool PhysicsWorld::SweepCapsule(Vec3 start, Vec3 end, float radius, float height, LayerMask mask,
+                                ColliderId self, SweepHit* hit) const {
+  if ((end - start).SqrLength() < 1e-12f) return false;
+  const uint32_t selfIndex = self.valid() ? self.index : 0xffffffffu;
+  const float halfSegment = std::max(height * 0.5f - radius, 0.0f);
+  btCapsuleShape capsule(radius, halfSegment * 2.0f);
+  const btTransform from(btQuaternion::getIdentity(), ToBt(start));
+  const btTransform to(btQuaternion::getIdentity(), ToBt(end));
+  SweepCallback cb(impl_.get(), from.getOrigin(), to.getOrigin(), mask, selfIndex);
+  if (impl_->settings.bulletQueries) {
+    impl_->world->convexSweepTest(&capsule, from, to, cb, 0.0f);
+    if (cb.hitIndex < 0) return false;
+    if (hit) {
+      hit->fraction = cb.m_closestHitFraction;
+      hit->normal = FromBt(cb.m_hitNormalWorld).Normalized();
+      hit->collider = impl_->IdOf(static_cast<uint32_t>(cb.hitIndex));
+    }
+    return true;
+  }
+
+  impl_->EnsureLayout();
+  const Vec3 motion = end - start;
+  const Vec3 dir = motion.Normalized();
+  const Vec3 reach{radius, radius + halfSegment, radius};
+  const Vec3 up{0, halfSegment, 0};
+  float best = 1.0f;
+  int index = -1;
+  Vec3 normal{};
+  auto consider = [&](Contact k, const ContactResult& c, uint32_t owner) {
+    if (k == Contact::Miss || Vec3::Dot(c.normal, dir) >= -kFacingEpsilon) return;
+    if (index >= 0 && c.t >= best) return;
+    best = c.t;
+    index = static_cast<int>(owner);
+    normal = c.normal;
+  };
+  ForEachSolidNear(
+      *impl_, Min(start, end) - reach, Max(start, end) + reach, mask, selfIndex,
+      [&](const ColliderRecord& r) {
+        const uint32_t owner = static_cast<uint32_t>(&r - impl_->records.data());
+        ContactResult c;
+        if (r.world.kind == ShapeKind::Box && r.verticalAxis >= 0) {
+          OrientedBox tall = Heightened(r.box, r.verticalAxis, halfSegment);
+          consider(MovingPointRoundedBox(tall, radius, start, motion, best, &c), c, owner);
+        } else if (r.world.kind != ShapeKind::Box && r.upright) {
+          // Two upright capsules touch when the moving centre reaches the
+          // capsule of both radii around the other's axis grown by this one's.
+          consider(MovingPointCapsule(r.segA - up, r.segB + up, r.world.radius + radius, start,
+                                      motion, best, &c),
+                   c, owner);
+        } else {
+          btCollisionWorld::objectQuerySingle(&capsule, from, to, r.object.get(),
+                                              r.object->getCollisionShape(),
+                                              r.object->getWorldTransform(), cb, 0.0f);
+        }
+      });
+  if (cb.hitIndex >= 0 && (index < 0 || cb.m_closestHitFraction < best)) {
+    best = cb.m_closestHitFraction;
+    index = cb.hitIndex;
+    normal = FromBt(cb.m_hitNormalWorld).Normalized();
+  }
+  if (index < 0) return false;
+  if (hit) {
+    hit->fraction = best;
+    hit->normal = normal;
+    hit->collider = impl_->IdOf(static_cast<uint32_t>(index));
+  }
+  return true;
+}
+
+Vec3 PhysicsWorld::ComputePenetration(Vec3 centre, float radius, float height, LayerMask mask,
+                                      ColliderId self, int iterations) const {
+  const float halfSegment = std::max(height * 0.5f - radius, 0.0f);
+  btCapsuleShape capsule(radius, halfSegment * 2.0f);
+  btCollisionObject query;
+  query.setCollisionShape(&capsule);
+  query.setUserIndex2(kQueryObject);
+  const uint32_t selfIndex = self.valid() ? self.index : 0xffffffffu;
+  const bool reference = impl_->settings.bulletQueries;
+  if (!reference) impl_->EnsureLayout();
+  const Vec3 reach{radius, radius + halfSegment, radius};
+  const Vec3 up{0, halfSegment, 0};
+
+  Vec3 total{};
+  for (int it = 0; it < iterations; ++it) {
+    const Vec3 c = centre + total;
+    query.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(c)));
+    DeepestCallback cb;
+    cb.impl = impl_.get();
+    cb.query = &query;
+    cb.mask = mask;
+    cb.selfIndex = selfIndex;
+    if (reference) {
+      impl_->world->contactTest(&query, cb);
+    } else {
+      ForEachSolidNear(*impl_, c - reach, c + reach, mask, selfIndex, [&](const ColliderRecord& r) {
+        Vec3 push;
+        float depth;
+        if (r.world.kind == ShapeKind::Box && r.verticalAxis >= 0) {
+          depth = SphereBoxPenetration(Heightened(r.box, r.verticalAxis, halfSegment), c, radius,
+                                       &push);
+        } else if (r.world.kind != ShapeKind::Box && r.upright) {
+          depth =
+              SphereCapsulePenetration(r.segA - up, r.segB + up, r.world.radius, c, radius, &push);
+        } else {
+          impl_->world->contactPairTest(&query, r.object.get(), cb);
+          return;
+        }
+        if (depth < cb.deepest) {
+          cb.deepest = depth;
+          cb.push = ToBt(push);
+        }
+      });
+    }
+    if (cb.deepest >= -1e-4f) break;
+    Vec3 p = FromBt(cb.push);
+    float len = p.Length();
+    if (len < 1e-6f) break;
+    // A hair more than the depth, so that the next sweep starts outside.
+    total += p / len * (len + 1e-3f);
+  }
+  return total;
+}
+
+}  // namespace cubby

@@ -1,0 +1,94 @@
+// The level's static boxes (walls, doors, floors that never move) in flat arrays with a uniform
+// grid over x/z, so that rays and the character mover's sweeps look only at the boxes near them.
+// Built by PhysicsWorld whenever the set of static boxes changes; read by its queries.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "engine/physics/Intersect.h"
+#include "engine/scene/Layers.h"
+
+namespace cubby::physics_detail {
+
+class StaticBoxGrid {
+ public:
+  struct Box {
+    OrientedBox shape;
+    Vec3 lo{}, hi{};     // world bounds
+    uint32_t owner = 0;  // the collider's slot index
+    LayerMask layerBit = 0;
+    bool trigger = false;
+    int8_t verticalAxis = -1;  // the box axis pointing up or down, -1 when tilted
+    // Cells covered (inclusive); unused for wide boxes.
+    int16_t x0 = 0, z0 = 0, x1 = -1, z1 = -1;
+  };
+
+  // Replaces the contents. The boxes' shapes and bounds must be filled in; cells are assigned
+  // here. The cell size follows the boxes' spread so that a cell holds a few of them; boxes that
+  // would cover most cells (floors) are kept aside and tried by every query.
+  void Build(std::vector<Box> boxes);
+  void Clear() { Build({}); }
+  size_t size() const { return boxes_.size(); }
+  const Box& box(size_t i) const { return boxes_[i]; }
+
+  struct RayHit {
+    float t = 0.0f;
+    Vec3 normal{};  // outward normal of the face hit
+    uint32_t owner = 0;
+  };
+  // The first box on a layer in mask (triggers only when asked) hit by origin + t * dir for t in
+  // [0, maxT], skipping boxes that contain the origin. dir must be unit length; maxT may be
+  // infinite. Walks the cells the ray crosses in order and stops once a hit lies in the cells
+  // already walked.
+  bool Raycast(Vec3 origin, Vec3 dir, float maxT, LayerMask mask, bool triggers, RayHit* hit) const;
+
+  // Calls f(box) once for every box on a layer in mask (triggers only when asked) whose bounds
+  // overlap [lo, hi].
+  template <typename F>
+  void ForEachOverlapping(Vec3 lo, Vec3 hi, LayerMask mask, bool triggers, F&& f) const;
+
+ private:
+  bool Wanted(const Box& b, LayerMask mask, bool triggers) const {
+    return (b.layerBit & mask) != 0 && (triggers || !b.trigger);
+  }
+  static bool BoundsOverlap(const Box& b, Vec3 lo, Vec3 hi) {
+    return b.lo.x <= hi.x && b.hi.x >= lo.x && b.lo.y <= hi.y && b.hi.y >= lo.y && b.lo.z <= hi.z &&
+           b.hi.z >= lo.z;
+  }
+  int CellX(float x) const;
+  int CellZ(float z) const;
+
+  std::vector<Box> boxes_;
+  std::vector<uint32_t> wide_;       // boxes tried by every query
+  std::vector<uint32_t> cellStart_;  // cellItems_ range of cell i: [cellStart_[i], [i + 1])
+  std::vector<uint32_t> cellItems_;
+  float originX_ = 0, originZ_ = 0, cellSize_ = 1, invCell_ = 1;
+  int nx_ = 0, nz_ = 0;
+};
+
+template <typename F>
+void StaticBoxGrid::ForEachOverlapping(Vec3 lo, Vec3 hi, LayerMask mask, bool triggers,
+                                       F&& f) const {
+  for (uint32_t i : wide_) {
+    const Box& b = boxes_[i];
+    if (Wanted(b, mask, triggers) && BoundsOverlap(b, lo, hi)) f(b);
+  }
+  if (nx_ == 0) return;
+  const int qx0 = CellX(lo.x), qx1 = CellX(hi.x), qz0 = CellZ(lo.z), qz1 = CellZ(hi.z);
+  for (int z = qz0; z <= qz1; ++z) {
+    for (int x = qx0; x <= qx1; ++x) {
+      const int cell = z * nx_ + x;
+      for (uint32_t k = cellStart_[size_t(cell)]; k < cellStart_[size_t(cell) + 1]; ++k) {
+        const Box& b = boxes_[cellItems_[k]];
+        // A box spanning several of these cells is reported only from the first cell that both
+        // it and the query cover, so that no box is reported twice.
+        if (x != std::max<int>(b.x0, qx0) || z != std::max<int>(b.z0, qz0)) continue;
+        if (Wanted(b, mask, triggers) && BoundsOverlap(b, lo, hi)) f(b);
+      }
+    }
+  }
+}
+
+}  // namespace cubby::physics_detail
