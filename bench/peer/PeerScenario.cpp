@@ -6,7 +6,8 @@
 // the median microseconds per 1/60 s step over 20,000 steps after 60 warm-up steps, and the
 // work counters that show both runs did the same work.
 //
-// Usage: bench_peer_scenario [map.json] [steps]
+// Usage: bench_peer_scenario [map.json] [steps] [--bullet-queries]
+// (--bullet-queries answers rays and sweeps with Bullet's general queries, for comparison.)
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -93,7 +94,8 @@ struct Counters {
 
 class Scenario {
  public:
-  explicit Scenario(const Map& map) : map_(map), rng_(20240601) {
+  Scenario(const Map& map, PhysicsSettings settings)
+      : map_(map), rng_(20240601), physics_(settings) {
     for (const Map::Box& b : map.boxes) {
       ColliderDesc d;
       d.shape = ShapeKind::Box;
@@ -265,11 +267,13 @@ int main(int argc, char** argv) {
   const std::string path =
       argc > 1 ? argv[1] : std::string(CUBBY_SOURCE_DIR) + "/bench/peer/peer-map.json";
   const int steps = argc > 2 ? std::max(1, std::atoi(argv[2])) : 20000;
+  PhysicsSettings settings;
+  settings.bulletQueries = argc > 3 && std::string(argv[3]) == "--bullet-queries";
   Log::SetStderrLevel(LogLevel::Error);
   Map map;
   if (!LoadMap(path, map)) return 1;
   const auto t0 = std::chrono::steady_clock::now();
-  Scenario scenario(map);
+  Scenario scenario(map, settings);
   const auto t1 = std::chrono::steady_clock::now();
   for (int i = 0; i < kWarmupSteps; ++i) scenario.Step();
   std::vector<double> us;

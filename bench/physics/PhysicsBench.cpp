@@ -1,7 +1,10 @@
 // Physics costs on a level-like map: a 20 x 20 m room of outer walls, inner walls and doors.
+// Rays, segments and the mover step run on each query path: the static grid with our exact
+// tests, our exact tests over every collider one by one, and Bullet's general queries.
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/physics/CharacterMover.h"
@@ -37,6 +40,21 @@ void BuildLevel(PhysicsWorld& w, int walls) {
   }
 }
 
+// Arg 0 of the query benchmarks: which path answers.
+PhysicsSettings PathOf(const benchmark::State& state) {
+  switch (state.range(0)) {
+    case 0:
+      return {.gridStaticBoxes = true, .bulletQueries = false};
+    case 1:
+      return {.gridStaticBoxes = false, .bulletQueries = false};
+    default:
+      return {.gridStaticBoxes = false, .bulletQueries = true};
+  }
+}
+const char* PathName(const benchmark::State& state) {
+  return state.range(0) == 0 ? "grid" : (state.range(0) == 1 ? "one by one" : "bullet");
+}
+
 struct Ray {
   Vec3 origin, dir;
 };
@@ -49,25 +67,24 @@ std::vector<Ray> MakeRays(int n) {
   return rays;
 }
 
-// Arg 0: 1 = static boxes merged into per-layer meshes, 0 = one shape per box.
 void BM_Raycast(benchmark::State& state) {
-  PhysicsWorld w(PhysicsSettings{state.range(0) != 0});
+  PhysicsWorld w(PathOf(state));
   BuildLevel(w, 20);
   auto rays = MakeRays(256);
   ColliderHit hit;
-  w.Raycast({0, 1, 0}, {0, 0, 1}, 1, &hit);  // builds the merged meshes outside the timing
+  w.Raycast({0, 1, 0}, {0, 0, 1}, 1, &hit);  // builds the grid outside the timing
   size_t i = 0, hits = 0;
   for (auto _ : state) {
     const Ray& r = rays[i++ & 255];
     hits += w.Raycast(r.origin, r.dir, 10.0f, &hit, kWallsAndDoors);
   }
   benchmark::DoNotOptimize(hits);
-  state.SetLabel(state.range(0) ? "merged" : "separate");
+  state.SetLabel(PathName(state));
 }
-BENCHMARK(BM_Raycast)->Arg(1)->Arg(0);
+BENCHMARK(BM_Raycast)->Arg(0)->Arg(1)->Arg(2);
 
 void BM_Linecast(benchmark::State& state) {
-  PhysicsWorld w(PhysicsSettings{state.range(0) != 0});
+  PhysicsWorld w(PathOf(state));
   BuildLevel(w, 40);
   auto rays = MakeRays(256);
   ColliderHit hit;
@@ -77,9 +94,9 @@ void BM_Linecast(benchmark::State& state) {
     hits += w.Linecast(r.origin, r.origin + r.dir * 2.0f, &hit, kWallsAndDoors);
   }
   benchmark::DoNotOptimize(hits);
-  state.SetLabel(state.range(0) ? "merged, 2 m, 40 walls" : "separate, 2 m, 40 walls");
+  state.SetLabel(std::string(PathName(state)) + ", 2 m, 40 walls");
 }
-BENCHMARK(BM_Linecast)->Arg(1)->Arg(0);
+BENCHMARK(BM_Linecast)->Arg(0)->Arg(1)->Arg(2);
 
 void BM_OverlapSphere(benchmark::State& state) {
   PhysicsWorld w;
@@ -113,7 +130,7 @@ BENCHMARK(BM_OverlapBox);
 
 // One SimpleMove at 8 m/s, turning now and then, among 40 walls.
 void BM_MoverStep(benchmark::State& state) {
-  PhysicsWorld w;
+  PhysicsWorld w(PathOf(state));
   BuildLevel(w, 40);
   CharacterMover m(w, Layer::Player);
   m.SetCenter({0, 0.4f, 0});
@@ -127,8 +144,9 @@ void BM_MoverStep(benchmark::State& state) {
     m.SimpleMove(DirectionOfHeading(heading) * 8.0f, 1.0f / 30.0f);
   }
   benchmark::DoNotOptimize(m.position());
+  state.SetLabel(PathName(state));
 }
-BENCHMARK(BM_MoverStep);
+BENCHMARK(BM_MoverStep)->Arg(0)->Arg(1)->Arg(2);
 
 // A trigger step of a level: 40 walls and doors, 7 characters (a solid capsule mover and a
 // trigger sphere on a body each) walking about, and 30 coin triggers.
