@@ -32,7 +32,7 @@ GameObject* Child(GameObject& parent, const char* name, int layer = Layer::Defau
 std::shared_ptr<Mesh> UnitBox() {
   static const std::shared_ptr<Mesh> mesh = [] {
     MeshBuilder b;
-    b.AddBox({0, 0, 0}, {1, 1, 1}, Color::White(), Color::White(), Color::Hex(0xb0b0b0));
+    b.AddBox({0, 0, 0}, {1, 1, 1}, Color::Hex(0xd8d8d8), Color::White(), Color::Hex(0x9a9a9a));
     return b.Build("LevelBox");
   }();
   return mesh;
