@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -171,7 +172,10 @@ TEST(ProgramTest, ScriptDrivesPauseAndQuitAndBadScriptsExitTwo) {
   auto all = ReadEvents(events);
   EXPECT_EQ(Names(all),
             (std::vector<std::string>{"start", "pause", "saved", "pause", "saved", "quit"}));
-  EXPECT_EQ(all[1]["frame"], 5);
+  auto firstPause = std::find_if(all.begin(), all.end(),
+                                 [](const Json& e) { return e.value("event", "") == "pause"; });
+  ASSERT_NE(firstPause, all.end());
+  EXPECT_EQ((*firstPause)["frame"], 5);
   EXPECT_EQ(all.back()["reason"], "script");
 
   struct Case {
