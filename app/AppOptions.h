@@ -12,12 +12,12 @@ struct AppOptions {
   bool help = false;
   bool headless = false;
   std::optional<uint64_t> seed;
-  std::optional<double> fixedDt;       // seconds per frame; real frame time when unset
-  std::optional<int64_t> frames;      // stop after this many frames
-  std::optional<double> seconds;      // stop after this much game-loop time
-  std::string dataDir;                // empty: the platform default
-  std::string settingsFile;           // empty: content/settings.json only
-  std::string scene;                  // empty: the default scene
+  std::optional<double> fixedDt;  // seconds per frame; real frame time when unset
+  std::optional<int64_t> frames;  // stop after this many frames
+  std::optional<double> seconds;  // stop after this much game-loop time
+  std::string dataDir;            // empty: the platform default
+  std::string settingsFile;       // empty: content/settings.json only
+  std::string scene;              // empty: the default scene
   std::string scriptFile;
   std::string eventsFile;
   std::string screenshotFile;

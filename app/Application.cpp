@@ -1,7 +1,17 @@
 // The program's run: set-up, the frame loop and an orderly quit.
 #include "app/Application.h"
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
 #include "app/Scenes.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/math/Math.h"
 #include "engine/platform/AppLifecycle.h"
@@ -14,20 +24,10 @@
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/RenderCamera.h"
 #include "engine/render/RenderSystem.h"
-#include "game/level/LevelCheck.h"
-#include "engine/audio/AudioSystem.h"
-#include "engine/input/Input.h"
 #include "engine/scene/World.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiSystem.h"
-
-#include <chrono>
-#include <functional>
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
-#include <thread>
-#include <vector>
+#include "game/level/LevelCheck.h"
 
 namespace cubby::app {
 
@@ -50,8 +50,7 @@ class Runner {
   // Returns an exit code when the run cannot start, or -1 to go on.
   int SetUp() {
     if (!options_.eventsFile.empty() && !EventLog::Open(options_.eventsFile)) {
-      std::fprintf(stderr, "cubby: cannot write the event log '%s'\n",
-                   options_.eventsFile.c_str());
+      std::fprintf(stderr, "cubby: cannot write the event log '%s'\n", options_.eventsFile.c_str());
       return 2;
     }
     std::string error;
@@ -117,14 +116,14 @@ class Runner {
     tap_ = [this](const std::string& name) { return Tap(name); };
     RegisterScenes(*world_, options_);
 
-    std::string scene = options_.scene.empty()
-                            ? Settings::GetString("defaultScene", "main")
-                            : options_.scene;
-    EventLog::Emit("start", Json{{"scene", scene},
-                                 {"headless", !window_->HasGL()},
-                                 {"video", window_->VideoDriver()},
-                                 {"seed", seed},
-                                 {"fixed_dt", options_.fixedDt ? Json(*options_.fixedDt) : Json()}});
+    std::string scene =
+        options_.scene.empty() ? Settings::GetString("defaultScene", "main") : options_.scene;
+    EventLog::Emit("start",
+                   Json{{"scene", scene},
+                        {"headless", !window_->HasGL()},
+                        {"video", window_->VideoDriver()},
+                        {"seed", seed},
+                        {"fixed_dt", options_.fixedDt ? Json(*options_.fixedDt) : Json()}});
     if (!world_->LoadScene(scene)) {
       std::fprintf(stderr, "cubby: no scene is named '%s'\n", scene.c_str());
       return 2;
@@ -204,9 +203,9 @@ class Runner {
     ScriptHooks hooks;
     hooks.touch = [this](ScriptTouch phase, float x, float y) {
       WindowEvent e;
-      e.type = phase == ScriptTouch::Down ? WindowEvent::Type::PointerDown
+      e.type = phase == ScriptTouch::Down   ? WindowEvent::Type::PointerDown
                : phase == ScriptTouch::Move ? WindowEvent::Type::PointerMove
-                                           : WindowEvent::Type::PointerUp;
+                                            : WindowEvent::Type::PointerUp;
       e.pointerId = 0;
       e.x = x;
       e.y = y;

@@ -16,8 +16,8 @@ class FrameHeartbeat : public Component {
     ++frames_;
     elapsed_ += time().unscaledDeltaTime;
     if (elapsed_ >= 1.0f) {
-      EventLog::Emit("heartbeat", Json{{"frames", frames_},
-                                       {"fps", static_cast<double>(frames_) / elapsed_}});
+      EventLog::Emit("heartbeat",
+                     Json{{"frames", frames_}, {"fps", static_cast<double>(frames_) / elapsed_}});
       frames_ = 0;
       elapsed_ = 0;
     }

@@ -1,11 +1,14 @@
 // The showcase scene's content.
 #include "app/ShowcaseScene.h"
 
+#include <algorithm>
+#include <memory>
+
 #include "engine/anim/Animator.h"
-#include "engine/audio/AudioSource.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/CharacterPoseTarget.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/log/Log.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshCache.h"
@@ -33,9 +36,6 @@
 #include "game/level/LevelFile.h"
 #include "game/level/LevelLoader.h"
 #include "game/level/PuddleMarker.h"
-
-#include <algorithm>
-#include <memory>
 
 namespace cubby::app {
 
@@ -181,7 +181,9 @@ void BuildShowcaseUi(World& world, int level, Vec3 centre) {
   labelText->outlineWidth = 6;
   labelText->outlineColor = Color::Hex(0xC98A00);
   auto presses = std::make_shared<int>(0);
-  auto showPresses = [labelText, presses] { labelText->SetText("发现 " + std::to_string(*presses)); };
+  auto showPresses = [labelText, presses] {
+    labelText->SetText("发现 " + std::to_string(*presses));
+  };
   showPresses();
   Ref<Text> labelRef(labelText);
   auto* sfx = button->gameObject()->AddComponent<AudioSource>();
@@ -228,10 +230,12 @@ void BuildShowcase(World& world, int level) {
   GameObject* managerObject = world.CreateGameObject("CharacterManager");
   auto* manager = managerObject->AddComponent<game::CharacterManager>();
   int hiderIndex = 0;
-  manager->hiderTemplate = CharacterTemplate<game::CharacterRole::Hider>("Hider", "anim/hider.json", [&hiderIndex] {
-    return ProceduralModels::Hider(ProceduralModels::HiderColor(hiderIndex++));
-  });
-  manager->seekerTemplate = CharacterTemplate<game::CharacterRole::Seeker>("Seeker", "anim/seeker.json", [] { return ProceduralModels::Seeker(); });
+  manager->hiderTemplate =
+      CharacterTemplate<game::CharacterRole::Hider>("Hider", "anim/hider.json", [&hiderIndex] {
+        return ProceduralModels::Hider(ProceduralModels::HiderColor(hiderIndex++));
+      });
+  manager->seekerTemplate = CharacterTemplate<game::CharacterRole::Seeker>(
+      "Seeker", "anim/seeker.json", [] { return ProceduralModels::Seeker(); });
   manager->Spawn();
   for (size_t i = 0; i < manager->hiders.size(); ++i)
     if (auto* h = manager->hiders[i].Get())

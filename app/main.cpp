@@ -1,10 +1,10 @@
 // Entry point of the cubby program.
-#include "app/AppOptions.h"
-#include "app/Application.h"
-
 #include <cstdio>
 #include <exception>
 #include <string>
+
+#include "app/AppOptions.h"
+#include "app/Application.h"
 
 int main(int argc, char** argv) {
   cubby::app::AppOptions options;

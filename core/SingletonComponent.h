@@ -2,14 +2,14 @@
 // through Instance, kept across scene loads by default; later duplicates destroy themselves.
 #pragma once
 
-#include "engine/scene/World.h"
-
 #include <cxxabi.h>
 
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <typeinfo>
+
+#include "engine/scene/World.h"
 
 namespace cubby::core {
 

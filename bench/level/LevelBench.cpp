@@ -1,11 +1,11 @@
 // Level loads: cold (parse + navigation bake + template + instance) against warm (the bake taken
 // from the in-memory cache), for every shipped level.
+#include <benchmark/benchmark.h>
+
 #include "engine/log/Log.h"
 #include "engine/scene/World.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelLoader.h"
-
-#include <benchmark/benchmark.h>
 
 namespace {
 

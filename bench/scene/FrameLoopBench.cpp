@@ -1,7 +1,7 @@
 // The frame loop's own cost: one World::Tick with N trivial components and R waiting routines.
-#include "engine/scene/World.h"
-
 #include <benchmark/benchmark.h>
+
+#include "engine/scene/World.h"
 
 namespace cubby {
 namespace {
@@ -24,8 +24,7 @@ void BM_FrameLoop(benchmark::State& state) {
   const int components = static_cast<int>(state.range(0));
   const int routines = static_cast<int>(state.range(1));
   World world;
-  for (int i = 0; i < components; ++i)
-    world.CreateGameObject("spinner")->AddComponent<Spinner>();
+  for (int i = 0; i < components; ++i) world.CreateGameObject("spinner")->AddComponent<Spinner>();
   int resumed = 0;
   auto* host = world.CreateGameObject("host")->AddComponent<RoutineHost>();
   for (int i = 0; i < routines; ++i) host->StartRoutine(EveryFrame(&resumed));
@@ -37,9 +36,7 @@ void BM_FrameLoop(benchmark::State& state) {
   state.counters["components"] = components;
   state.counters["routines"] = routines;
 }
-BENCHMARK(BM_FrameLoop)
-    ->ArgsProduct({{1, 100, 10000}, {0, 1000}})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameLoop)->ArgsProduct({{1, 100, 10000}, {0, 1000}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace cubby

@@ -1,17 +1,17 @@
 // A whole frame of the showcase scene drawn at 1080x1920 offscreen: the frame loop with the 3D
 // pass over a shipped level (walls, doors, coins, puddles, seven characters) and the UI pass.
 // Each iteration reads one pixel back, so the time includes the GPU's work.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+
 #include "app/ShowcaseScene.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Window.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/RenderCamera.h"
 #include "engine/scene/World.h"
-
-#include <benchmark/benchmark.h>
-
-#include <cstdio>
-#include <filesystem>
 
 namespace cubby {
 namespace {

@@ -20,8 +20,7 @@ void CharacterPoseTarget::MapParts() {
   const CharacterModel& model = renderer_->model();
   partOf_.assign(model.parts.size(), -1);
   for (size_t i = 0; i < model.parts.size(); ++i)
-    if (auto part = BodyPartFromName(model.parts[i].name))
-      partOf_[i] = static_cast<int>(*part);
+    if (auto part = BodyPartFromName(model.parts[i].name)) partOf_[i] = static_cast<int>(*part);
   mappedModel_ = model.parts.empty() ? nullptr : model.parts.data();
 }
 
@@ -35,9 +34,9 @@ void CharacterPoseTarget::ApplyPose(const BodyPose& pose) {
   renderer_->pose.resize(model.parts.size());
   for (size_t i = 0; i < model.parts.size(); ++i) {
     int p = partOf_[i];
-    renderer_->pose[i] = p < 0 ? model.parts[i].rest
-                               : pose.parts[static_cast<size_t>(p)].Apply(model.parts[i].rest,
-                                                                         model.height);
+    renderer_->pose[i] =
+        p < 0 ? model.parts[i].rest
+              : pose.parts[static_cast<size_t>(p)].Apply(model.parts[i].rest, model.height);
   }
 }
 

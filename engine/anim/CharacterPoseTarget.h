@@ -1,10 +1,10 @@
 // Sends an animator's pose to the part matrices of the CharacterRenderer on the same object.
 #pragma once
 
+#include <array>
+
 #include "engine/anim/BodyPose.h"
 #include "engine/scene/Component.h"
-
-#include <array>
 
 namespace cubby {
 

@@ -104,4 +104,3 @@ class Input {
 };
 
 }  // namespace cubby
-

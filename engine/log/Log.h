@@ -2,13 +2,13 @@
 // {"t":seconds,"frame":N,"event":"name",...} that tests and tools read to observe a run.
 #pragma once
 
-#include "engine/json/Json.h"
-
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
+
+#include "engine/json/Json.h"
 
 namespace cubby {
 

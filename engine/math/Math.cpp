@@ -1,11 +1,10 @@
 // Quaternion, matrix and random-number operations of the math module.
 #include "engine/math/Math.h"
 
-#include <glm/gtc/type_ptr.hpp>
-#include <glm/mat4x4.hpp>
-
 #include <chrono>
 #include <cstring>
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/mat4x4.hpp>
 
 namespace cubby {
 
@@ -315,8 +314,8 @@ Vec3 Random::InsideUnitSphere() {
 }
 
 Random& Random::Global() {
-  static Random global(static_cast<uint64_t>(
-      std::chrono::steady_clock::now().time_since_epoch().count()));
+  static Random global(
+      static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
   return global;
 }
 

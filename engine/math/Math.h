@@ -58,9 +58,21 @@ struct Vec2 {
   Vec2 operator-() const { return {-x, -y}; }
   Vec2 operator*(float s) const { return {x * s, y * s}; }
   Vec2 operator/(float s) const { return {x / s, y / s}; }
-  Vec2& operator+=(Vec2 o) { x += o.x; y += o.y; return *this; }
-  Vec2& operator-=(Vec2 o) { x -= o.x; y -= o.y; return *this; }
-  Vec2& operator*=(float s) { x *= s; y *= s; return *this; }
+  Vec2& operator+=(Vec2 o) {
+    x += o.x;
+    y += o.y;
+    return *this;
+  }
+  Vec2& operator-=(Vec2 o) {
+    x -= o.x;
+    y -= o.y;
+    return *this;
+  }
+  Vec2& operator*=(float s) {
+    x *= s;
+    y *= s;
+    return *this;
+  }
   bool operator==(const Vec2&) const = default;
   float Length() const { return std::sqrt(x * x + y * y); }
   float SqrLength() const { return x * x + y * y; }
@@ -86,10 +98,30 @@ struct Vec3 {
   Vec3 operator-() const { return {-x, -y, -z}; }
   Vec3 operator*(float s) const { return {x * s, y * s, z * s}; }
   Vec3 operator/(float s) const { return {x / s, y / s, z / s}; }
-  Vec3& operator+=(Vec3 o) { x += o.x; y += o.y; z += o.z; return *this; }
-  Vec3& operator-=(Vec3 o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-  Vec3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
-  Vec3& operator/=(float s) { x /= s; y /= s; z /= s; return *this; }
+  Vec3& operator+=(Vec3 o) {
+    x += o.x;
+    y += o.y;
+    z += o.z;
+    return *this;
+  }
+  Vec3& operator-=(Vec3 o) {
+    x -= o.x;
+    y -= o.y;
+    z -= o.z;
+    return *this;
+  }
+  Vec3& operator*=(float s) {
+    x *= s;
+    y *= s;
+    z *= s;
+    return *this;
+  }
+  Vec3& operator/=(float s) {
+    x /= s;
+    y /= s;
+    z /= s;
+    return *this;
+  }
   bool operator==(const Vec3&) const = default;
   float operator[](int i) const { return i == 0 ? x : (i == 1 ? y : z); }
   float Length() const { return std::sqrt(x * x + y * y + z * z); }
@@ -214,15 +246,16 @@ struct Mat4 {
   static Mat4 TRS(Vec3 t, Quat r, Vec3 s);
   // Left-handed perspective projection to OpenGL clip space (z in [-1, 1]); fovY in degrees.
   static Mat4 Perspective(float fovYDeg, float aspect, float nearZ, float farZ);
-  static Mat4 Orthographic(float left, float right, float bottom, float top, float nearZ, float farZ);
+  static Mat4 Orthographic(float left, float right, float bottom, float top, float nearZ,
+                           float farZ);
   // World-to-camera for a camera at position with rotation: the camera looks along +z.
   static Mat4 WorldToCamera(Vec3 position, Quat rotation);
 
   Mat4 operator*(const Mat4& o) const;
   Vec4 operator*(Vec4 v) const;
-  Vec3 MultiplyPoint(Vec3 p) const;         // with perspective divide
-  Vec3 MultiplyPoint3x4(Vec3 p) const;      // affine only
-  Vec3 MultiplyVector(Vec3 v) const;        // rotation and scale only
+  Vec3 MultiplyPoint(Vec3 p) const;     // with perspective divide
+  Vec3 MultiplyPoint3x4(Vec3 p) const;  // affine only
+  Vec3 MultiplyVector(Vec3 v) const;    // rotation and scale only
   Mat4 Inverse() const;
   Mat4 Transposed() const;
   const float* Data() const { return &m[0][0]; }
@@ -247,7 +280,8 @@ struct Color {
   Color WithAlpha(float alpha) const { return {r, g, b, alpha}; }
   // From 0xRRGGBB (alpha 1).
   static constexpr Color Hex(uint32_t rgb) {
-    return {((rgb >> 16) & 0xff) / 255.0f, ((rgb >> 8) & 0xff) / 255.0f, (rgb & 0xff) / 255.0f, 1.0f};
+    return {((rgb >> 16) & 0xff) / 255.0f, ((rgb >> 8) & 0xff) / 255.0f, (rgb & 0xff) / 255.0f,
+            1.0f};
   }
   static constexpr Color White() { return {1, 1, 1, 1}; }
   static constexpr Color Black() { return {0, 0, 0, 1}; }

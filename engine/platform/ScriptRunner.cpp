@@ -69,8 +69,8 @@ bool ScriptRunner::Start(const ScriptStep& step) {
     case Kind::TouchUp: {
       if (!hooks_.touch) return missing("touch");
       ScriptTouch phase = step.kind == Kind::TouchDown   ? ScriptTouch::Down
-                         : step.kind == Kind::TouchMove ? ScriptTouch::Move
-                                                        : ScriptTouch::Up;
+                          : step.kind == Kind::TouchMove ? ScriptTouch::Move
+                                                         : ScriptTouch::Up;
       if (phase != ScriptTouch::Up) lastTouch_ = step.position;
       hooks_.touch(phase, lastTouch_.x, lastTouch_.y);
       return true;

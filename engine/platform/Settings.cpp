@@ -1,10 +1,10 @@
 // Layered JSON settings and the content folder.
 #include "engine/platform/Settings.h"
 
-#include "engine/log/Log.h"
-
 #include <cstdlib>
 #include <fstream>
+
+#include "engine/log/Log.h"
 
 #ifndef CUBBY_DEFAULT_CONTENT_DIR
 #define CUBBY_DEFAULT_CONTENT_DIR "content"

@@ -2,10 +2,10 @@
 // ("window.width"), and the location of the shipped content folder.
 #pragma once
 
-#include "engine/json/Json.h"
-
 #include <string>
 #include <string_view>
+
+#include "engine/json/Json.h"
 
 namespace cubby {
 

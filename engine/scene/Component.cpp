@@ -1,11 +1,11 @@
 // Component: enable state, routines and named delayed calls.
 #include "engine/scene/Component.h"
 
+#include <cassert>
+
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
-
-#include <cassert>
 
 namespace cubby {
 
@@ -58,8 +58,8 @@ void Component::InvokeRepeating(std::string name, float delaySeconds, float rate
                                 std::function<void()> call) {
   World& w = world();
   w.delayed_.push_back(World::DelayedCall{this, std::move(name),
-                                          static_cast<float>(w.timeD_) + delaySeconds,
-                                          rateSeconds, std::move(call), false});
+                                          static_cast<float>(w.timeD_) + delaySeconds, rateSeconds,
+                                          std::move(call), false});
 }
 
 void Component::CancelInvoke(std::string_view name) {

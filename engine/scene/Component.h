@@ -5,12 +5,12 @@
 // routines and its named delayed calls.
 #pragma once
 
-#include "engine/scene/Object.h"
-#include "engine/scene/Routine.h"
-
 #include <functional>
 #include <string>
 #include <string_view>
+
+#include "engine/scene/Object.h"
+#include "engine/scene/Routine.h"
 
 namespace cubby {
 

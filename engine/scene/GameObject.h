@@ -1,16 +1,16 @@
 // A named object in a scene: layer, tag, active state, a Transform and any other components.
 #pragma once
 
-#include "engine/scene/Component.h"
-#include "engine/scene/Object.h"
-#include "engine/scene/Transform.h"
-
 #include <cassert>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Transform.h"
 
 namespace cubby {
 

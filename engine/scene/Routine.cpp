@@ -1,13 +1,13 @@
 // The routine scheduler: starting, resuming, nesting and stopping component routines.
 #include "engine/scene/Routine.h"
 
+#include <algorithm>
+#include <cassert>
+
 #include "engine/log/Log.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
-
-#include <algorithm>
-#include <cassert>
 
 namespace cubby {
 
@@ -52,8 +52,8 @@ void Routine::promise_type::WaitAwaiter::await_suspend(Handle h) {
   RoutineEntry* e = h.promise().entry;
   World& world = e->scheduler->world();
   // The wait's seconds are turned into an absolute deadline now, when the routine suspends.
-  double base = wait.kind == RoutineWait::Kind::RealTime ? world.preciseUnscaledTime()
-                                                          : world.preciseTime();
+  double base =
+      wait.kind == RoutineWait::Kind::RealTime ? world.preciseUnscaledTime() : world.preciseTime();
   e->wait = std::move(wait);
   e->wait.afterFrame = world.time().frameCount;
   e->deadline = base + e->wait.until;
@@ -129,8 +129,7 @@ bool RoutineScheduler::Ready(const RoutineEntry& e) const {
     case RoutineWait::Kind::GameTime:
       return t.frameCount > e.wait.afterFrame && world_.preciseTime() + 1e-6 >= e.deadline;
     case RoutineWait::Kind::RealTime:
-      return t.frameCount > e.wait.afterFrame &&
-             world_.preciseUnscaledTime() + 1e-6 >= e.deadline;
+      return t.frameCount > e.wait.afterFrame && world_.preciseUnscaledTime() + 1e-6 >= e.deadline;
     case RoutineWait::Kind::Condition:
       return t.frameCount > e.wait.afterFrame && (!e.wait.condition || e.wait.condition());
   }

@@ -107,8 +107,8 @@ using RoutineId = uint64_t;
 struct RoutineEntry {
   RoutineId id = 0;
   Component* owner = nullptr;
-  Routine root;                     // owns the outermost coroutine frame
-  Routine::Handle current;          // the innermost coroutine that runs next
+  Routine root;             // owns the outermost coroutine frame
+  Routine::Handle current;  // the innermost coroutine that runs next
   RoutineWait wait;
   double deadline = 0.0;  // absolute game or real time of a seconds wait
   bool running = false;

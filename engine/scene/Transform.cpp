@@ -1,13 +1,13 @@
 // Transform: world placement through the parent chain, and re-parenting.
 #include "engine/scene/Transform.h"
 
+#include <algorithm>
+#include <cassert>
+
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/World.h"
-
-#include <algorithm>
-#include <cassert>
 
 namespace cubby {
 

@@ -2,11 +2,11 @@
 // hierarchy. Every GameObject has exactly one, as its first component.
 #pragma once
 
-#include "engine/math/Math.h"
-#include "engine/scene/Component.h"
-
 #include <string_view>
 #include <vector>
+
+#include "engine/math/Math.h"
+#include "engine/scene/Component.h"
 
 namespace cubby {
 

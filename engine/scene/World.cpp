@@ -1,11 +1,11 @@
 // World: the frame loop, the component lifecycle, deferred destroys and scene loading.
 #include "engine/scene/World.h"
 
-#include "engine/log/Log.h"
-
 #include <algorithm>
 #include <cassert>
 #include <exception>
+
+#include "engine/log/Log.h"
 
 namespace cubby {
 
@@ -183,8 +183,7 @@ void World::SendApplicationPause(bool paused) {
 
 void World::SendApplicationQuit() {
   ForEachEnabled(
-      [](Component& c) { Guarded(c, "OnApplicationQuit", [&] { c.OnApplicationQuit(); }); },
-      false);
+      [](Component& c) { Guarded(c, "OnApplicationQuit", [&] { c.OnApplicationQuit(); }); }, false);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -414,8 +413,7 @@ void World::DestroyNow(GameObject& root) {
     stack.pop_back();
     all.push_back(g);
     g->destroying_ = true;
-    for (auto it = g->transform_->children().rbegin(); it != g->transform_->children().rend();
-         ++it)
+    for (auto it = g->transform_->children().rbegin(); it != g->transform_->children().rend(); ++it)
       stack.push_back((*it)->gameObject());
   }
   for (GameObject* g : all)
@@ -499,8 +497,7 @@ void World::DontDestroyOnLoad(GameObject* object) {
   persistent_->roots_.push_back(root);
 }
 
-void World::VisitObjects(bool includeInactive,
-                         const std::function<bool(GameObject&)>& fn) const {
+void World::VisitObjects(bool includeInactive, const std::function<bool(GameObject&)>& fn) const {
   std::vector<Scene*> order;
   for (auto& s : scenes_) order.push_back(s.get());
   order.push_back(persistent_.get());
@@ -577,8 +574,8 @@ bool World::UnloadScene(int buildIndex) {
   Scene* s = GetSceneByBuildIndex(buildIndex);
   if (!s) return false;
   if (inFrame_) {
-    pendingLoads_.push_back({SceneDefinition{buildIndex, s->name_, nullptr}, LoadSceneMode::Single,
-                             true});
+    pendingLoads_.push_back(
+        {SceneDefinition{buildIndex, s->name_, nullptr}, LoadSceneMode::Single, true});
     return true;
   }
   DoUnloadScene(*s);

@@ -7,13 +7,6 @@
 // → LateUpdate → Render hooks → deferred destroys → EndOfFrame hooks → deferred scene loads.
 #pragma once
 
-#include "engine/scene/Component.h"
-#include "engine/scene/GameObject.h"
-#include "engine/scene/Routine.h"
-#include "engine/scene/Scene.h"
-#include "engine/scene/Template.h"
-#include "engine/scene/Time.h"
-
 #include <functional>
 #include <map>
 #include <memory>
@@ -21,6 +14,13 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Routine.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Template.h"
+#include "engine/scene/Time.h"
 
 namespace cubby {
 

@@ -84,4 +84,3 @@ class EventSystem {
 };
 
 }  // namespace cubby
-

@@ -85,4 +85,3 @@ class UiSystem {
 };
 
 }  // namespace cubby
-

@@ -1,15 +1,15 @@
 // fuzz_level: a level file reader must turn any bytes into a level or a list of faults, and a
 // level it accepts must check and build without fault.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
 #include "engine/log/Log.h"
 #include "engine/scene/World.h"
 #include "game/level/LevelBuilder.h"
 #include "game/level/LevelCheck.h"
 #include "game/level/LevelFile.h"
-
-#include <cstddef>
-#include <cstdint>
-#include <memory>
-#include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool quiet = [] {

@@ -1,10 +1,10 @@
 // CharacterManager: spawning and clearing the six hiders and the seeker.
 #include "game/level/CharacterManager.h"
 
+#include <cassert>
+
 #include "engine/log/Log.h"
 #include "engine/scene/World.h"
-
-#include <cassert>
 
 namespace cubby::game {
 
@@ -45,8 +45,10 @@ void CharacterManager::GetRefs() {
   std::vector<Ref<Character>> found;
   seeker = nullptr;
   for (Character* c : world().FindObjectsOfType<Character>()) {
-    if (c->role() == CharacterRole::Hider) found.emplace_back(c);
-    else if (!seeker) seeker = c;
+    if (c->role() == CharacterRole::Hider)
+      found.emplace_back(c);
+    else if (!seeker)
+      seeker = c;
   }
   hiders = std::move(found);
 }

@@ -2,12 +2,12 @@
 // one seeker from their templates when a level loads and destroys them when it is cleared.
 #pragma once
 
+#include <vector>
+
 #include "core/SingletonComponent.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Template.h"
 #include "game/level/Character.h"
-
-#include <vector>
 
 namespace cubby::game {
 

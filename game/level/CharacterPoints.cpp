@@ -1,10 +1,10 @@
 // CharacterPoints: start positions on the circle around the marker.
 #include "game/level/CharacterPoints.h"
 
-#include "engine/scene/Transform.h"
-
 #include <cassert>
 #include <cmath>
+
+#include "engine/scene/Transform.h"
 
 namespace cubby::game {
 

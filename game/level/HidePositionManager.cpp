@@ -1,10 +1,10 @@
 // HidePositionManager: hide points read from the children and drawn at random.
 #include "game/level/HidePositionManager.h"
 
+#include <string>
+
 #include "engine/log/Log.h"
 #include "engine/scene/Transform.h"
-
-#include <string>
 
 namespace cubby::game {
 

@@ -2,11 +2,11 @@
 // choice of the next one for the computer-controlled characters.
 #pragma once
 
+#include <vector>
+
 #include "engine/math/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
-
-#include <vector>
 
 namespace cubby::game {
 

@@ -2,11 +2,11 @@
 // instantiates for a level.
 #pragma once
 
+#include <memory>
+
 #include "engine/navigation/NavMeshData.h"
 #include "engine/scene/Template.h"
 #include "game/level/LevelData.h"
-
-#include <memory>
 
 namespace cubby::game {
 

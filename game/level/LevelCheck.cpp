@@ -1,14 +1,13 @@
 // The level check: parse faults plus the geometry of each map tested on its walk grid.
 #include "game/level/LevelCheck.h"
 
+#include <cstdio>
+
+#include "engine/navigation/NavMeshSystem.h"
 #include "game/level/CharacterPoints.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelNavigation.h"
 #include "game/level/WalkGrid.h"
-
-#include "engine/navigation/NavMeshSystem.h"
-
-#include <cstdio>
 
 namespace cubby::game {
 namespace {
@@ -35,8 +34,8 @@ std::vector<std::string> CheckLevel(const LevelData& level, std::string_view fil
   };
 
   if (level.hidePoints.size() < 3)
-    fault("hidePoints", "a map needs at least 3 hide points, found " +
-                            std::to_string(level.hidePoints.size()));
+    fault("hidePoints",
+          "a map needs at least 3 hide points, found " + std::to_string(level.hidePoints.size()));
 
   WalkGrid grid(level);
   // Faults of a point that has to stand free on the floor; false when it does not.
@@ -122,8 +121,8 @@ std::vector<std::string> CheckLevel(const LevelData& level, std::string_view fil
   for (size_t i = 0; i < level.puddles.size(); ++i) {
     Vec3 p = level.puddles[i].position;
     if (!grid.OnFloor(p))
-      fault("puddles[" + std::to_string(i) + "].position", "puddle at " + Where(p) +
-                                                               " is off the floor");
+      fault("puddles[" + std::to_string(i) + "].position",
+            "puddle at " + Where(p) + " is off the floor");
   }
   return faults;
 }

@@ -2,11 +2,11 @@
 // geometry (hide points and start circle clear of walls, everything reachable from the start).
 #pragma once
 
-#include "game/level/LevelData.h"
-
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "game/level/LevelData.h"
 
 namespace cubby::game {
 

@@ -2,14 +2,14 @@
 // pieces the game flow needs when it loads the level.
 #pragma once
 
+#include <memory>
+
 #include "engine/navigation/NavMeshData.h"
 #include "engine/render/Material.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "game/level/CharacterPoints.h"
 #include "game/level/LevelData.h"
-
-#include <memory>
 
 namespace cubby::game {
 

@@ -2,10 +2,10 @@
 // points, coins, puddles, the start circle and the level's rules. No scene objects here.
 #pragma once
 
-#include "engine/math/Math.h"
-
 #include <string>
 #include <vector>
+
+#include "engine/math/Math.h"
 
 namespace cubby::game {
 

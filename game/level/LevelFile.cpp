@@ -1,15 +1,15 @@
 // Level file parsing: a field-by-field reader that never throws and names every fault's path.
 #include "game/level/LevelFile.h"
 
-#include "engine/json/Json.h"
-#include "engine/platform/Settings.h"
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <initializer_list>
 #include <optional>
 #include <set>
+
+#include "engine/json/Json.h"
+#include "engine/platform/Settings.h"
 
 namespace cubby::game {
 namespace {
@@ -21,15 +21,22 @@ constexpr float kMaxFloorSize = 100.0f;
 
 const char* TypeName(const Json& j) {
   switch (j.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::object: return "an object";
-    case Json::value_t::array: return "a list";
-    case Json::value_t::string: return "a string";
-    case Json::value_t::boolean: return "true/false";
+    case Json::value_t::null:
+      return "null";
+    case Json::value_t::object:
+      return "an object";
+    case Json::value_t::array:
+      return "a list";
+    case Json::value_t::string:
+      return "a string";
+    case Json::value_t::boolean:
+      return "true/false";
     case Json::value_t::number_integer:
     case Json::value_t::number_unsigned:
-    case Json::value_t::number_float: return "a number";
-    default: return "an unknown value";
+    case Json::value_t::number_float:
+      return "a number";
+    default:
+      return "an unknown value";
   }
 }
 
@@ -46,10 +53,11 @@ class Reader {
   }
 
   // Warns about keys of an object that are not in known.
-  void CheckKeys(const Json& obj, const std::string& path, std::initializer_list<const char*> known) {
+  void CheckKeys(const Json& obj, const std::string& path,
+                 std::initializer_list<const char*> known) {
     for (auto it = obj.begin(); it != obj.end(); ++it) {
-      bool found = std::any_of(known.begin(), known.end(),
-                               [&](const char* k) { return it.key() == k; });
+      bool found =
+          std::any_of(known.begin(), known.end(), [&](const char* k) { return it.key() == k; });
       if (!found) Warning(Join(path, it.key()), "unknown field (ignored)");
     }
   }
@@ -142,9 +150,9 @@ class Reader {
   std::optional<Color> Colour(const Json& j, const std::string& path) {
     if (j.is_string()) {
       const std::string& s = j.get_ref<const std::string&>();
-      bool hex = s.size() == 7 && s[0] == '#' &&
-                 std::all_of(s.begin() + 1, s.end(), [](char c) { return std::isxdigit(
-                                                         static_cast<unsigned char>(c)); });
+      bool hex = s.size() == 7 && s[0] == '#' && std::all_of(s.begin() + 1, s.end(), [](char c) {
+                   return std::isxdigit(static_cast<unsigned char>(c));
+                 });
       if (!hex) {
         Error(path, "expected a colour \"#rrggbb\" or a list of 3 or 4 numbers");
         return std::nullopt;
@@ -206,18 +214,26 @@ class Reader {
       }
     }
     if (const Json* c = Member(j, path, "center", true)) {
-      if (auto v = Vector3(*c, Join(path, "center"))) box.center = *v; else good = false;
+      if (auto v = Vector3(*c, Join(path, "center")))
+        box.center = *v;
+      else
+        good = false;
     } else {
       good = false;
     }
     if (const Json* s = Member(j, path, "size", true)) {
-      if (auto v = Size3(*s, Join(path, "size"))) box.size = *v; else good = false;
+      if (auto v = Size3(*s, Join(path, "size")))
+        box.size = *v;
+      else
+        good = false;
     } else {
       good = false;
     }
     if (const Json* r = Member(j, path, "rotation", false)) {
-      if (auto v = Number(*r, Join(path, "rotation"))) box.rotationY = static_cast<float>(*v);
-      else good = false;
+      if (auto v = Number(*r, Join(path, "rotation")))
+        box.rotationY = static_cast<float>(*v);
+      else
+        good = false;
     }
     if (!good) return std::nullopt;
     return box;
@@ -229,8 +245,9 @@ class Reader {
       Error("", std::string("expected a level object, found ") + TypeName(doc));
       return;
     }
-    CheckKeys(doc, "", {"name", "floor", "wallColor", "walls", "doors", "hidePoints", "coins",
-                        "puddles", "start", "duration", "minHiderSeekCount"});
+    CheckKeys(doc, "",
+              {"name", "floor", "wallColor", "walls", "doors", "hidePoints", "coins", "puddles",
+               "start", "duration", "minHiderSeekCount"});
 
     if (const Json* n = Member(doc, "", "name", true)) {
       if (n->is_string() && !n->get_ref<const std::string&>().empty())
@@ -243,8 +260,10 @@ class Reader {
       CheckKeys(*floor, "floor", {"size", "color"});
       if (const Json* s = Member(*floor, "floor", "size", true)) {
         if (auto v = Size2(*s, "floor.size")) {
-          if (v->x <= kMaxFloorSize && v->y <= kMaxFloorSize) d.floorSize = *v;
-          else Error("floor.size", "a floor is at most 100 m across");
+          if (v->x <= kMaxFloorSize && v->y <= kMaxFloorSize)
+            d.floorSize = *v;
+          else
+            Error("floor.size", "a floor is at most 100 m across");
         }
       }
       if (const Json* c = Member(*floor, "floor", "color", true))
@@ -264,8 +283,12 @@ class Reader {
       LevelDoor door;
       bool good = true;
       if (const Json* pass = Member(w, p, "passable", false)) {
-        if (pass->is_boolean()) door.passable = pass->get<bool>();
-        else { Error(Join(p, "passable"), std::string("expected true/false, found ") + TypeName(*pass)); good = false; }
+        if (pass->is_boolean())
+          door.passable = pass->get<bool>();
+        else {
+          Error(Join(p, "passable"), std::string("expected true/false, found ") + TypeName(*pass));
+          good = false;
+        }
       }
       auto box = Box(w, p);
       if (box && good) {
@@ -282,14 +305,20 @@ class Reader {
       LevelCoin coin;
       bool good = true;
       if (const Json* pos = Member(c, p, "position", true)) {
-        if (auto v = Vector3(*pos, Join(p, "position"))) coin.position = *v; else good = false;
+        if (auto v = Vector3(*pos, Join(p, "position")))
+          coin.position = *v;
+        else
+          good = false;
       } else {
         good = false;
       }
       if (const Json* val = Member(c, p, "value", false)) {
         if (val->is_number_integer() && val->get<int64_t>() >= 1 && val->get<int64_t>() <= 1000)
           coin.value = static_cast<int>(val->get<int64_t>());
-        else { Error(Join(p, "value"), "expected a whole number from 1 to 1000"); good = false; }
+        else {
+          Error(Join(p, "value"), "expected a whole number from 1 to 1000");
+          good = false;
+        }
       }
       if (good) d.coins.push_back(coin);
     });
@@ -299,17 +328,26 @@ class Reader {
       LevelPuddle puddle;
       bool good = true;
       if (const Json* pos = Member(c, p, "position", true)) {
-        if (auto v = Vector3(*pos, Join(p, "position"))) puddle.position = *v; else good = false;
+        if (auto v = Vector3(*pos, Join(p, "position")))
+          puddle.position = *v;
+        else
+          good = false;
       } else {
         good = false;
       }
       if (const Json* s = Member(c, p, "size", true)) {
-        if (auto v = Size2(*s, Join(p, "size"))) puddle.size = *v; else good = false;
+        if (auto v = Size2(*s, Join(p, "size")))
+          puddle.size = *v;
+        else
+          good = false;
       } else {
         good = false;
       }
       if (const Json* col = Member(c, p, "color", true)) {
-        if (auto v = Colour(*col, Join(p, "color"))) puddle.color = *v; else good = false;
+        if (auto v = Colour(*col, Join(p, "color")))
+          puddle.color = *v;
+        else
+          good = false;
       } else {
         good = false;
       }
@@ -322,22 +360,28 @@ class Reader {
         if (auto v = Vector3(*c, "start.center")) d.startCenter = *v;
       if (const Json* r = Member(*start, "start", "radius", false)) {
         if (auto v = Number(*r, "start.radius")) {
-          if (*v > 0) d.startRadius = static_cast<float>(*v);
-          else Error("start.radius", "must be above 0");
+          if (*v > 0)
+            d.startRadius = static_cast<float>(*v);
+          else
+            Error("start.radius", "must be above 0");
         }
       }
     }
     if (const Json* t = Member(doc, "", "duration", true)) {
       if (auto v = Number(*t, "duration")) {
-        if (*v > 0) d.duration = static_cast<float>(*v);
-        else Error("duration", "must be above 0 seconds");
+        if (*v > 0)
+          d.duration = static_cast<float>(*v);
+        else
+          Error("duration", "must be above 0 seconds");
       }
     }
     if (const Json* m = Member(doc, "", "minHiderSeekCount", true)) {
       if (auto v = Number(*m, "minHiderSeekCount")) {
         // Six hiders per level: a target above six could never be met, below one always is.
-        if (*v >= 1 && *v <= 6) d.minHiderSeekCount = static_cast<float>(*v);
-        else Error("minHiderSeekCount", "must lie in 1 to 6");
+        if (*v >= 1 && *v <= 6)
+          d.minHiderSeekCount = static_cast<float>(*v);
+        else
+          Error("minHiderSeekCount", "must lie in 1 to 6");
       }
     }
   }

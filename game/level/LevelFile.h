@@ -2,11 +2,11 @@
 // message per fault, each naming the file and the field ("level03.json: walls[2].size: ...").
 #pragma once
 
-#include "game/level/LevelData.h"
-
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "game/level/LevelData.h"
 
 namespace cubby::game {
 

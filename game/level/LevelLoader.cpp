@@ -1,13 +1,13 @@
 // LevelLoader: parse, bake through the cache, build the template.
 #include "game/level/LevelLoader.h"
 
+#include <filesystem>
+
 #include "engine/json/Json.h"
 #include "engine/log/Log.h"
 #include "game/level/LevelBuilder.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelNavigation.h"
-
-#include <filesystem>
 
 namespace cubby::game {
 
@@ -30,9 +30,9 @@ LoadedLevel LevelLoader::Load(const std::string& path, NavMeshCache& cache) {
   out.data = data;
   // A bad file's fallback room is baked under its own key so it never shadows the real level.
   std::string key = out.ok ? name : name + "#fallback";
-  NavCacheResult nav = cache.Get(key, out.ok ? std::string_view(text) : std::string_view(key),
-                                 LevelNavigation::Settings(),
-                                 [&] { return LevelNavigation::MakeInput(*data); });
+  NavCacheResult nav =
+      cache.Get(key, out.ok ? std::string_view(text) : std::string_view(key),
+                LevelNavigation::Settings(), [&] { return LevelNavigation::MakeInput(*data); });
   out.navigationData = nav.data;
   out.levelTemplate = LevelBuilder::MakeTemplate(data, nav.data);
   return out;

@@ -2,13 +2,13 @@
 // data baked or taken from the bake cache.
 #pragma once
 
-#include "engine/navigation/NavMeshCache.h"
-#include "engine/scene/Template.h"
-#include "game/level/LevelData.h"
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/navigation/NavMeshCache.h"
+#include "engine/scene/Template.h"
+#include "game/level/LevelData.h"
 
 namespace cubby::game {
 

@@ -3,11 +3,11 @@
 // points inside walls and places that cannot be reached on foot.
 #pragma once
 
-#include "game/level/LevelData.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "game/level/LevelData.h"
 
 namespace cubby::game {
 

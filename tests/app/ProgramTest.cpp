@@ -1,9 +1,5 @@
 // The cubby program as a tool sees it: arguments, exit codes, the event log, quitting on signals.
-#include "app/AppOptions.h"
-#include "engine/json/Json.h"
-
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -16,6 +12,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "app/AppOptions.h"
+#include "engine/json/Json.h"
 
 extern char** environ;
 
@@ -76,10 +75,12 @@ std::vector<std::string> Names(const std::vector<Json>& events, bool skipLogs = 
 }
 
 TEST(OptionsTest, ParsesEveryFlagAndRejectsBadValues) {
-  const char* good[] = {"cubby", "--headless", "--seed", "7", "--fixed-dt", "0.02", "--frames",
-                        "10", "--seconds", "1.5", "--data-dir", "d", "--scene", "showcase",
-                        "--script", "s.jsonl", "--events", "e.jsonl", "--screenshot", "a.png@5",
-                        "--level", "3", "--check-levels", "x.json", "y.json"};
+  const char* good[] = {
+      "cubby",        "--headless", "--seed",    "7",       "--fixed-dt",     "0.02",
+      "--frames",     "10",         "--seconds", "1.5",     "--data-dir",     "d",
+      "--scene",      "showcase",   "--script",  "s.jsonl", "--events",       "e.jsonl",
+      "--screenshot", "a.png@5",    "--level",   "3",       "--check-levels", "x.json",
+      "y.json"};
   AppOptions o;
   std::string error;
   ASSERT_TRUE(ParseOptions(static_cast<int>(std::size(good)), good, o, error)) << error;
@@ -143,8 +144,8 @@ TEST(ProgramTest, BadArgumentsAndUnknownSceneExitTwo) {
 TEST(ProgramTest, SigtermIsAQuitNoticeThatSaves) {
   TempDir dir;
   fs::path events = dir.path / "events.jsonl";
-  pid_t pid = Spawn({"--headless", "--data-dir", (dir.path / "data").string(), "--events",
-                     events.string()});
+  pid_t pid = Spawn(
+      {"--headless", "--data-dir", (dir.path / "data").string(), "--events", events.string()});
   // Wait until the loop is running (the start event is written before the first frame).
   for (int i = 0; i < 200 && !fs::exists(events); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -217,8 +218,8 @@ TEST(ProgramTest, ShowcaseScreenshotIsWrittenAtTheAskedFrame) {
     }
   EXPECT_TRUE(sawShot);
   // Headless runs have no renderer to take a picture with.
-  EXPECT_EQ(RunProgram({"--headless", "--frames", "1", "--screenshot", shot.string(),
-                        "--data-dir", (dir.path / "data").string()}),
+  EXPECT_EQ(RunProgram({"--headless", "--frames", "1", "--screenshot", shot.string(), "--data-dir",
+                        (dir.path / "data").string()}),
             2);
 }
 

@@ -1,7 +1,7 @@
 // SingletonComponent: registration order, duplicates, keeping across loads, lazy creation.
-#include "core/SingletonComponent.h"
-
 #include <gtest/gtest.h>
+
+#include "core/SingletonComponent.h"
 
 namespace cubby::core {
 namespace {

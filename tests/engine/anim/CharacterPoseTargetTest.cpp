@@ -1,12 +1,12 @@
 // The animator's pose reaching a part-built character's renderer.
+#include <gtest/gtest.h>
+
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/CharacterPoseTarget.h"
 #include "engine/render/ProceduralModels.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/World.h"
-
-#include <gtest/gtest.h>
 
 namespace cubby {
 namespace {

@@ -1,7 +1,7 @@
 // The math module's conventions: headings, Euler angles, normalising, lerp, random ranges.
-#include "engine/math/Math.h"
-
 #include <gtest/gtest.h>
+
+#include "engine/math/Math.h"
 
 namespace cubby {
 namespace {

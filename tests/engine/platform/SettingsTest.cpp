@@ -1,9 +1,9 @@
 // Layered settings: the overlay merges over the base, bad documents keep the defaults.
+#include <gtest/gtest.h>
+
+#include "TempFolder.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Settings.h"
-#include "TempFolder.h"
-
-#include <gtest/gtest.h>
 
 namespace cubby {
 namespace {
@@ -30,8 +30,11 @@ TEST(SettingsTest, BadDocumentsWarnAndKeepDefaultsAndAMissingOverlayIsAnError) {
   struct Case {
     const char* base;
     const char* overlay;
-  } cases[] = {{"{not json", nullptr}, {"[1,2]", nullptr}, {"", nullptr},
-               {R"({"a":1})", "{broken"}, {R"({"a":1})", "42"}};
+  } cases[] = {{"{not json", nullptr},
+               {"[1,2]", nullptr},
+               {"", nullptr},
+               {R"({"a":1})", "{broken"},
+               {R"({"a":1})", "42"}};
   for (const Case& c : cases) {
     dir.Write("base.json", c.base);
     std::string overlay;

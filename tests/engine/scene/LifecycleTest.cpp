@@ -1,10 +1,10 @@
 // Lifecycle order, activation, deferred destroy, handles and find-by-type.
-#include "engine/scene/World.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "engine/scene/World.h"
 
 namespace cubby {
 namespace {
@@ -42,8 +42,8 @@ TEST_F(LifecycleTest, FirstFrameRunsStartThenFixedThenUpdateThenLate) {
   EXPECT_EQ(log, (std::vector<std::string>{"r:Awake", "r:OnEnable"}));
   log.clear();
   world.Tick(0.02f);
-  EXPECT_EQ(log, (std::vector<std::string>{"r:Start", "r:FixedUpdate", "r:Update",
-                                           "r:LateUpdate"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"r:Start", "r:FixedUpdate", "r:Update", "r:LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, TemplateFieldsAreSetBeforeAwakeAndChildrenWakeAfterParents) {

@@ -1,9 +1,9 @@
 // Timed routines, delayed calls and the frame clock.
-#include "engine/scene/World.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "engine/scene/World.h"
 
 namespace cubby {
 namespace {

@@ -1,10 +1,10 @@
 // Scene loading: single and additive, notifications, and objects kept across loads.
-#include "engine/scene/World.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "engine/scene/World.h"
 
 namespace cubby {
 namespace {
@@ -17,11 +17,11 @@ class ScenesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (int i = 0; i < 3; ++i) {
-      world.RegisterScene({i, "scene" + std::to_string(i), [i](World& w) {
-                             w.CreateGameObject("root" + std::to_string(i))
-                                 ->AddComponent<Marker>()
-                                 ->tag = std::to_string(i);
-                           }});
+      world.RegisterScene(
+          {i, "scene" + std::to_string(i), [i](World& w) {
+             w.CreateGameObject("root" + std::to_string(i))->AddComponent<Marker>()->tag =
+                 std::to_string(i);
+           }});
     }
     world.OnSceneLoaded([this](Scene& s, LoadSceneMode m) {
       events.push_back("loaded " + s.name() + (m == LoadSceneMode::Additive ? " +" : ""));
@@ -42,9 +42,8 @@ TEST_F(ScenesTest, AdditiveLoadsKeepOthersAndSingleReplacesThem) {
   ASSERT_TRUE(world.LoadScene(2));
   EXPECT_EQ(world.LoadedScenes().size(), 1u);
   EXPECT_EQ(world.Find("root0"), nullptr);
-  EXPECT_EQ(events, (std::vector<std::string>{"loaded scene0", "loaded scene1 +",
-                                              "unloaded scene0", "unloaded scene1",
-                                              "loaded scene2"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"loaded scene0", "loaded scene1 +", "unloaded scene0",
+                                              "unloaded scene1", "loaded scene2"}));
   EXPECT_FALSE(world.LoadScene(7));
 }
 

@@ -1,5 +1,5 @@
 // Level templates: the object tree a level instance is made of.
-#include "game/level/LevelBuilder.h"
+#include <gtest/gtest.h>
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Renderer.h"
@@ -8,10 +8,9 @@
 #include "game/level/CoinMarker.h"
 #include "game/level/DoorMarker.h"
 #include "game/level/HidePositionManager.h"
+#include "game/level/LevelBuilder.h"
 #include "game/level/LevelController.h"
 #include "game/level/PuddleMarker.h"
-
-#include <gtest/gtest.h>
 
 namespace cubby::game {
 namespace {

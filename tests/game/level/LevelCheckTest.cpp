@@ -1,11 +1,11 @@
 // The level check: faulty maps named by file and field, and every shipped level passing.
-#include "game/level/LevelCheck.h"
-#include "game/level/LevelFile.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+
+#include "game/level/LevelCheck.h"
+#include "game/level/LevelFile.h"
 
 namespace cubby::game {
 namespace {
@@ -15,8 +15,8 @@ LevelData Room() {
   LevelData d = LevelData::Fallback();
   d.name = "Room";
   d.floorSize = {12, 12};
-  d.walls = {{{0, 1, 6}, {12, 2, 0.3f}, 0},   {{0, 1, -6}, {12, 2, 0.3f}, 0},
-             {{6, 1, 0}, {0.3f, 2, 12}, 0},   {{-6, 1, 0}, {0.3f, 2, 12}, 0},
+  d.walls = {{{0, 1, 6}, {12, 2, 0.3f}, 0},    {{0, 1, -6}, {12, 2, 0.3f}, 0},
+             {{6, 1, 0}, {0.3f, 2, 12}, 0},    {{-6, 1, 0}, {0.3f, 2, 12}, 0},
              {{-3.5f, 1, 0}, {5, 2, 0.3f}, 0}, {{3.5f, 1, 0}, {5, 2, 0.3f}, 0}};
   d.hidePoints = {{-5, 0, 5}, {5, 0, 5}, {-5, 0, -5}, {5, 0, -5}};
   d.startCenter = {0, 0, -3};
@@ -46,22 +46,42 @@ TEST(LevelCheckTest, FaultyMapsAreRejectedNamingTheField) {
     void (*change)(LevelData&);
     const char* fault;
   } cases[] = {
-      {"start centre inside a wall", [](LevelData& d) { d.startCenter = {-3, 0, 0.1f}; },
+      {"start centre inside a wall",
+       [](LevelData& d) {
+         d.startCenter = {-3, 0, 0.1f};
+       },
        "room.json: start.center: start.center at (-3.00, 0.10) is inside walls[4]"},
-      {"start circle reaching into a wall", [](LevelData& d) { d.startCenter = {4.8f, 0, -3}; },
+      {"start circle reaching into a wall",
+       [](LevelData& d) {
+         d.startCenter = {4.8f, 0, -3};
+       },
        "room.json: start.radius: start point 0 at"},
-      {"hide point inside a wall", [](LevelData& d) { d.hidePoints[1] = {3, 0, 0}; },
+      {"hide point inside a wall",
+       [](LevelData& d) {
+         d.hidePoints[1] = {3, 0, 0};
+       },
        "room.json: hidePoints[1]: hide point at (3.00, 0.00) is inside walls[5]"},
-      {"hide point off the floor", [](LevelData& d) { d.hidePoints[2] = {9, 0, 0}; },
+      {"hide point off the floor",
+       [](LevelData& d) {
+         d.hidePoints[2] = {9, 0, 0};
+       },
        "room.json: hidePoints[2]: hide point at (9.00, 0.00) is off the floor"},
       {"hide point behind a closed door",
-       [](LevelData& d) { d.doors.push_back({{{0, 1, 0}, {1.9f, 2, 0.1f}, 0}, false}); },
+       [](LevelData& d) {
+         d.doors.push_back({{{0, 1, 0}, {1.9f, 2, 0.1f}, 0}, false});
+       },
        "room.json: hidePoints[0]: hide point at (-5.00, 5.00) cannot be reached from start.center"},
-      {"hide point up in the air", [](LevelData& d) { d.hidePoints[3] = {5, 1.5f, -5}; },
+      {"hide point up in the air",
+       [](LevelData& d) {
+         d.hidePoints[3] = {5, 1.5f, -5};
+       },
        "room.json: hidePoints[3]: hide point at (5.00, -5.00) is off the navigation mesh"},
       {"too few hide points", [](LevelData& d) { d.hidePoints.resize(2); },
        "room.json: hidePoints: a map needs at least 3 hide points, found 2"},
-      {"coin in a wall", [](LevelData& d) { d.coins.push_back({{6, 0.5f, 2}, 1}); },
+      {"coin in a wall",
+       [](LevelData& d) {
+         d.coins.push_back({{6, 0.5f, 2}, 1});
+       },
        "room.json: coins[0].position: coin at (6.00, 2.00) is off the floor"},
   };
   for (const Case& c : cases) {

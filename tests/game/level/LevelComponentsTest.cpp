@@ -1,14 +1,13 @@
 // The level components: start points on the circle, hide-point draws, spawning and clearing.
-#include "game/level/CharacterManager.h"
-#include "game/level/CharacterPoints.h"
-#include "game/level/HidePositionManager.h"
-
-#include "engine/log/Log.h"
-#include "engine/scene/World.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
+
+#include "engine/log/Log.h"
+#include "engine/scene/World.h"
+#include "game/level/CharacterManager.h"
+#include "game/level/CharacterPoints.h"
+#include "game/level/HidePositionManager.h"
 
 namespace cubby::game {
 namespace {

@@ -1,9 +1,9 @@
 // Level files: a good file read in full, and bad files rejected with the file and field named.
-#include "game/level/LevelFile.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "game/level/LevelFile.h"
 
 namespace cubby::game {
 namespace {
@@ -15,14 +15,16 @@ std::string Level(const std::string& walls = R"([{"center": [0, 1, 5], "size": [
     "name": "Test",
     "floor": {"size": [12, 12], "color": "#808080"},
     "wallColor": [0.2, 0.4, 0.6],
-    "walls": )" + walls + R"(,
+    "walls": )" +
+         walls + R"(,
     "doors": [{"center": [1, 1, 0], "size": [1.2, 2, 0.1], "rotation": 90, "passable": false}],
     "hidePoints": [[-5, 0, -5], [5, 0, -5], [5, 0, 5.5]],
     "coins": [{"position": [0, 0.5, 2], "value": 3}, {"position": [1, 0.5, 2]}],
     "puddles": [{"position": [2, 0, -2], "size": [1, 0.5], "color": [1, 0, 0, 0.5]}],
     "start": {"center": [0, 0, -2], "radius": 1.2},
     "duration": 40,
-    "minHiderSeekCount": 4.5)" + extra + "}";
+    "minHiderSeekCount": 4.5)" +
+         extra + "}";
 }
 
 TEST(LevelFileTest, ReadsEveryField) {
@@ -60,7 +62,8 @@ TEST(LevelFileTest, BadFilesNameTheFileAndTheField) {
   } cases[] = {
       {"unknown shape", Level(R"([{"shape": "sphere", "center": [0, 1, 0], "size": [1, 1, 1]}])"),
        "bad.json: walls[0].shape: unknown shape \"sphere\""},
-      {"missing field", Level(R"([{"center": [0, 1, 0]}])"), "bad.json: walls[0].size: missing field"},
+      {"missing field", Level(R"([{"center": [0, 1, 0]}])"),
+       "bad.json: walls[0].size: missing field"},
       {"number for a list", Level(R"([{"center": [0, 1, 0], "size": 3}])"),
        "bad.json: walls[0].size: expected a list of 3 numbers, found a number"},
       {"short list", Level(R"([{"center": [0, 1], "size": [1, 1, 1]}])"),
@@ -87,8 +90,8 @@ TEST(LevelFileTest, BadFilesNameTheFileAndTheField) {
 TEST(LevelFileTest, MissingTopLevelFieldsAreEachReported) {
   LevelParseResult r = LevelFile::Parse(R"({"name": "x"})", "empty.json");
   EXPECT_FALSE(r.ok);
-  for (const char* field : {"floor", "wallColor", "walls", "hidePoints", "start", "duration",
-                            "minHiderSeekCount"}) {
+  for (const char* field :
+       {"floor", "wallColor", "walls", "hidePoints", "start", "duration", "minHiderSeekCount"}) {
     std::string message = std::string("empty.json: ") + field + ": missing field";
     EXPECT_NE(std::find(r.errors.begin(), r.errors.end(), message), r.errors.end()) << field;
   }

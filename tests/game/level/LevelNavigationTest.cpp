@@ -1,14 +1,13 @@
 // Shipped levels on their baked navigation data: loading through the cache, and agents walking
 // from the start to every hide point.
-#include "game/level/LevelFile.h"
-#include "game/level/LevelLoader.h"
+#include <gtest/gtest.h>
 
 #include "engine/navigation/NavMeshSystem.h"
 #include "engine/scene/World.h"
 #include "game/level/CharacterPoints.h"
 #include "game/level/LevelController.h"
-
-#include <gtest/gtest.h>
+#include "game/level/LevelFile.h"
+#include "game/level/LevelLoader.h"
 
 namespace cubby::game {
 namespace {
@@ -50,8 +49,8 @@ TEST(ShippedLevelNavigationTest, AgentsWalkFromTheStartToEveryHidePoint) {
     ASSERT_NE(loaded.navigationData, nullptr) << file;
     NavMeshSystem navigation;
     ASSERT_TRUE(navigation.AddData(*loaded.navigationData).valid()) << file;
-    Vec3 start = CharacterPoints::PointOnCircle(loaded.data->startCenter,
-                                                loaded.data->startRadius, 3);
+    Vec3 start =
+        CharacterPoints::PointOnCircle(loaded.data->startCenter, loaded.data->startRadius, 3);
     for (size_t i = 0; i < loaded.data->hidePoints.size(); ++i) {
       Vec3 target = loaded.data->hidePoints[i];
       NavAgentHandle agent = navigation.AddAgent(start);
