@@ -2,6 +2,7 @@
 #include "engine/tween/TweenManager.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/scene/World.h"
 
@@ -49,45 +50,13 @@ void TweenManager::Update(float scaledDt, float unscaledDt) {
         tweens_.end());
 }
 
-int TweenManager::Kill(const void* target, bool complete) {
-  if (!target) return 0;
-  int count = 0;
-  // Index loop: OnComplete/OnKill may add tweens.
-  for (size_t i = 0; i < tweens_.size(); ++i) {
-    std::shared_ptr<Tween> t = tweens_[i];
-    if (t->killed_ || t->nested_ || t->target_ != target) continue;
-    if (t->TargetDestroyed()) {
-      t->killed_ = true;
-      continue;
-    }
-    t->Kill(complete);
-    ++count;
-  }
-  return count;
-}
-
-int TweenManager::KillById(std::string_view id, bool complete) {
-  int count = 0;
-  for (size_t i = 0; i < tweens_.size(); ++i) {
-    std::shared_ptr<Tween> t = tweens_[i];
-    if (t->killed_ || t->nested_ || t->id_ != id) continue;
-    if (t->TargetDestroyed()) {
-      t->killed_ = true;
-      continue;
-    }
-    t->Kill(complete);
-    ++count;
-  }
-  return count;
-}
-
-int TweenManager::KillAll(bool complete) {
+int TweenManager::KillWhere(const std::function<bool(const Tween&)>& match, bool complete) {
   int count = 0;
   // Only the tweens alive now: ones that callbacks start during the sweep keep running.
   const size_t n = tweens_.size();
   for (size_t i = 0; i < n; ++i) {
     std::shared_ptr<Tween> t = tweens_[i];
-    if (t->killed_ || t->nested_) continue;
+    if (t->killed_ || t->nested_ || !match(*t)) continue;
     if (t->TargetDestroyed()) {
       t->killed_ = true;
       continue;
@@ -96,6 +65,19 @@ int TweenManager::KillAll(bool complete) {
     ++count;
   }
   return count;
+}
+
+int TweenManager::Kill(const void* target, bool complete) {
+  if (!target) return 0;
+  return KillWhere([target](const Tween& t) { return t.target_ == target; }, complete);
+}
+
+int TweenManager::KillById(std::string_view id, bool complete) {
+  return KillWhere([id](const Tween& t) { return t.id_ == id; }, complete);
+}
+
+int TweenManager::KillAll(bool complete) {
+  return KillWhere([](const Tween&) { return true; }, complete);
 }
 
 bool TweenManager::IsTweening(const void* target) const {

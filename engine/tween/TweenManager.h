@@ -3,6 +3,7 @@
 // them when they complete, are killed or their linked object is destroyed.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,9 @@ class TweenManager {
 
  private:
   friend class Sequence;
+  // Kills (or completes) every live, unnested tween that match accepts, among those alive when
+  // the sweep starts; returns how many.
+  int KillWhere(const std::function<bool(const Tween&)>& match, bool complete);
   World& world_;
   int hook_ = 0;
   int updating_ = 0;
