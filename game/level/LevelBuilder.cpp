@@ -1,7 +1,9 @@
 // LevelBuilder: the scene-object tree of a level.
 #include "game/level/LevelBuilder.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cmath>
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/MeshBuilder.h"
@@ -46,6 +48,27 @@ void MakeSolid(GameObject& go, const std::shared_ptr<Material>& material) {
   renderer->SetSharedMaterial(material);
 }
 
+// The floor's box in unit space (the object is scaled to the floor's size) with a soft two-tone
+// tile pattern on top, about kFloorTile metres a tile, tinted by the floor material.
+constexpr float kFloorTile = 2.0f;
+std::shared_ptr<Mesh> FloorMesh(Vec2 size) {
+  MeshBuilder b;
+  b.AddBox({0, 0, 0}, {1, 1, 1}, Color::Hex(0xd8d8d8), Color::White(), Color::Hex(0x9a9a9a));
+  int nx = std::clamp(static_cast<int>(std::lround(size.x / kFloorTile)), 1, 64);
+  int nz = std::clamp(static_cast<int>(std::lround(size.y / kFloorTile)), 1, 64);
+  // Just above the box's top face (0.5 in unit space), so the tiles win the depth test.
+  const float y = 0.5f + 0.01f;
+  const Color light = Color::White(), dark = Color::Hex(0xf1f1f1);
+  for (int i = 0; i < nx; ++i)
+    for (int j = 0; j < nz; ++j) {
+      float x0 = -0.5f + static_cast<float>(i) / nx, x1 = -0.5f + static_cast<float>(i + 1) / nx;
+      float z0 = -0.5f + static_cast<float>(j) / nz, z1 = -0.5f + static_cast<float>(j + 1) / nz;
+      b.AddQuad({x0, y, z0}, {x1, y, z0}, {x1, y, z1}, {x0, y, z1}, Vec3::Up(),
+                ((i + j) & 1) ? dark : light);
+    }
+  return b.Build("LevelFloor");
+}
+
 GameObject* BoxObject(GameObject& parent, const char* name, int layer, const LevelBox& box,
                       const std::shared_ptr<Material>& material) {
   GameObject* go = Child(parent, name, layer);
@@ -72,6 +95,7 @@ void Build(GameObject& root, const std::shared_ptr<const LevelData>& data,
   floor->transform()->SetLocalPosition({0, -kFloorThickness / 2, 0});
   floor->transform()->SetLocalScale({d.floorSize.x, kFloorThickness, d.floorSize.y});
   MakeSolid(*floor, controller->materialFloor);
+  floor->GetComponent<MeshRenderer>()->mesh = FloorMesh(d.floorSize);
 
   GameObject* walls = Child(root, "Walls");
   for (const LevelBox& box : d.walls)
