@@ -73,9 +73,13 @@ void Input::Apply(const WindowEvent& e) {
       }
       Pointer* p = FindPointer(e.pointerId);
       if (p && p->touch.phase != TouchPhase::Ended) {
-        // A second down without an up (a lost release): treat it as a move.
+        // Down again before the touch was seen to end: a lost release, or a release and press
+        // inside the touch's first frame. Either way the finger is down now, so the touch goes on
+        // (no Ended next frame) and the new point counts as a move.
+        p->endPending = false;
         p->touch.deltaPosition += pos - p->touch.position;
         p->touch.position = pos;
+        if (p->touch.phase == TouchPhase::Stationary) p->touch.phase = TouchPhase::Moved;
         break;
       }
       if (p)

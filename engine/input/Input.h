@@ -33,7 +33,9 @@ struct Touch {
 // become Stationary; then the events are applied in order and the frame listeners run.
 //
 // A press and release inside one frame still shows both phases: Began in that frame and Ended in
-// the next, so per-frame readers never miss a quick tap.
+// the next, so per-frame readers never miss a quick tap. A pointer that goes down again before
+// its touch was seen to end (a lost release, or press, release, press in one frame) keeps its
+// touch going: the finger is down, so no Ended follows.
 class Input {
  public:
   explicit Input(World& world);

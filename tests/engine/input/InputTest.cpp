@@ -76,6 +76,40 @@ TEST_F(InputTest, TapInsideOneFrameShowsBeganThenEnded) {
   EXPECT_EQ(input.touchCount(), 0);
 }
 
+TEST_F(InputTest, ADownBeforeTheTouchWasSeenToEndKeepsItGoing) {
+  // The finger is down at (9, 5) after the last frame of every case, so its touch must go on.
+  struct Case {
+    const char* what;
+    std::vector<std::vector<WindowEvent>> frames;
+    std::vector<TouchPhase> phases;  // per frame
+  };
+  const std::vector<Case> cases = {
+      {"press, release, press in one frame",
+       {{Down(1, 5, 5), Up(1, 5, 5), Down(1, 9, 5)}, {}},
+       {TouchPhase::Began, TouchPhase::Stationary}},
+      {"a lost release: the second down moves the held touch",
+       {{Down(1, 5, 5)}, {}, {Down(1, 9, 5)}},
+       {TouchPhase::Began, TouchPhase::Stationary, TouchPhase::Moved}},
+      {"release then press in a later frame: a new touch",
+       {{Down(1, 5, 5)}, {Up(1, 5, 5), Down(1, 9, 5)}},
+       {TouchPhase::Began, TouchPhase::Began}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    World w;
+    Input& in = w.Service<Input>();
+    for (size_t i = 0; i < c.frames.size(); ++i) {
+      in.Feed(c.frames[i]);
+      ASSERT_EQ(in.touchCount(), 1) << "frame " << i;
+      EXPECT_EQ(in.GetTouch(0).phase, c.phases[i]) << "frame " << i;
+    }
+    EXPECT_EQ(in.GetTouch(0).position, Vec2(9, 5));
+    in.Feed({});
+    ASSERT_EQ(in.touchCount(), 1) << "no Ended while the finger is down";
+    EXPECT_EQ(in.GetTouch(0).phase, TouchPhase::Stationary);
+  }
+}
+
 TEST_F(InputTest, MouseIsTouchZeroOnlyWhileHeld) {
   input.Feed({Move(0, 30, 40)});
   EXPECT_EQ(input.touchCount(), 0) << "hovering is not a touch";
