@@ -59,7 +59,7 @@ void Joystick::Awake() {
     knob = MakeCircle(world(), "JoystickKnob", base->transform(), radius * 0.9f,
                       Color{1, 1, 1, 0.92f}, 4.0f, Color{0.2f, 0.25f, 0.35f, 0.35f});
   }
-  base->gameObject()->SetActive(false);
+  SetShown(false);
 }
 
 void Joystick::OnEnable() {
@@ -75,7 +75,7 @@ void Joystick::OnDisable() {
   touched_ = releasePending_ = keyDriven_ = false;
   activeFinger_ = ignoredFinger_ = kNoFinger;
   value_ = {};
-  if (base) base->gameObject()->SetActive(false);
+  SetShown(false);
 }
 
 float Joystick::RadiusPixels() const {
@@ -84,15 +84,19 @@ float Joystick::RadiusPixels() const {
   return radius * (c ? c->scaleFactor() : 1.0f);
 }
 
+void Joystick::SetShown(bool shown) {
+  // The knob may be its own object rather than a child of the base: both follow the finger.
+  if (base) base->gameObject()->SetActive(shown);
+  if (knob) knob->gameObject()->SetActive(shown);
+}
+
 void Joystick::ShowAt(Vec2 down, Vec2 knobScreen) {
   if (madeVisuals_ && base && knob) {  // follow radius changes made after Awake
     base->sizeDelta = {radius * 2.0f, radius * 2.0f};
     knob->sizeDelta = {radius * 0.9f, radius * 0.9f};
   }
-  if (RectTransform* b = base.Get()) {
-    b->gameObject()->SetActive(true);
-    PlaceAtScreen(*b, down);
-  }
+  SetShown(true);
+  if (RectTransform* b = base.Get()) PlaceAtScreen(*b, down);
   if (RectTransform* k = knob.Get()) PlaceAtScreen(*k, knobScreen);
 }
 
@@ -106,12 +110,65 @@ void Joystick::Begin(int finger, Vec2 at) {
   ShowAt(at, at);
 }
 
+void Joystick::Drag(Vec2 finger) {
+  value_ = ValuesFor(down_, finger, RadiusPixels());
+  ShowAt(down_, down_ + value_ / kValueScale);
+}
+
 void Joystick::Release() {
   value_ = {};
   activeFinger_ = kNoFinger;
   keyDriven_ = false;
   releasePending_ = true;  // IsTouched stays true for this frame
-  if (base) base->gameObject()->SetActive(false);
+  SetShown(false);
+}
+
+bool Joystick::TickTouch(Input& input, EventSystem& events) {
+  const Touch* t = input.touchCount() > 0 ? &input.GetTouch(0) : nullptr;
+  const bool began = t && t->phase == TouchPhase::Began;
+
+  // An ignored finger stays ignored only while it is the same touch: a new press by the same id
+  // (the mouse is always 0) or an input reset that swallowed its lift ends the ignoring.
+  if (!t || began || t->fingerId != ignoredFinger_) ignoredFinger_ = kNoFinger;
+  if (t && t->fingerId == ignoredFinger_) return false;
+
+  const bool wasActive = activeFinger_ != kNoFinger;
+  if (wasActive && (!t || t->fingerId != activeFinger_ || began)) {
+    // Began on the active finger: it lifted and went down again within one frame, so this is a
+    // new touch with its own down point. Anything else means the finger vanished without an
+    // Ended frame (input reset).
+    if (!began) {
+      Release();
+      return true;
+    }
+    activeFinger_ = kNoFinger;
+  }
+  if (!t) return false;
+
+  if (t->fingerId != activeFinger_) {
+    if (t->phase == TouchPhase::Ended) return false;
+    // Input folds the moves of a touch's first frame into it: the finger landed at position minus
+    // the frame's movement.
+    Vec2 landed = began ? t->position - t->deltaPosition : t->position;
+    // Where it landed decides, not where it is now: a quick press on a button that slides or
+    // lifts off it within one frame is still that button's touch.
+    if (began && events.Raycast(landed) != nullptr) {
+      ignoredFinger_ = t->fingerId;  // pressing a button must not also steer, for the whole touch
+      if (wasActive) Release();
+      return wasActive;
+    }
+    if (!began && events.IsPointerOverUI(t->fingerId)) return false;
+    Begin(t->fingerId, landed);
+    if (!events.IsPointerOverUI(t->fingerId)) Drag(t->position);
+    return true;
+  }
+
+  if (t->phase == TouchPhase::Ended) {
+    Release();  // never ignored, or the joystick would stay touched after the finger is gone
+    return true;
+  }
+  if (!events.IsPointerOverUI(t->fingerId)) Drag(t->position);  // else the frame is ignored
+  return true;
 }
 
 void Joystick::Tick(Input& input, EventSystem& events) {
@@ -119,39 +176,9 @@ void Joystick::Tick(Input& input, EventSystem& events) {
     releasePending_ = false;
     touched_ = false;
   }
-  const Touch* t = input.touchCount() > 0 ? &input.GetTouch(0) : nullptr;
+  if (TickTouch(input, events)) return;
 
-  if (t && t->fingerId == ignoredFinger_) {
-    if (t->phase == TouchPhase::Ended) ignoredFinger_ = kNoFinger;
-    return;
-  }
-  if (activeFinger_ != kNoFinger && (!t || t->fingerId != activeFinger_)) {
-    Release();  // the finger vanished (input reset) without an Ended frame
-    return;
-  }
-  if (t) {
-    if (t->fingerId != activeFinger_) {
-      if (t->phase == TouchPhase::Ended) return;
-      if (events.IsPointerOverUI(t->fingerId)) {
-        // Pressing a button must not also steer: ignore this finger for its whole touch.
-        if (t->phase == TouchPhase::Began) ignoredFinger_ = t->fingerId;
-        return;
-      }
-      Begin(t->fingerId, t->position);
-      return;
-    }
-    if (t->phase == TouchPhase::Ended) {
-      Release();
-      return;
-    }
-    if (events.IsPointerOverUI(t->fingerId)) return;  // this frame is ignored completely
-    float r = RadiusPixels();
-    value_ = ValuesFor(down_, t->position, r);
-    ShowAt(down_, down_ + value_ / kValueScale);
-    return;
-  }
-
-  // No touch: the desktop keys steer with the same values and the same release frame.
+  // No finger steers: the desktop keys drive the same values with the same release frame.
   Vec2 keys = input.MoveKeys();
   if (keys.x != 0 || keys.y != 0) {
     value_ = keys.Normalized() * keyboardStrength;

@@ -16,16 +16,18 @@ class RectTransform;
 
 // Put it on a UI object (usually stretched over the screen, with no raycast-target graphic so it
 // does not count as UI under the finger). Each input frame, after the event system:
-//  - only the first touch counts; a touch that lands on a UI element is ignored until it lifts,
-//    and any frame in which the first touch is over a UI element leaves the values unchanged;
-//  - on touch-down the base and knob are shown at the finger and IsTouched becomes true;
+//  - only the first touch counts; a touch that lands on a UI element is ignored until it lifts
+//    (where it landed decides, even if it slid or lifted off within its first frame), and any
+//    frame in which the first touch is over a UI element leaves the values and knob unchanged;
+//  - on touch-down the base and knob are shown where the finger landed and IsTouched becomes
+//    true; a lift and a new press inside one frame is a new touch-down at the new point;
 //  - while the finger moves, the knob's offset from the down point is limited to radius canvas
 //    units (radius x canvas scale in pixels) and Horizontal, Vertical = that offset in screen
 //    pixels x 0.02;
-//  - in the frame the finger lifts both values become 0 and the base and knob hide, IsTouched is
-//    still true; from the next frame it is false.
-// With no touch, WASD or the arrow keys drive the same values (a unit direction x
-// keyboardStrength) with the same one-frame release.
+//  - in the frame the finger lifts (never ignored, wherever it is) both values become 0 and the
+//    base and knob hide, IsTouched is still true; from the next frame it is false.
+// While no finger steers (none down, or the first one is ignored on UI), WASD or the arrow keys
+// drive the same values (a unit direction x keyboardStrength) with the same one-frame release.
 class Joystick final : public Component {
  public:
   static constexpr float kValueScale = 0.02f;
@@ -55,8 +57,12 @@ class Joystick final : public Component {
   void OnDisable() override;
 
  private:
+  // The first touch's part of a frame; true when a finger steered or lifted, so the keys wait.
+  bool TickTouch(Input& input, EventSystem& events);
   void Begin(int finger, Vec2 at);
+  void Drag(Vec2 finger);
   void Release();
+  void SetShown(bool shown);
   void ShowAt(Vec2 down, Vec2 knobScreen);
   float RadiusPixels() const;
 

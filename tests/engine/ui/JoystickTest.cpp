@@ -109,6 +109,103 @@ TEST_F(JoystickTest, ATouchThatStartsOnAButtonDoesNotSteer) {
   Check({true, {0, 0}, true}, "a new touch off the button steers");
 }
 
+TEST_F(JoystickTest, TouchesThatLandOnAButtonNeverSteer) {
+  int clicks = 0;
+  MakeButton("Pause", {0, 0}, {200, 200}, &clicks);
+  const Vec2 on = Screen({0, 0}), off = Screen({0, 600});
+  struct Case {
+    const char* what;
+    std::vector<std::vector<WindowEvent>> frames;
+  };
+  const std::vector<Case> cases = {
+      {"slides off the button within its first frame",
+       {{Down(1, on), Move(1, off)}, {}, {Up(1, off)}, {}}},
+      {"taps the button within one frame", {{Down(1, on), Up(1, on)}, {}, {}}},
+      {"the mouse presses the button and drags off",
+       {{Down(0, on)}, {Move(0, off)}, {Up(0, off)}, {}}},
+  };
+  for (const Case& c : cases) {
+    for (size_t i = 0; i < c.frames.size(); ++i) {
+      Frame(c.frames[i]);
+      Check({false, {0, 0}, false}, std::string(c.what) + ", frame " + std::to_string(i));
+    }
+  }
+}
+
+TEST_F(JoystickTest, APauseThatSwallowedTheLiftOfAnIgnoredPressDoesNotBlockTheNextOne) {
+  int clicks = 0;
+  MakeButton("Pause", {0, 0}, {200, 200}, &clicks);
+  WindowEvent paused;
+  paused.type = WindowEvent::Type::Paused;
+  Frame({Down(0, Screen({0, 0}))});
+  Frame({paused});
+  Frame({Down(0, Screen({0, 600}))});  // the mouse is always pointer 0
+  Check({true, {0, 0}, true}, "a new mouse press off the button");
+}
+
+TEST_F(JoystickTest, TheDownPointIsWhereTheFingerLanded) {
+  int clicks = 0;
+  MakeButton("Pause", {0, 0}, {200, 200}, &clicks);
+  const Vec2 p = Screen({0, -400}), q = Screen({100, -600});
+  struct Case {
+    const char* what;
+    std::vector<std::vector<WindowEvent>> frames;
+    Vec2 baseAt;
+    Expect expect;  // after the last frame
+  };
+  const std::vector<Case> cases = {
+      {"moves 50 px up within its first frame",
+       {{Down(1, p), Move(1, p + Vec2{0, 50})}},
+       p,
+       {true, {0, 1}, true}},
+      {"lands off the button, is over it at the end of its first frame",
+       {{Down(1, p), Move(1, Screen({0, 0}))}},
+       p,
+       {true, {0, 0}, true}},
+      {"lifts and presses again elsewhere within one frame",
+       {{Down(1, p)}, {Move(1, p + Vec2{40, 0})}, {Up(1, p + Vec2{40, 0}), Down(1, q)}},
+       q,
+       {true, {0, 0}, true}},
+      {"... and drags from there",
+       {{Down(1, p)}, {Up(1, p), Down(1, q)}, {Move(1, q + Vec2{0, -50})}},
+       q,
+       {true, {0, -1}, true}},
+  };
+  for (const Case& c : cases) {
+    for (const auto& events : c.frames) Frame(events);
+    Check(c.expect, c.what);
+    cubby::Rect base = stick->base->ScreenRect();
+    EXPECT_NEAR(base.center().x, c.baseAt.x, 1e-2f) << c.what;
+    EXPECT_NEAR(base.center().y, c.baseAt.y, 1e-2f) << c.what;
+    Frame({Up(1, q)});
+    Frame({});
+    Check({false, {0, 0}, false}, std::string(c.what) + ", after the lift");
+  }
+}
+
+TEST_F(JoystickTest, ABaseAndKnobOfTheirOwnBothFollowTheFinger) {
+  GameObject* holder = world.CreateGameObject("Holder");
+  holder->SetActive(false);
+  holder->transform()->SetParent(root->transform(), false);
+  holder->AddComponent<RectTransform>()->Stretch();
+  Joystick* own = holder->AddComponent<Joystick>();
+  own->base = Rect("Base", {0, 0}, {100, 100});
+  own->knob = Rect("Knob", {0, 0}, {40, 40});  // a sibling of the base, not its child
+  holder->SetActive(true);
+  stick->gameObject()->SetActive(false);
+  auto shown = [&] {
+    return std::pair{own->base->gameObject()->activeSelf(), own->knob->gameObject()->activeSelf()};
+  };
+  EXPECT_EQ(shown(), std::pair(false, false)) << "hidden before a touch";
+  const Vec2 p{200, 300};
+  Frame({Down(1, p)});
+  EXPECT_EQ(shown(), std::pair(true, true)) << "finger down";
+  Frame({Move(1, p + Vec2{30, 0})});
+  EXPECT_NEAR(own->knob->ScreenRect().center().x, p.x + 30, 1e-2f);
+  Frame({Up(1, p)});
+  EXPECT_EQ(shown(), std::pair(false, false)) << "lift";
+}
+
 TEST_F(JoystickTest, FramesOverUiDuringADragAreIgnored) {
   int clicks = 0;
   MakeButton("Pause", {0, 0}, {200, 200}, &clicks);
@@ -151,6 +248,35 @@ TEST_F(JoystickTest, MovementKeysDriveTheSameValues) {
   // A finger takes over from the keys.
   Frame({Down(1, {100, 100})});
   Check({true, {0, 0}, true}, "finger down while a key is held");
+}
+
+TEST_F(JoystickTest, KeysSteerWhileTheFirstFingerRestsOnAButton) {
+  int clicks = 0;
+  MakeButton("Pause", {0, 0}, {200, 200}, &clicks);
+  auto key = [](bool down) {
+    WindowEvent e;
+    e.type = down ? WindowEvent::Type::KeyDown : WindowEvent::Type::KeyUp;
+    e.key = "w";
+    return e;
+  };
+  const float k = stick->keyboardStrength;
+  struct Step {
+    const char* what;
+    std::vector<WindowEvent> events;
+    Expect expect;
+  };
+  const std::vector<Step> steps = {
+      {"w held, finger down on the button",
+       {key(true), Down(1, Screen({0, 0}))},
+       {true, {0, k}, false}},
+      {"w released: zero, touched this frame", {key(false)}, {true, {0, 0}, false}},
+      {"next frame", {}, {false, {0, 0}, false}},
+      {"w again", {key(true)}, {true, {0, k}, false}},
+  };
+  for (const Step& s : steps) {
+    Frame(s.events);
+    Check(s.expect, s.what);
+  }
 }
 
 }  // namespace
