@@ -26,7 +26,9 @@ void Component::SetEnabled(bool enabled) {
   if (!gameObject_ || destroying_) return;
   World& w = world();
   if (enabled) {
-    if (awoken_ && !enabledActive_ && gameObject_->activeInHierarchy() && w.building_ == 0)
+    if (w.building_ > 0)
+      w.WakeAfterBuild(*gameObject_);  // enabled with the rest of the build
+    else if (awoken_ && !enabledActive_ && gameObject_->activeInHierarchy())
       w.EnableComponent(*this);
   } else if (enabledActive_) {
     w.DisableComponent(*this);
@@ -39,6 +41,12 @@ RoutineId Component::StartRoutine(Routine routine) {
                "': the object is inactive");
     return 0;
   }
+  if (tornDown_ || gameObject_->tornDown_) {
+    Log::Error("a routine cannot start on '" + gameObject_->name() + "': it is being destroyed");
+    return 0;
+  }
+  // The routine's first run is a lifecycle call: a destroy it asks for waits until it returns.
+  World::ActivationScope scope(world());
   return world().routines().Start(this, std::move(routine));
 }
 
@@ -57,9 +65,13 @@ void Component::Invoke(std::string name, float delaySeconds, std::function<void(
 void Component::InvokeRepeating(std::string name, float delaySeconds, float rateSeconds,
                                 std::function<void()> call) {
   World& w = world();
-  w.delayed_.push_back(World::DelayedCall{this, std::move(name),
-                                          static_cast<float>(w.timeD_) + delaySeconds, rateSeconds,
-                                          std::move(call), false});
+  if (tornDown_ || gameObject_->tornDown_) {
+    Log::Warning("delayed call '" + name + "' of '" + gameObject_->name() +
+                 "' refused: it is being destroyed");
+    return;
+  }
+  w.delayed_.push_back(World::DelayedCall{this, std::move(name), w.timeD_ + delaySeconds,
+                                          rateSeconds, std::move(call), false});
 }
 
 void Component::CancelInvoke(std::string_view name) {

@@ -51,12 +51,15 @@ class Component : public Object {
 
   // --- routines: stopped all at once, when the object is deactivated, and on destroy ---
   // Runs routine at once up to its first wait; returns its id (0 when it already finished).
-  // Starting a routine on an inactive object is a programmer error (asserted) and does nothing.
+  // Starting a routine on an inactive object is a programmer error (asserted) and does nothing;
+  // so is starting one from OnDisable/OnDestroy while the component is being destroyed (logged,
+  // 0, the routine never runs).
   RoutineId StartRoutine(Routine routine);
   void StopRoutine(RoutineId id);
   void StopAllRoutines();
 
-  // --- named delayed calls on game time; cancelled on destroy ---
+  // --- named delayed calls on game time; cancelled on destroy (and refused, with a warning,
+  // once the component's destruction has begun) ---
   void Invoke(std::string name, float delaySeconds, std::function<void()> call);
   // Calls after delaySeconds, then every rateSeconds (> 0).
   void InvokeRepeating(std::string name, float delaySeconds, float rateSeconds,
@@ -81,6 +84,7 @@ class Component : public Object {
   bool started_ = false;
   bool enabledActive_ = false;  // OnEnable has been called and OnDisable not since
   bool destroying_ = false;
+  bool tornDown_ = false;  // OnDisable/OnDestroy of its destruction have begun
   bool startQueued_ = false;
   int updateSlot_ = -1;  // index in the World's update list while enabledActive_
 };

@@ -32,7 +32,12 @@ void GameObject::SetActive(bool active) {
   activeSelf_ = active;
   bool now = activeInHierarchy();
   if (was && !now) world_.DeactivateTree(*this);
-  if (!was && now && world_.building_ == 0) world_.ActivateTree(*this);
+  if (!was && now) {
+    if (world_.building_ > 0)
+      world_.WakeAfterBuild(*this);  // wakes with everything the build made
+    else
+      world_.ActivateTree(*this);
+  }
 }
 
 void GameObject::Attach(std::unique_ptr<Component> component) {

@@ -42,12 +42,14 @@ class GameObject final : public Object {
   // Adds a component built from args. Outside a template build its Awake and OnEnable run at
   // once when the object is active (Awake waits for the first activation otherwise); inside a
   // build they run when the whole tree is built, so fields set after AddComponent count.
+  // Returns nullptr when the new component's Awake or OnEnable destroyed it (or its object).
+  // A component added to an object whose destruction has begun never wakes.
   template <typename T, typename... Args>
   T* AddComponent(Args&&... args) {
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
-    T* raw = owned.get();
+    Ref<T> added(owned.get());
     Attach(std::move(owned));
-    return raw;
+    return added.Get();
   }
 
   // The first component of type T (or derived from it) on this object, or nullptr.
@@ -111,7 +113,9 @@ class GameObject final : public Object {
   int layer_ = 0;
   bool activeSelf_ = true;
   bool destroying_ = false;
-  Scene* scene_ = nullptr;  // the scene of a root object; children follow their root
+  bool tornDown_ = false;    // OnDisable/OnDestroy of its destruction have begun
+  bool wakeQueued_ = false;  // listed to wake when the current build ends
+  Scene* scene_ = nullptr;   // the scene of a root object; children follow their root
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
   size_t ownerSlot_ = 0;  // index in the World's object list

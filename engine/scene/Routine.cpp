@@ -119,6 +119,12 @@ void RoutineScheduler::Resume(RoutineEntry& e) {
   if (e.root.handle_.done()) e.finished = true;
 }
 
+void RoutineScheduler::Fail(RoutineEntry& e, const std::string& why) {
+  e.finished = true;
+  std::string owner = e.owner && e.owner->gameObject() ? e.owner->gameObject()->name() : "?";
+  Log::Error("routine of '" + owner + "' stopped: " + why);
+}
+
 bool RoutineScheduler::Ready(const RoutineEntry& e) const {
   const Time& t = world_.time();
   switch (e.wait.kind) {
@@ -142,7 +148,16 @@ void RoutineScheduler::Tick() {
   for (size_t i = 0; i < n && i < entries_.size(); ++i) {
     RoutineEntry& e = *entries_[i];
     if (e.finished || e.running) continue;
-    if (Ready(e)) Resume(e);
+    bool ready = false;
+    try {
+      ready = Ready(e);
+    } catch (const std::exception& ex) {
+      Fail(e, std::string("its wait condition failed: ") + ex.what());
+    } catch (...) {
+      Fail(e, "its wait condition failed with an unknown exception");
+    }
+    // A WaitUntil condition may itself have stopped this routine.
+    if (ready && !e.finished) Resume(e);
   }
   --ticking_;
   if (ticking_ == 0) Compact();

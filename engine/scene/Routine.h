@@ -8,6 +8,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -123,8 +124,8 @@ class RoutineScheduler {
   ~RoutineScheduler();
 
   // Starts routine for owner and runs it at once up to its first wait. Returns 0 when the
-  // routine finished (or failed) without waiting. An exception thrown by the routine is rethrown
-  // to the caller after the routine has been removed.
+  // routine finished (or failed) without waiting. An exception thrown by the routine (or by a
+  // WaitUntil condition) is logged and ends that routine; it never reaches the caller.
   RoutineId Start(Component* owner, Routine routine);
   void Stop(RoutineId id);
   void StopAll(const Component* owner);
@@ -138,6 +139,7 @@ class RoutineScheduler {
  private:
   void Resume(RoutineEntry& e);
   bool Ready(const RoutineEntry& e) const;
+  void Fail(RoutineEntry& e, const std::string& why);
   void Compact();
 
   World& world_;

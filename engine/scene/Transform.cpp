@@ -77,6 +77,11 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   }
   GameObject* go = gameObject();
   World& world = go->world();
+  // An object being destroyed goes with the tree it was in; nothing joins a tree that is going.
+  if (go->tornDown_ || (parent && parent->gameObject()->tornDown_)) {
+    Log::Warning("SetParent refused: '" + go->name() + "' or its new parent is being destroyed");
+    return;
+  }
   bool wasActive = go->activeInHierarchy();
   Vec3 wp = position();
   Quat wr = rotation();
@@ -107,7 +112,12 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   }
   bool nowActive = go->activeInHierarchy();
   if (wasActive && !nowActive) world.DeactivateTree(*go);
-  if (!wasActive && nowActive && world.building_ == 0) world.ActivateTree(*go);
+  if (!wasActive && nowActive) {
+    if (world.building_ > 0)
+      world.WakeAfterBuild(*go);
+    else
+      world.ActivateTree(*go);
+  }
 }
 
 int Transform::GetSiblingIndex() const {

@@ -87,8 +87,10 @@ void World::ForEachEnabled(F&& f, bool startedOnly) {
 void World::Tick(float dt) {
   inFrame_ = true;
   time_.frameCount++;
-  if (time_.timeScale < 0) time_.timeScale = 0;
-  float unscaled = std::clamp(dt, 0.0f, time_.maximumDeltaTime);
+  // A negative or NaN frame time or scale counts as zero, so the clocks never run backwards.
+  if (!(time_.timeScale >= 0)) time_.timeScale = 0;
+  if (!(dt > 0)) dt = 0;
+  float unscaled = std::min(dt, std::max(0.0f, time_.maximumDeltaTime));
   float delta = unscaled * time_.timeScale;
   time_.unscaledDeltaTime = unscaled;
   time_.deltaTime = delta;
@@ -189,18 +191,21 @@ void World::SendApplicationQuit() {
 // ---------------------------------------------------------------------------------------------
 // Lifecycle plumbing
 
-// Destroys requested while objects wake up are deferred until the outermost activation ends,
-// so no object is freed while its own Awake or OnEnable is still on the stack.
-struct World::ActivationScope {
-  World& w;
-  explicit ActivationScope(World& world) : w(world) { ++w.activating_; }
-  ~ActivationScope() {
-    if (--w.activating_ == 0 && !w.inFrame_ && w.building_ == 0) w.ProcessDestroys();
-  }
-};
+void World::WakeAfterBuild(GameObject& go) {
+  if (go.wakeQueued_) return;
+  go.wakeQueued_ = true;
+  builtRoots_.push_back(&go);
+}
 
 void World::OnComponentAttached(Component& c) {
-  if (building_ > 0 || !c.gameObject()->activeInHierarchy()) return;
+  GameObject& go = *c.gameObject();
+  if (go.tornDown_) return;
+  if (building_ > 0) {
+    // Also for an object made before the build: it wakes with everything the build made.
+    WakeAfterBuild(go);
+    return;
+  }
+  if (!go.activeInHierarchy()) return;
   ActivationScope scope(*this);
   c.awoken_ = true;
   Guarded(c, "Awake", [&] { c.Awake(); });
@@ -213,6 +218,8 @@ void World::ActivateTree(GameObject& go) {
   ActivationScope scope(*this);
   // Components added during Awake are handled by OnComponentAttached.
   for (size_t i = 0; i < go.components_.size(); ++i) {
+    // An Awake or OnEnable may have deactivated or destroyed the object: the rest waits.
+    if (go.destroying_ || !go.activeInHierarchy()) return;
     Component& c = *go.components_[i];
     if (c.destroying_) continue;
     if (!c.awoken_) {
@@ -226,7 +233,7 @@ void World::ActivateTree(GameObject& go) {
   std::vector<Ref<GameObject>> children;
   for (Transform* child : go.transform_->children()) children.emplace_back(child->gameObject());
   for (auto& child : children)
-    if (child) ActivateTree(*child);
+    if (child && child->transform_->parent_ == go.transform_) ActivateTree(*child);
 }
 
 void World::ActivateBuilt() {
@@ -235,22 +242,31 @@ void World::ActivateBuilt() {
   built.swap(builtRoots_);
   std::vector<Ref<GameObject>> refs(built.begin(), built.end());
   for (auto& r : refs)
+    if (r) r->wakeQueued_ = false;
+  for (auto& r : refs)
     if (r) ActivateTree(*r);
 }
 
 void World::DeactivateTree(GameObject& go) {
+  ActivationScope scope(*this);
   for (size_t i = 0; i < go.components_.size(); ++i) {
+    // An OnDisable may have activated the object again: it stays as that left it.
+    if (!go.tornDown_ && go.activeInHierarchy()) return;
     Component& c = *go.components_[i];
     if (c.enabledActive_) DisableComponent(c);
     routines_->StopAll(&c);
   }
-  std::vector<Transform*> children = go.transform_->children();
-  for (Transform* child : children)
-    if (child->gameObject()->activeSelf_) DeactivateTree(*child->gameObject());
+  std::vector<Ref<GameObject>> children;
+  for (Transform* child : go.transform_->children()) children.emplace_back(child->gameObject());
+  // A child moved elsewhere by an OnDisable is no longer this tree's business.
+  for (auto& child : children)
+    if (child && child->transform_->parent_ == go.transform_ && child->activeSelf_)
+      DeactivateTree(*child);
 }
 
 void World::EnableComponent(Component& c) {
   if (dynamic_cast<Transform*>(&c)) return;
+  ActivationScope scope(*this);
   c.enabledActive_ = true;
   c.updateSlot_ = static_cast<int>(enabled_.size());
   enabled_.push_back(&c);
@@ -261,6 +277,7 @@ void World::EnableComponent(Component& c) {
 
 void World::DisableComponent(Component& c) {
   if (!c.enabledActive_) return;
+  ActivationScope scope(*this);
   c.enabledActive_ = false;
   if (c.updateSlot_ >= 0 && static_cast<size_t>(c.updateSlot_) < enabled_.size() &&
       enabled_[static_cast<size_t>(c.updateSlot_)] == &c) {
@@ -313,6 +330,11 @@ GameObject* World::CreateGameObject(std::string name, Transform* parent) {
   GameObject* go = owned.get();
   go->ownerSlot_ = objects_.size();
   objects_.push_back(std::move(owned));
+  if (parent && parent->gameObject()->tornDown_) {
+    Log::Warning("CreateGameObject: parent '" + parent->gameObject()->name() +
+                 "' is being destroyed; '" + go->name() + "' is made a root instead");
+    parent = nullptr;
+  }
   if (parent) {
     go->transform_->parent_ = parent;
     parent->children_.push_back(go->transform_);
@@ -320,24 +342,40 @@ GameObject* World::CreateGameObject(std::string name, Transform* parent) {
     go->scene_ = TargetSceneForNewObjects();
     go->scene_->roots_.push_back(go);
   }
-  if (building_ > 0) builtRoots_.push_back(go);
+  if (building_ > 0) WakeAfterBuild(*go);
   return go;
 }
 
 GameObject* World::Instantiate(const Template& tmpl, Transform* parent) {
   if (!tmpl.Valid()) return nullptr;
+  size_t firstBuilt = builtRoots_.size();
   ++building_;
   GameObject* go = CreateGameObject(tmpl.name, parent);
   Ref<GameObject> ref(go);
+  const int firstId = go->GetInstanceID();
+  bool failed = false;
   try {
     tmpl.build(*go);
+  } catch (const std::exception& e) {
+    Log::Error("template '" + tmpl.name + "' failed to build: " + e.what());
+    failed = true;
   } catch (...) {
-    --building_;
-    throw;
+    Log::Error("template '" + tmpl.name + "' failed to build with an unknown exception");
+    failed = true;
   }
   --building_;
+  if (failed) {
+    // Nothing half-built may wake later: every object this build made goes, unwoken. Objects
+    // made before it (ids below the root's) only got queued to wake and stay.
+    std::vector<Ref<GameObject>> made;
+    for (size_t i = firstBuilt; i < builtRoots_.size(); ++i)
+      if (builtRoots_[i] && builtRoots_[i]->GetInstanceID() >= firstId)
+        made.emplace_back(builtRoots_[i]);
+    for (auto& m : made)
+      if (m) DestroyNow(*m);
+  }
   if (building_ == 0) ActivateBuilt();
-  return ref.Get();
+  return failed ? nullptr : ref.Get();
 }
 
 GameObject* World::Instantiate(const Template& tmpl, Vec3 position, Quat rotation,
@@ -362,14 +400,18 @@ void World::Destroy(GameObject* object) {
     DestroyImmediate(object);
     return;
   }
-  std::vector<GameObject*> stack{object};
+  QueueDestroy(*object);
+}
+
+void World::QueueDestroy(GameObject& object) {
+  std::vector<GameObject*> stack{&object};
   while (!stack.empty()) {
     GameObject* g = stack.back();
     stack.pop_back();
     g->destroying_ = true;
     for (Transform* c : g->transform_->children()) stack.push_back(c->gameObject());
   }
-  destroyObjects_.emplace_back(object);
+  destroyObjects_.emplace_back(&object);
 }
 
 void World::Destroy(Component* component) {
@@ -387,7 +429,12 @@ void World::Destroy(Component* component) {
 }
 
 void World::DestroyImmediate(GameObject* object) {
-  if (object) DestroyNow(*object);
+  if (!object || object->tornDown_) return;
+  if (activating_ > 0) {
+    if (!object->destroying_) QueueDestroy(*object);
+    return;
+  }
+  DestroyNow(*object);
 }
 
 void World::RemoveFromParentOrScene(GameObject& go) {
@@ -404,8 +451,11 @@ void World::RemoveFromParentOrScene(GameObject& go) {
 }
 
 void World::DestroyNow(GameObject& root) {
-  if (root.activeInHierarchy()) DeactivateTree(root);
-  // Collect the subtree, then OnDestroy each awoken component (parents first).
+  if (root.tornDown_) return;  // its destruction is already under way further up the stack
+  // Destroys asked for by the OnDisable/OnDestroy calls below run after this one is complete.
+  ActivationScope scope(*this);
+  // Collect the subtree (parents first) and mark it: from here on nothing in it wakes, starts
+  // routines or delayed calls, or changes parent.
   std::vector<GameObject*> all;
   std::vector<GameObject*> stack{&root};
   while (!stack.empty()) {
@@ -413,13 +463,17 @@ void World::DestroyNow(GameObject& root) {
     stack.pop_back();
     all.push_back(g);
     g->destroying_ = true;
+    g->tornDown_ = true;
+    for (auto& c : g->components_) c->tornDown_ = true;
     for (auto it = g->transform_->children().rbegin(); it != g->transform_->children().rend(); ++it)
       stack.push_back((*it)->gameObject());
   }
+  if (root.activeInHierarchy()) DeactivateTree(root);
   for (GameObject* g : all)
     for (size_t i = 0; i < g->components_.size(); ++i) {
       Component& c = *g->components_[i];
       c.destroying_ = true;
+      c.tornDown_ = true;
       routines_->StopAll(&c);
       c.CancelInvoke();
       if (c.awoken_ && !dynamic_cast<Transform*>(&c))
@@ -451,8 +505,11 @@ void World::DestroyNow(GameObject& root) {
 }
 
 void World::DestroyComponentNow(Component& c) {
+  if (c.tornDown_) return;
+  ActivationScope scope(*this);
   GameObject* go = c.gameObject();
   c.destroying_ = true;
+  c.tornDown_ = true;
   if (c.enabledActive_) DisableComponent(c);
   routines_->StopAll(&c);
   c.CancelInvoke();
@@ -471,6 +528,9 @@ void World::DestroyComponentNow(Component& c) {
 }
 
 void World::ProcessDestroys() {
+  // One pass at a time: a destroy that ends a scope inside this pass leaves the rest to it.
+  if (processingDestroys_) return;
+  processingDestroys_ = true;
   // Destroys requested by OnDestroy run in the same pass.
   for (int guard = 0; guard < 64 && (!destroyObjects_.empty() || !destroyComponents_.empty());
        ++guard) {
@@ -483,6 +543,7 @@ void World::ProcessDestroys() {
     for (auto& o : objs)
       if (o) DestroyNow(*o);
   }
+  processingDestroys_ = false;
 }
 
 void World::DontDestroyOnLoad(GameObject* object) {

@@ -64,6 +64,8 @@ class World {
   GameObject* CreateGameObject(std::string name, Transform* parent = nullptr);
   // Runs the template's builder to make a new tree; under parent when given (local placement
   // from the builder), else a root of the active scene. Returns nullptr for an empty template.
+  // A builder that throws is logged; every object it made is destroyed unwoken and nullptr is
+  // returned.
   GameObject* Instantiate(const Template& tmpl, Transform* parent = nullptr);
   GameObject* Instantiate(const Template& tmpl, Vec3 position, Quat rotation,
                           Transform* parent = nullptr);
@@ -72,7 +74,9 @@ class World {
   // Transform is a programmer error (asserted).
   void Destroy(GameObject* object);
   void Destroy(Component* component);
-  // Destroys at once, running OnDisable/OnDestroy now. For engine use and tests.
+  // Destroys at once, running OnDisable/OnDestroy now. For engine use and tests. Called from
+  // inside a lifecycle call of this world (an activation, a destroy, a routine's first run) it
+  // waits until that call has returned, so nothing is freed while its code is still running.
   void DestroyImmediate(GameObject* object);
 
   // Moves the root of object into the scene that survives scene loads.
@@ -187,14 +191,29 @@ class World {
   struct DelayedCall {
     Component* owner;
     std::string name;
-    float due;
+    double due;  // game time, in double so repeating calls keep their rate in long sessions
     float rate;  // <= 0: once
     std::function<void()> call;
     bool cancelled = false;
   };
 
   // Lifecycle plumbing used by GameObject and Component.
-  struct ActivationScope;
+
+  // Held around every lifecycle call made outside the frame loop: destroys asked for meanwhile
+  // wait until the outermost scope ends, so no object is freed while its own code runs.
+  struct ActivationScope {
+    World& w;
+    explicit ActivationScope(World& world) : w(world) { ++w.activating_; }
+    ~ActivationScope() {
+      if (--w.activating_ == 0 && !w.inFrame_ && w.building_ == 0) w.ProcessDestroys();
+    }
+    ActivationScope(const ActivationScope&) = delete;
+    ActivationScope& operator=(const ActivationScope&) = delete;
+  };
+  // Marks go to be woken (Awake/OnEnable where due) when the current build ends.
+  void WakeAfterBuild(GameObject& go);
+  // Queues go and its subtree for the end-of-frame (or end-of-scope) destroy pass.
+  void QueueDestroy(GameObject& go);
   bool DestroysDeferred() const;
   void OnComponentAttached(Component& c);
   void ActivateTree(GameObject& go);    // Awake + OnEnable where due
@@ -223,6 +242,7 @@ class World {
   // Totals kept in double so long sessions and waits compare exactly; exposed as floats.
   double timeD_ = 0.0, unscaledD_ = 0.0, fixedTimeD_ = 0.0;
   bool shuttingDown_ = false;
+  bool processingDestroys_ = false;
   int iterating_ = 0;
   int activating_ = 0;
   Scene* buildingScene_ = nullptr;

@@ -1,6 +1,10 @@
 // Timed routines, delayed calls and the frame clock.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "engine/scene/World.h"
@@ -199,6 +203,248 @@ TEST(TimeTest, ClampScaleAndFixedSteps) {
   world.Tick(0.1f);
   EXPECT_FLOAT_EQ(world.time().deltaTime, 0.05f);
   EXPECT_EQ(world.time().frameCount, 3);
+}
+
+// A routine or delayed call asked for while the component is being destroyed never runs and
+// nothing of it is left to resume once the component is freed.
+TEST(RoutineTest, NothingStartsFromTheCallsOfADestroy) {
+  struct Late : Component {
+    int* ran = nullptr;
+    const char* when = "";
+    Routine Body() {
+      ++*ran;
+      co_await NextFrame{};
+      ++*ran;
+    }
+    void Ask(const char* now) {
+      if (std::string(now) != when) return;
+      StartRoutine(Body());
+      Invoke("later", 0.0f, [r = ran] { ++*r; });
+    }
+    void OnDisable() override { Ask("OnDisable"); }
+    void OnDestroy() override { Ask("OnDestroy"); }
+  };
+  for (const char* when : {"OnDisable", "OnDestroy"}) {
+    for (bool wholeObject : {true, false}) {
+      SCOPED_TRACE(std::string(when) + (wholeObject ? " of the object" : " of the component"));
+      World world;
+      int ran = 0;
+      auto* late = world.CreateGameObject("late")->AddComponent<Late>();
+      late->ran = &ran;
+      late->when = when;
+      if (wholeObject)
+        world.Destroy(late->gameObject());
+      else
+        world.Destroy(late);
+      for (int i = 0; i < 3; ++i) world.Tick(0.02f);
+      EXPECT_EQ(ran, 0);
+      EXPECT_EQ(world.routines().Count(), 0);
+    }
+  }
+}
+
+TEST(RoutineTest, RoutineThatDestroysItsOwnObjectRunsOnToItsWait) {
+  World world;
+  Host* host = MakeHost(world);
+  Ref<GameObject> ref(host->gameObject());
+  bool reachedWait = false;
+  auto suicide = [&]() -> Routine {
+    host->world().Destroy(host->gameObject());
+    reachedWait = host->gameObject() != nullptr;  // not freed while the routine runs
+    co_await NextFrame{};
+    reachedWait = false;
+  };
+  host->StartRoutine(suicide());
+  EXPECT_TRUE(reachedWait);
+  EXPECT_FALSE(ref);
+  world.Tick(0.02f);
+  EXPECT_TRUE(reachedWait);
+  EXPECT_EQ(world.routines().Count(), 0);
+}
+
+TEST(RoutineTest, WaitUntilConditionThatThrowsOrStopsItsRoutineEndsOnlyThatRoutine) {
+  World world;
+  Host* host = MakeHost(world);
+  Host* other = MakeHost(world);
+  Ref<Host> otherRef(other);
+  int after = 0, otherTicks = 0;
+  auto throwing = [&]() -> Routine {
+    co_await WaitUntil{[]() -> bool { throw std::runtime_error("bad condition"); }};
+    ++after;
+  };
+  auto stopping = [&]() -> Routine {
+    co_await WaitUntil{[&] {
+      host->StopAllRoutines();
+      return true;
+    }};
+    ++after;
+  };
+  auto destroying = [&]() -> Routine {
+    co_await WaitUntil{[&] {
+      world.Destroy(other->gameObject());
+      return true;
+    }};
+    ++after;
+  };
+  auto counting = [&]() -> Routine {
+    for (;;) {
+      co_await NextFrame{};
+      ++otherTicks;
+    }
+  };
+  host->StartRoutine(throwing());
+  host->StartRoutine(stopping());
+  MakeHost(world)->StartRoutine(counting());
+  Host* third = MakeHost(world);
+  third->StartRoutine(destroying());
+  for (int i = 0; i < 3; ++i) world.Tick(0.02f);
+  EXPECT_EQ(after, 1);  // only the routine whose condition destroyed something else went on
+  EXPECT_EQ(otherTicks, 3);
+  EXPECT_FALSE(otherRef);
+  // The frame loop is whole again: a destroy outside a frame happens at once.
+  world.Destroy(third->gameObject());
+  EXPECT_EQ(world.ObjectCount(), 2u);
+}
+
+TEST(RoutineTest, NestedChildThatThrowsIsCaughtByTheParentOrEndsTheRoutine) {
+  World world;
+  Host* host = MakeHost(world);
+  std::vector<std::string> steps;
+  auto child = [&]() -> Routine {
+    co_await NextFrame{};
+    throw std::runtime_error("child failed");
+  };
+  auto catching = [&]() -> Routine {
+    try {
+      co_await child();
+    } catch (const std::exception& e) {
+      steps.push_back(std::string("caught ") + e.what());
+    }
+    co_await NextFrame{};
+    steps.push_back("went on");
+  };
+  auto uncaught = [&]() -> Routine {
+    co_await child();
+    steps.push_back("never");
+  };
+  host->StartRoutine(catching());
+  host->StartRoutine(uncaught());
+  for (int i = 0; i < 4; ++i) world.Tick(0.02f);
+  EXPECT_EQ(steps, (std::vector<std::string>{"caught child failed", "went on"}));
+  EXPECT_EQ(world.routines().Count(), 0);
+}
+
+TEST(RoutineTest, StoppingAFinishedOrUnknownIdLeavesOthersRunning) {
+  World world;
+  Host* host = MakeHost(world);
+  int ticks = 0;
+  auto once = [&]() -> Routine { co_await NextFrame{}; };
+  auto forever = [&]() -> Routine {
+    for (;;) {
+      co_await NextFrame{};
+      ++ticks;
+    }
+  };
+  RoutineId done = host->StartRoutine(once());
+  host->StartRoutine(forever());
+  world.Tick(0.02f);
+  host->StopRoutine(done);
+  host->StopRoutine(0);
+  host->StopRoutine(987654);
+  world.Tick(0.02f);
+  EXPECT_EQ(ticks, 2);
+}
+
+TEST(RoutineTest, RoutinesOfAReactivatedObjectStayStoppedAndNewOnesRun) {
+  World world;
+  Host* host = MakeHost(world);
+  int oldTicks = 0, newTicks = 0;
+  auto counter = [&](int& n) -> Routine {
+    for (;;) {
+      co_await NextFrame{};
+      ++n;
+    }
+  };
+  host->StartRoutine(counter(oldTicks));
+  host->gameObject()->SetActive(false);
+  host->gameObject()->SetActive(true);
+  host->StartRoutine(counter(newTicks));
+  for (int i = 0; i < 2; ++i) world.Tick(0.02f);
+  EXPECT_EQ(oldTicks, 0);
+  EXPECT_EQ(newTicks, 2);
+}
+
+TEST(DelayedCallTest, CallsScheduledOrCancelledFromInsideACall) {
+  World world;
+  Host* host = MakeHost(world);
+  std::vector<int> frames;
+  auto frame = [&] { frames.push_back(static_cast<int>(world.time().frameCount)); };
+  // Rescheduling itself with no delay runs the next frame, not again in this pass.
+  std::function<void()> again = [&] {
+    frame();
+    if (frames.size() < 3) host->Invoke("again", 0.0f, again);
+  };
+  host->Invoke("again", 0.0f, again);
+  world.Tick(0.02f);
+  world.Tick(0.02f);
+  world.Tick(0.02f);
+  world.Tick(0.02f);
+  EXPECT_EQ(frames, (std::vector<int>{1, 2, 3}));
+  int repeats = 0;
+  host->InvokeRepeating("self-cancel", 0.0f, 0.02f, [&] {
+    ++repeats;
+    host->CancelInvoke("self-cancel");
+  });
+  for (int i = 0; i < 3; ++i) world.Tick(0.02f);
+  EXPECT_EQ(repeats, 1);
+  EXPECT_FALSE(host->IsInvoking());
+}
+
+TEST(DelayedCallTest, RepeatingCallKeepsItsRateLateInALongSession) {
+  World world;
+  Host* host = MakeHost(world);
+  world.time().fixedDeltaTime = 0;  // no physics steps: only the clock matters here
+  world.time().timeScale = 300.0f;
+  while (world.preciseTime() < 100000.0) world.Tick(1.0f / 3.0f);
+  world.time().timeScale = 1.0f;
+  int calls = 0;
+  host->InvokeRepeating("tick", 0.1f, 0.1f, [&] { ++calls; });
+  for (int i = 0; i < 500; ++i) world.Tick(0.02f);  // 10 s
+  EXPECT_EQ(calls, 100);
+}
+
+TEST(TimeTest, BadFrameTimesAndScalesCountAsZero) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    float dt, scale, wantUnscaled, wantDelta;
+  };
+  const std::vector<Case> cases = {
+      {-0.5f, 1.0f, 0.0f, 0.0f}, {nan, 1.0f, 0.0f, 0.0f}, {inf, 1.0f, 1.0f / 3, 1.0f / 3},
+      {0.1f, -2.0f, 0.1f, 0.0f}, {0.1f, nan, 0.1f, 0.0f}, {0.1f, 2.0f, 0.1f, 0.2f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "dt " << c.dt << " scale " << c.scale);
+    World world;
+    world.time().timeScale = c.scale;
+    world.Tick(c.dt);
+    EXPECT_FLOAT_EQ(world.time().unscaledDeltaTime, c.wantUnscaled);
+    EXPECT_FLOAT_EQ(world.time().deltaTime, c.wantDelta);
+    EXPECT_FALSE(std::isnan(world.time().time));
+    EXPECT_GE(world.time().time, 0.0f);
+  }
+}
+
+TEST(TimeTest, FixedStepsTrackGameTimeOverALongRun) {
+  World world;
+  struct Counter : Component {
+    int64_t fixed = 0;
+    void FixedUpdate() override { ++fixed; }
+  };
+  auto* c = world.CreateGameObject("c")->AddComponent<Counter>();
+  for (int i = 0; i < 200000; ++i) world.Tick(1.0f / 60.0f);
+  const double expected = world.preciseTime() / static_cast<double>(world.time().fixedDeltaTime);
+  EXPECT_NEAR(static_cast<double>(c->fixed), expected, 1.0);
 }
 
 }  // namespace
