@@ -1,6 +1,7 @@
 // Scene loading: single and additive, notifications, and objects kept across loads.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,75 @@ TEST_F(ScenesTest, LoadInsideAFrameHappensAtTheEndOfTheFrame) {
   world.Tick(0.02f);
   EXPECT_FALSE(loader->loadedDuringUpdate);
   EXPECT_NE(world.Find("root1"), nullptr);
+}
+
+TEST_F(ScenesTest, SingleLoadFromAFrameKeepsKeptObjectsAndSurvivesDestroysInOnDestroy) {
+  struct Chain : Component {
+    Ref<GameObject> next;
+    void OnDestroy() override {
+      if (next) world().Destroy(next.Get());
+    }
+  };
+  struct Loader : Component {
+    void Update() override {
+      world().LoadScene(1);
+      SetEnabled(false);
+    }
+  };
+  world.LoadScene(0);
+  GameObject* a = world.CreateGameObject("a");
+  GameObject* b = world.CreateGameObject("b");
+  GameObject* kept = world.CreateGameObject("kept");
+  a->AddComponent<Chain>()->next = b;
+  b->AddComponent<Chain>()->next = kept;  // asks for a kept object to go too
+  GameObject* keptLoader = world.CreateGameObject("loader");
+  keptLoader->AddComponent<Loader>();
+  world.DontDestroyOnLoad(keptLoader);
+  world.Tick(0.02f);
+  EXPECT_EQ(world.activeScene()->name(), "scene1");
+  EXPECT_NE(world.Find("root1"), nullptr);
+  EXPECT_NE(world.Find("loader"), nullptr);
+  EXPECT_EQ(world.Find("kept"), nullptr);  // destroyed on request, not by the load
+  EXPECT_EQ(world.ObjectCount(), 2u);
+}
+
+TEST_F(ScenesTest, UnloadingTheActiveSceneHandsActiveToAnotherOrANewOne) {
+  world.LoadScene(0);
+  world.LoadScene(1, LoadSceneMode::Additive);
+  ASSERT_TRUE(world.UnloadScene(0));
+  ASSERT_NE(world.activeScene(), nullptr);
+  EXPECT_EQ(world.activeScene()->name(), "scene1");
+  ASSERT_TRUE(world.UnloadScene(1));
+  EXPECT_EQ(world.activeScene(), nullptr);
+  GameObject* go = world.CreateGameObject("after");
+  ASSERT_NE(go->scene(), nullptr);
+  EXPECT_TRUE(go->scene()->isLoaded());
+  EXPECT_FALSE(world.UnloadScene(1));
+}
+
+TEST_F(ScenesTest, ThrowingBuilderIsLoggedAndTheSceneKeepsWhatWasBuilt) {
+  world.RegisterScene({5, "broken", [](World& w) {
+                         w.CreateGameObject("made")->AddComponent<Marker>();
+                         throw std::runtime_error("bad scene");
+                       }});
+  EXPECT_TRUE(world.LoadScene(5));
+  EXPECT_EQ(world.activeScene()->name(), "broken");
+  GameObject* made = world.Find("made");
+  ASSERT_NE(made, nullptr);
+  EXPECT_TRUE(made->GetComponent<Marker>()->isActiveAndEnabled());
+  EXPECT_TRUE(world.LoadScene(0));
+  EXPECT_EQ(world.Find("made"), nullptr);
+}
+
+TEST_F(ScenesTest, FindObjectOfTypeSearchesScenesInLoadOrderDepthFirst) {
+  world.LoadScene(2);
+  world.LoadScene(0, LoadSceneMode::Additive);
+  GameObject* child = world.CreateGameObject("child", world.Find("root2")->transform());
+  child->AddComponent<Marker>()->tag = "child";
+  std::vector<std::string> tags;
+  for (Marker* m : world.FindObjectsOfType<Marker>()) tags.push_back(m->tag);
+  EXPECT_EQ(tags, (std::vector<std::string>{"2", "child", "0"}));
+  EXPECT_EQ(world.FindObjectOfType<Marker>()->tag, "2");
 }
 
 }  // namespace
