@@ -298,9 +298,12 @@ void World::QueueStart(Component& c) {
 void World::RunPendingStarts() {
   // Start runs once, before the component's first update, while it is active and enabled.
   while (!pendingStart_.empty()) {
-    std::vector<Component*> batch;
-    batch.swap(pendingStart_);
-    for (Component* c : batch) {
+    // Held as Refs: a Start may destroy (even immediately) another component of the batch.
+    std::vector<Ref<Component>> batch(pendingStart_.begin(), pendingStart_.end());
+    pendingStart_.clear();
+    for (auto& ref : batch) {
+      Component* c = ref.Get();
+      if (!c) continue;
       c->startQueued_ = false;
       if (c->started_ || !c->enabledActive_) continue;
       c->started_ = true;

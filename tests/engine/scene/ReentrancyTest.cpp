@@ -324,3 +324,28 @@ TEST_F(ReentrancyTest, WorldGoesWithPendingDestroysRoutinesAndDelayedCalls) {
 
 }  // namespace
 }  // namespace cubby
+
+namespace cubby {
+namespace {
+
+TEST(PendingStartTest, AStartThatDestroysAnotherPendingComponentAtOnceIsSafe) {
+  World world;
+  struct Victim : Component {
+    bool started = false;
+    void Start() override { started = true; }
+  };
+  struct Killer : Component {
+    GameObject* target = nullptr;
+    void Start() override { world().DestroyImmediate(target); }
+  };
+  // The killer is enabled first, so its Start runs first in the same batch as the victim's.
+  auto* killer = world.CreateGameObject("killer")->AddComponent<Killer>();
+  GameObject* victimObject = world.CreateGameObject("victim");
+  Ref<Victim> victim(victimObject->AddComponent<Victim>());
+  killer->target = victimObject;
+  world.Tick(0.02f);
+  EXPECT_FALSE(victim);
+}
+
+}  // namespace
+}  // namespace cubby
