@@ -11,10 +11,10 @@
 
 #include "app/Scenes.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
 #include "engine/log/Log.h"
 #include "engine/math/Math.h"
-#include "engine/platform/AppLifecycle.h"
+#include "engine/platform/AppLifecycleSystem.h"
 #include "engine/platform/AppNotices.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/PreferenceStore.h"
@@ -104,14 +104,14 @@ class Runner {
     World* world = world_.get();
     EventLog::SetClock([world] { return static_cast<double>(world->time().unscaledTime); },
                        [world] { return world->time().frameCount; });
-    lifecycle_ = &world_->Service<AppLifecycle>();
+    lifecycle_ = &world_->Service<AppLifecycleSystem>();
     // Sound: silent when headless or when no output device opens (not an error). The game's
     // sounds are made up front in a windowed run; headless runs make them when first played.
     AudioSystem& audio = AudioSystem::Of(*world_);
     if (audio.Open(options_.headless || !Settings::GetBool("audio.enabled", true)))
       audio.PrepareSounds();
     // The frame's window and script events reach the input system at the start of the frame.
-    Input& input = world_->Service<Input>();
+    InputSystem& input = world_->Service<InputSystem>();
     world_->AddPhaseHook(Phase::Input, [this, &input] { input.Feed(frameEvents_); });
     tap_ = [this](const std::string& name) { return Tap(name); };
     RegisterScenes(*world_, options_);
@@ -278,7 +278,7 @@ class Runner {
   std::vector<WindowEvent> frameEvents_;
   // Presses and releases the centre of the named UI element; false when it is not shown.
   std::function<bool(const std::string&)> tap_;
-  AppLifecycle* lifecycle_ = nullptr;
+  AppLifecycleSystem* lifecycle_ = nullptr;
   bool audioPaused_ = false;
   std::string quitReason_;
   int exitCode_ = 0;

@@ -7,7 +7,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/navigation/NavMeshCache.h"
-#include "engine/navigation/NavMeshSystem.h"
+#include "engine/navigation/NavMeshWorld.h"
 
 namespace cubby {
 namespace {
@@ -60,7 +60,7 @@ void BM_LoadLevelCachedOnDisk(benchmark::State& state) {
   for (auto _ : state) {
     NavMeshCache cache(folder.string());
     NavCacheResult r = cache.Get("level", kLevelFile, {}, LevelMap);
-    NavMeshSystem nav;
+    NavMeshWorld nav;
     benchmark::DoNotOptimize(nav.AddData(*r.data));
     if (r.source != NavCacheSource::Disk) state.SkipWithError("not loaded from disk");
   }
@@ -75,14 +75,14 @@ void BM_LoadLevelCachedInMemory(benchmark::State& state) {
   cache.Get("level", kLevelFile, {}, LevelMap);
   for (auto _ : state) {
     NavCacheResult r = cache.Get("level", kLevelFile, {}, LevelMap);
-    NavMeshSystem nav;
+    NavMeshWorld nav;
     benchmark::DoNotOptimize(nav.AddData(*r.data));
   }
 }
 BENCHMARK(BM_LoadLevelCachedInMemory)->Unit(benchmark::kMillisecond);
 
 // Random points on the surface, from a fixed seed.
-std::vector<Vec3> SurfacePoints(NavMeshSystem& nav, int count, uint64_t seed) {
+std::vector<Vec3> SurfacePoints(NavMeshWorld& nav, int count, uint64_t seed) {
   Random rng(seed);
   std::vector<Vec3> out;
   while (int(out.size()) < count) {
@@ -94,7 +94,7 @@ std::vector<Vec3> SurfacePoints(NavMeshSystem& nav, int count, uint64_t seed) {
 }
 
 void BM_PathQueryAcrossTheMap(benchmark::State& state) {
-  NavMeshSystem nav;
+  NavMeshWorld nav;
   nav.AddData(LevelData());
   const std::vector<Vec3> points = SurfacePoints(nav, 256, 7);
   size_t i = 0;
@@ -112,7 +112,7 @@ BENCHMARK(BM_PathQueryAcrossTheMap)->Unit(benchmark::kMicrosecond);
 void BM_CrowdUpdate(benchmark::State& state) {
   Log::SetStderrLevel(LogLevel::Error);
   const int n = int(state.range(0));
-  NavMeshSystem nav;
+  NavMeshWorld nav;
   nav.AddData(LevelData());
   const std::vector<Vec3> points = SurfacePoints(nav, 1024, 11);
   std::vector<NavAgentHandle> agents;

@@ -19,7 +19,7 @@
 #include "engine/json/Json.h"
 #include "engine/log/Log.h"
 #include "engine/navigation/NavMeshBuilder.h"
-#include "engine/navigation/NavMeshSystem.h"
+#include "engine/navigation/NavMeshWorld.h"
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -251,7 +251,7 @@ class Scenario {
   const Map& map_;
   Random rng_;
   PhysicsWorld physics_;
-  NavMeshSystem nav_;
+  NavMeshWorld nav_;
   std::vector<Character> characters_;
   Counters n_;
   long step_ = 0;

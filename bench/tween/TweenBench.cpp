@@ -23,7 +23,7 @@ void BM_Update1000Tweens(benchmark::State& state) {
         .SetEase(Ease::InOutSine)
         .SetLoops(-1);
   }
-  TweenManager& manager = world.Service<TweenManager>();
+  TweenSystem& manager = world.Service<TweenSystem>();
   for (auto _ : state) {
     manager.Update(1.0f / 60, 1.0f / 60);
     benchmark::DoNotOptimize(values.data());
@@ -36,7 +36,7 @@ BENCHMARK(BM_Update1000Tweens);
 void BM_ChurnTweens(benchmark::State& state) {
   World world;
   float sink = 0;
-  TweenManager& manager = world.Service<TweenManager>();
+  TweenSystem& manager = world.Service<TweenSystem>();
   for (auto _ : state) {
     for (int i = 0; i < 50; ++i)
       Tweens::Value(0.0f, 1.0f, 20.0f / 60, [&sink](float v) { sink += v; });

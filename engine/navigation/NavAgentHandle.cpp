@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "engine/navigation/NavMeshSystem_internal.h"
+#include "engine/navigation/NavMeshWorld_internal.h"
 
 namespace cubby {
 namespace {

@@ -1,4 +1,4 @@
-// A handle to one agent of a NavMeshSystem's crowd: its settings, its destination and the state
+// A handle to one agent of a NavMeshWorld's crowd: its settings, its destination and the state
 // a character reads to drive its animation and its own decisions.
 #pragma once
 
@@ -8,7 +8,7 @@
 
 namespace cubby {
 
-class NavMeshSystem;
+class NavMeshWorld;
 
 // Copyable; every copy names the same agent. Once the agent is removed (or its system is gone
 // through RemoveAgent) valid() reads false, getters return their defaults and setters do nothing.
@@ -80,10 +80,10 @@ class NavAgentHandle {
   bool Warp(Vec3 position);
 
  private:
-  friend class NavMeshSystem;
-  NavAgentHandle(NavMeshSystem* system, uint32_t slot, uint32_t generation)
+  friend class NavMeshWorld;
+  NavAgentHandle(NavMeshWorld* system, uint32_t slot, uint32_t generation)
       : system_(system), slot_(slot), generation_(generation) {}
-  NavMeshSystem* system_ = nullptr;
+  NavMeshWorld* system_ = nullptr;
   uint32_t slot_ = 0;
   uint32_t generation_ = 0;
 };

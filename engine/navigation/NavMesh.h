@@ -7,12 +7,12 @@
 
 namespace cubby {
 
-class NavMeshSystem;
+class NavMeshWorld;
 class World;
 
 class NavMesh {
  public:
-  // Adds data to the current world's navigation (a level at load); see NavMeshSystem::AddData.
+  // Adds data to the current world's navigation (a level at load); see NavMeshWorld::AddData.
   static NavDataHandle AddNavMeshData(const NavMeshData& data);
   // Removes it again (a level cleared); false for a handle not in.
   static bool RemoveNavMeshData(NavDataHandle handle);
@@ -22,7 +22,7 @@ class NavMesh {
   static bool Raycast(Vec3 from, Vec3 to, NavHit* hit);
 
   // The navigation system of a world.
-  static NavMeshSystem& SystemOf(World& world);
+  static NavMeshWorld& WorldOf(World& world);
 };
 
 }  // namespace cubby

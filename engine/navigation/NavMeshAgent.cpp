@@ -1,7 +1,7 @@
 // The agent component: a crowd agent kept in step with its object's transform.
 #include "engine/navigation/NavMeshAgent.h"
 
-#include "engine/navigation/NavigationService.h"
+#include "engine/navigation/NavigationSystem.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 
@@ -63,20 +63,20 @@ bool NavMeshAgent::Warp(Vec3 position) {
 }
 
 void NavMeshAgent::OnEnable() {
-  service_ = &NavigationService::Of(world());
-  handle_ = service_->system().AddAgent(transform()->position(), params_,
+  navigation_ = &NavigationSystem::Of(world());
+  handle_ = navigation_->navMesh().AddAgent(transform()->position(), params_,
                                         HeadingOf(transform()->forward()));
   handle_.SetStopped(stopped_);
-  service_->Register(this);
+  navigation_->Register(this);
   WriteTransform();
 }
 
 void NavMeshAgent::OnDisable() {
-  if (!service_) return;
-  service_->Unregister(this);
-  service_->system().RemoveAgent(handle_);
+  if (!navigation_) return;
+  navigation_->Unregister(this);
+  navigation_->navMesh().RemoveAgent(handle_);
   handle_ = {};
-  service_ = nullptr;
+  navigation_ = nullptr;
 }
 
 void NavMeshAgent::BeforeStep() {

@@ -9,7 +9,7 @@
 
 namespace cubby {
 
-class NavigationService;
+class NavigationSystem;
 
 class NavMeshAgent : public Component {
  public:
@@ -52,7 +52,7 @@ class NavMeshAgent : public Component {
   void OnDisable() override;
 
  private:
-  friend class NavigationService;
+  friend class NavigationSystem;
   // Before the crowd step: a transform moved by other code since the last step warps the agent;
   // with updateRotation off the agent takes the object's facing.
   void BeforeStep();
@@ -63,7 +63,7 @@ class NavMeshAgent : public Component {
   NavAgentParams params_;
   bool stopped_ = false;
   NavAgentHandle handle_;
-  NavigationService* service_ = nullptr;
+  NavigationSystem* navigation_ = nullptr;
   Vec3 written_{};
 };
 

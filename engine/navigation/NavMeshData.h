@@ -1,5 +1,5 @@
 // Baked navigation data of one level: an opaque, self-checking block of bytes that can be kept
-// in memory, written to disk and added to a NavMeshSystem.
+// in memory, written to disk and added to a NavMeshWorld.
 #pragma once
 
 #include <cstdint>

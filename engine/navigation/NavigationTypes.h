@@ -76,7 +76,7 @@ struct NavPath {
   }
 };
 
-// Identifies navigation data added to a NavMeshSystem; id 0 is "none".
+// Identifies navigation data added to a NavMeshWorld; id 0 is "none".
 struct NavDataHandle {
   uint32_t id = 0;
   bool valid() const { return id != 0; }

@@ -4,7 +4,7 @@
 #include <cassert>
 #include <cmath>
 
-#include "engine/particles/ParticleSimulator.h"
+#include "engine/particles/ParticleStepSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
@@ -184,12 +184,12 @@ Vec3 ParticleSystem::WorldPosition(const Particle& p) const {
 }
 
 void ParticleSystem::OnEnable() {
-  ParticleSimulator::Of(world()).Add(this);
+  ParticleStepSystem::Of(world()).Add(this);
   awakePending_ = true;
 }
 
 void ParticleSystem::OnDisable() {
-  ParticleSimulator::Of(world()).Remove(this);
+  ParticleStepSystem::Of(world()).Remove(this);
   Stop(ParticleStopBehavior::StopEmittingAndClear);
 }
 

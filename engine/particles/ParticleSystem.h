@@ -12,7 +12,7 @@ namespace cubby {
 
 enum class ParticleStopBehavior { StopEmitting, StopEmittingAndClear };
 
-// Simulated on the world's Animate phase with game time (world.Service<ParticleSimulator>()) while
+// Simulated on the world's Animate phase with game time (world.Service<ParticleStepSystem>()) while
 // the component is active and enabled; Simulate() advances it by hand (tests, tools). A
 // ParticleSystemRenderer on the same object draws it.
 //

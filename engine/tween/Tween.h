@@ -19,7 +19,7 @@
 
 namespace cubby {
 
-class TweenManager;
+class TweenSystem;
 class Sequence;
 
 enum class LoopType { Restart, Yoyo, Incremental };
@@ -73,7 +73,7 @@ class Tween {
 
  private:
   friend class TweenHandle;
-  friend class TweenManager;
+  friend class TweenSystem;
   friend class Sequence;
 
   // Shows the tween at position seconds since creation (delay included), running OnStart,
@@ -85,7 +85,7 @@ class Tween {
   void Fire(const std::function<void()>& callback, const char* what);
   bool TargetDestroyed() const { return linked_ && !linked_->object; }
 
-  TweenManager* manager_ = nullptr;
+  TweenSystem* manager_ = nullptr;
   float duration_ = 0.0f;
   float delay_ = 0.0f;
   int loops_ = 1;

@@ -1,5 +1,5 @@
 // The tween factories: each builds a tween kind around a target's accessors and hands it to the
-// right world's TweenManager.
+// right world's TweenSystem.
 #include "engine/tween/Tweens.h"
 
 #include <cassert>
@@ -21,7 +21,7 @@ TweenHandle Dead() { return TweenHandle{}; }
 
 // Adds a tween that drives target: grouped under it and dying with it.
 TweenHandle AddFor(Transform* target, std::shared_ptr<Tween> tween) {
-  TweenHandle h = target->world().Service<TweenManager>().Add(std::move(tween));
+  TweenHandle h = target->world().Service<TweenSystem>().Add(std::move(tween));
   h.SetLink(target);
   return h;
 }
@@ -34,7 +34,7 @@ bool CheckTarget(const void* target, const char* what) {
 
 }  // namespace
 
-TweenManager& CurrentManager() { return World::Current().Service<TweenManager>(); }
+TweenSystem& CurrentManager() { return World::Current().Service<TweenSystem>(); }
 
 TweenHandle Move(Transform* t, Vec3 to, float duration) {
   if (!CheckTarget(t, "Move")) return Dead();
@@ -180,11 +180,11 @@ int KillAll(bool complete) { return CurrentManager().KillAll(complete); }
 
 int Kill(const Transform* target, bool complete) {
   if (!target) return 0;
-  return target->world().Service<TweenManager>().Kill(TweenTargetKey(target), complete);
+  return target->world().Service<TweenSystem>().Kill(TweenTargetKey(target), complete);
 }
 bool IsTweening(const Transform* target) {
   if (!target) return false;
-  return target->world().Service<TweenManager>().IsTweening(TweenTargetKey(target));
+  return target->world().Service<TweenSystem>().IsTweening(TweenTargetKey(target));
 }
 
 }  // namespace cubby::Tweens

@@ -11,7 +11,7 @@
 #include "engine/tween/IFadeable.h"
 #include "engine/tween/Sequence.h"
 #include "engine/tween/Tween.h"
-#include "engine/tween/TweenManager.h"
+#include "engine/tween/TweenSystem.h"
 
 namespace cubby {
 
@@ -71,7 +71,7 @@ TweenHandle Delay(float seconds, std::function<void()> onComplete);
 // An empty sequence in World::Current().
 SequenceHandle NewSequence();
 
-// Kill / IsTweening in World::Current(); see TweenManager.
+// Kill / IsTweening in World::Current(); see TweenSystem.
 template <typename T>
 int Kill(const T* target, bool complete = false);
 int KillById(std::string_view id, bool complete = false);
@@ -79,7 +79,7 @@ int KillAll(bool complete = false);
 template <typename T>
 bool IsTweening(const T* target);
 
-TweenManager& CurrentManager();
+TweenSystem& CurrentManager();
 
 // A transform's tweens are looked up in the transform's own world.
 int Kill(const Transform* target, bool complete = false);

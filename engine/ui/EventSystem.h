@@ -48,7 +48,7 @@ class IDragHandler {
 };
 
 // One per world (world.Service<EventSystem>()). The UI system feeds it every pointer event of the
-// frame, in order, right after Input::Feed. Raycasts see the UI as it was last laid out: the
+// frame, in order, right after InputSystem::Feed. Raycasts see the UI as it was last laid out: the
 // rectangles' current values, active objects only, raycast-target graphics whose canvas groups
 // block raycasts; the hit is the graphic drawn last (canvases by sort order, then hierarchy order).
 class EventSystem {

@@ -1,7 +1,7 @@
 // The floating joystick's touch handling, its keyboard stand-in and the base and knob display.
 #include "engine/ui/Joystick.h"
 
-#include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
@@ -123,7 +123,7 @@ void Joystick::Release() {
   SetShown(false);
 }
 
-bool Joystick::TickTouch(Input& input, EventSystem& events) {
+bool Joystick::TickTouch(InputSystem& input, EventSystem& events) {
   const Touch* t = input.touchCount() > 0 ? &input.GetTouch(0) : nullptr;
   const bool began = t && t->phase == TouchPhase::Began;
 
@@ -147,8 +147,8 @@ bool Joystick::TickTouch(Input& input, EventSystem& events) {
 
   if (t->fingerId != activeFinger_) {
     if (t->phase == TouchPhase::Ended) return false;
-    // Input folds the moves of a touch's first frame into it: the finger landed at position minus
-    // the frame's movement.
+    // The input system folds the moves of a touch's first frame into it: the finger landed at
+    // position minus the frame's movement.
     Vec2 landed = began ? t->position - t->deltaPosition : t->position;
     // Where it landed decides, not where it is now: a quick press on a button that slides or
     // lifts off it within one frame is still that button's touch.
@@ -171,7 +171,7 @@ bool Joystick::TickTouch(Input& input, EventSystem& events) {
   return true;
 }
 
-void Joystick::Tick(Input& input, EventSystem& events) {
+void Joystick::Tick(InputSystem& input, EventSystem& events) {
   if (releasePending_) {
     releasePending_ = false;
     touched_ = false;

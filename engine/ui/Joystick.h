@@ -11,7 +11,7 @@
 namespace cubby {
 
 class EventSystem;
-class Input;
+class InputSystem;
 class RectTransform;
 
 // Put it on a UI object (usually stretched over the screen, with no raycast-target graphic so it
@@ -50,7 +50,7 @@ class Joystick final : public Component {
   static Vec2 ValuesFor(Vec2 down, Vec2 finger, float radiusPixels);
 
   // One input frame; called by the UI system after the event system saw the frame's events.
-  void Tick(Input& input, EventSystem& events);
+  void Tick(InputSystem& input, EventSystem& events);
 
   void Awake() override;
   void OnEnable() override;
@@ -58,7 +58,7 @@ class Joystick final : public Component {
 
  private:
   // The first touch's part of a frame; true when a finger steered or lifted, so the keys wait.
-  bool TickTouch(Input& input, EventSystem& events);
+  bool TickTouch(InputSystem& input, EventSystem& events);
   void Begin(int finger, Vec2 at);
   void Drag(Vec2 finger);
   void Release();

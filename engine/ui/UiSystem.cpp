@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
@@ -18,7 +18,7 @@
 namespace cubby {
 
 UiSystem::UiSystem(World& world) : world_(world), registry_(std::make_shared<Registry>()) {
-  Input& input = world.Service<Input>();
+  InputSystem& input = world.Service<InputSystem>();
   world.Service<EventSystem>();
   inputListener_ = input.AddFrameListener([this] { OnInputFrame(); }, 0);
   renderHook_ = world.AddPhaseHook(
@@ -27,7 +27,7 @@ UiSystem::UiSystem(World& world) : world_(world), registry_(std::make_shared<Reg
 
 UiSystem::~UiSystem() {
   world_.RemovePhaseHook(renderHook_);
-  world_.Service<Input>().RemoveFrameListener(inputListener_);
+  world_.Service<InputSystem>().RemoveFrameListener(inputListener_);
 }
 
 void UiSystem::Add(Canvas* canvas) {
@@ -147,7 +147,7 @@ void UiSystem::Render() {
 }
 
 void UiSystem::OnInputFrame() {
-  Input& input = world_.Service<Input>();
+  InputSystem& input = world_.Service<InputSystem>();
   EventSystem& events = world_.Service<EventSystem>();
   for (const WindowEvent& e : input.pointerEvents()) events.Process(e);
   std::vector<Joystick*> sticks = registry_->joysticks;  // a tick may disable a joystick

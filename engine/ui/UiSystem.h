@@ -22,9 +22,10 @@ class World;
 
 // One per world (world.Service<UiSystem>()), created by the first Canvas that is enabled.
 //
-// Every frame: right after Input::Feed (an input frame listener at order 0) the frame's pointer
-// events go to the EventSystem and then every enabled Joystick reads the touches; on Phase::Render
-// at kRenderOrder, after the 3D cameras, the canvases are drawn in sort order over the screen.
+// Every frame: right after InputSystem::Feed (an input frame listener at order 0) the frame's
+// pointer events go to the EventSystem and then every enabled Joystick reads the touches; on
+// Phase::Render at kRenderOrder, after the 3D cameras, the canvases are drawn in sort order over
+// the screen.
 class UiSystem {
  public:
   // The Render-phase order of the UI pass: after the scene's cameras (which use lower orders).

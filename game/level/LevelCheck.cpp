@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "engine/navigation/NavMeshSystem.h"
+#include "engine/navigation/NavMeshWorld.h"
 #include "game/level/CharacterPoints.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelNavigation.h"
@@ -91,7 +91,7 @@ std::vector<std::string> CheckLevel(const LevelData& level, std::string_view fil
   if (!baked.ok()) {
     fault("walls", "the navigation bake failed: " + baked.error);
   } else {
-    NavMeshSystem navigation;
+    NavMeshWorld navigation;
     navigation.AddData(*baked.data);
     for (size_t i : reachableHides) {
       Vec3 p = level.hidePoints[i];

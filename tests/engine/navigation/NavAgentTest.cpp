@@ -4,7 +4,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/navigation/NavAgentHandle.h"
-#include "engine/navigation/NavMeshSystem.h"
+#include "engine/navigation/NavMeshWorld.h"
 #include "tests/engine/navigation/NavTestMaps.h"
 
 namespace cubby {
@@ -20,7 +20,7 @@ class NavAgentTest : public ::testing::Test {
     return !a.pathPending() && a.remainingDistance() <= a.stoppingDistance() + 0.01f &&
            (!a.hasPath() || a.velocity().SqrLength() <= 0.01f);
   }
-  NavMeshSystem nav_;
+  NavMeshWorld nav_;
   NavDataHandle data_;
 };
 
@@ -121,7 +121,7 @@ TEST_F(NavAgentTest, StoppingDistanceEndsTheWalkShortOfTheDestination) {
 }
 
 TEST_F(NavAgentTest, UnreachableDestinationGivesAPartialPathToTheNearestPoint) {
-  NavMeshSystem closed;
+  NavMeshWorld closed;
   auto data = testing::Bake(testing::TwoRooms(0.8f, testing::Door::Closed));
   closed.AddData(*data);
   NavAgentHandle a = closed.AddAgent({-4, 0, 0});

@@ -4,7 +4,7 @@
 
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshAgent.h"
-#include "engine/navigation/NavMeshSystem.h"
+#include "engine/navigation/NavMeshWorld.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
@@ -71,7 +71,7 @@ TEST_F(NavMeshAgentTest, MovingTheTransformWarpsTheAgent) {
 
 TEST_F(NavMeshAgentTest, SettingsAndStoppedFlagSurviveDisable) {
   NavMeshAgent* a = Spawn({-4, 0, 0});
-  NavMeshSystem& nav = NavMesh::SystemOf(world_);
+  NavMeshWorld& nav = NavMesh::WorldOf(world_);
   a->SetRadius(0.1f);
   a->SetSpeed(2.0f);
   a->SetStopped(true);
@@ -113,7 +113,7 @@ TEST_F(NavMeshAgentTest, DestroyedObjectTakesItsAgentAlong) {
   world_.Tick(1.0f / 60.0f);
   world_.Destroy(a->gameObject());
   world_.Tick(1.0f / 60.0f);
-  EXPECT_EQ(NavMesh::SystemOf(world_).agentCount(), 0);
+  EXPECT_EQ(NavMesh::WorldOf(world_).agentCount(), 0);
   world_.Tick(1.0f / 60.0f);
 }
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "engine/navigation/NavMeshBuilder.h"
-#include "engine/navigation/NavMeshSystem.h"
+#include "engine/navigation/NavMeshWorld.h"
 #include "tests/engine/navigation/NavTestMaps.h"
 
 namespace cubby {
@@ -33,7 +33,7 @@ TEST(NavMeshBuilder, DoorwayOfEightyCentimetresStaysOpenInEveryRegionMode) {
     s.regionMode = mode;
     auto data = testing::Bake(TwoRooms(0.8f), s);
     ASSERT_TRUE(data);
-    NavMeshSystem nav;
+    NavMeshWorld nav;
     ASSERT_TRUE(nav.AddData(*data).valid());
     NavPath path;
     ASSERT_TRUE(nav.CalculatePath({-4, 0, 2}, {4, 0, 2}, path)) << int(mode);
@@ -60,7 +60,7 @@ TEST(NavMeshBuilder, DoorsAndDoorwaysDecideWhetherTheRoomsConnect) {
   for (const Case& c : cases) {
     auto data = testing::Bake(TwoRooms(c.doorway, c.door));
     ASSERT_TRUE(data) << c.name;
-    NavMeshSystem nav;
+    NavMeshWorld nav;
     nav.AddData(*data);
     NavPath path;
     ASSERT_TRUE(nav.CalculatePath({-4, 0, 0}, {4, 0, 0}, path)) << c.name;
@@ -73,7 +73,7 @@ TEST(NavMeshBuilder, DoorsAndDoorwaysDecideWhetherTheRoomsConnect) {
 }
 
 TEST(NavMeshBuilder, WallsAreKeptClearByTheAgentRadius) {
-  NavMeshSystem nav;
+  NavMeshWorld nav;
   nav.AddData(testing::TwoRoomsData());
   struct Case {
     Vec3 point;
@@ -103,7 +103,7 @@ TEST(NavMeshBuilder, RotatedObstacleBlocksAlongItsOwnAxes) {
   in.AddObstacle({{0, 1, 0}, {0.3f, 2, 6}, 45.0f});
   auto data = testing::Bake(in);
   ASSERT_TRUE(data);
-  NavMeshSystem nav;
+  NavMeshWorld nav;
   nav.AddData(*data);
   EXPECT_FALSE(nav.SamplePosition({1, 0, 1}, 0.02f, nullptr));
   EXPECT_TRUE(nav.SamplePosition({1, 0, -1}, 0.02f, nullptr));
@@ -120,7 +120,7 @@ TEST(NavMeshBuilder, TriangleSoupsWorkInEitherWinding) {
     in.floorTriangles = {a, b, c, a, c, d};
     auto data = testing::Bake(in);
     ASSERT_TRUE(data) << flip;
-    NavMeshSystem nav;
+    NavMeshWorld nav;
     nav.AddData(*data);
     EXPECT_TRUE(nav.SamplePosition({0, 0, 0}, 0.05f, nullptr)) << flip;
   }

@@ -6,7 +6,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/navigation/NavMeshCache.h"
-#include "engine/navigation/NavMeshSystem.h"
+#include "engine/navigation/NavMeshWorld.h"
 #include "tests/engine/navigation/NavTestMaps.h"
 #include "tests/engine/platform/TempFolder.h"
 
@@ -54,7 +54,7 @@ TEST_F(NavMeshCacheTest, SecondLoadComesFromMemoryAndANewRunFromDisk) {
   EXPECT_EQ(fromDisk.data->bytes(), first.data->bytes());
   EXPECT_EQ(bakes_, 1) << "the geometry is not even built for a cached level";
 
-  NavMeshSystem nav;
+  NavMeshWorld nav;
   nav.AddData(*fromDisk.data);
   NavPath path;
   EXPECT_TRUE(nav.CalculatePath({-4, 0, 0}, {4, 0, 0}, path));

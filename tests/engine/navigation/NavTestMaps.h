@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/navigation/NavMeshBuilder.h"
-#include "engine/navigation/NavMeshSystem.h"
+#include "engine/navigation/NavMeshWorld.h"
 
 namespace cubby::testing {
 
@@ -37,7 +37,7 @@ inline const NavMeshData& TwoRoomsData() {
 
 // Runs the system for seconds of 1/60 s frames, or until done() holds; returns whether it did.
 template <typename F>
-bool RunUntil(NavMeshSystem& nav, float seconds, F done) {
+bool RunUntil(NavMeshWorld& nav, float seconds, F done) {
   for (int i = 0; i < int(seconds * 60); ++i) {
     nav.Update(1.0f / 60.0f);
     if (done()) return true;

@@ -2,7 +2,7 @@
 // simulation spaces and the world's Animate step.
 #include <gtest/gtest.h>
 
-#include "engine/particles/ParticleSimulator.h"
+#include "engine/particles/ParticleStepSystem.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/scene/World.h"
 
@@ -282,7 +282,7 @@ TEST_F(ParticleTest, TheWorldStepsEnabledSystemsWithGameTime) {
   world.Tick(0.25f);
   EXPECT_TRUE(ps->isPlaying());
   EXPECT_EQ(ps->particleCount(), 5);
-  EXPECT_EQ(ParticleSimulator::Of(world).systemCount(), 1);
+  EXPECT_EQ(ParticleStepSystem::Of(world).systemCount(), 1);
 
   world.time().timeScale = 0;
   world.Tick(0.25f);
@@ -300,7 +300,7 @@ TEST_F(ParticleTest, TheWorldStepsEnabledSystemsWithGameTime) {
   EXPECT_TRUE(ps->isPlaying());
 
   world.DestroyImmediate(ps->gameObject());
-  EXPECT_EQ(ParticleSimulator::Of(world).systemCount(), 0);
+  EXPECT_EQ(ParticleStepSystem::Of(world).systemCount(), 0);
   world.Tick(0.25f);
 }
 

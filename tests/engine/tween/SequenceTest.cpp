@@ -31,7 +31,7 @@ TEST_F(SequenceTest, AppendJoinIntervalAndCallbacks) {
       .Append(Tweens::LocalMove(t, {2, 4, 0}, 1.0f).SetEase(Ease::Linear));
   s.OnComplete([&] { log += "done"; });
   EXPECT_EQ(s.get()->duration(), 2.5f);
-  EXPECT_EQ(world.Service<TweenManager>().ActiveCount(), 1) << "children belong to the sequence";
+  EXPECT_EQ(world.Service<TweenSystem>().ActiveCount(), 1) << "children belong to the sequence";
 
   Step(2);  // 0.5 s
   EXPECT_FLOAT_EQ(t->localPosition().x, 1.0f);

@@ -17,7 +17,7 @@ class TweenTest : public ::testing::Test {
   void Step(int frames = 1, float dt = 0.25f) {
     for (int i = 0; i < frames; ++i) world.Tick(dt);
   }
-  TweenManager& manager() { return world.Service<TweenManager>(); }
+  TweenSystem& manager() { return world.Service<TweenSystem>(); }
 
   World world;
   GameObject* go = world.CreateGameObject("target");

@@ -47,7 +47,7 @@ TEST_F(EventTest, ClickNeedsPressAndReleaseInsideAnInteractableButton) {
     b->interactable = c.interactable;
     int clicks = 0;
     b->onClick.AddListener([&] { ++clicks; });
-    Input& input = w.Service<Input>();
+    InputSystem& input = w.Service<InputSystem>();
     auto at = [](Vec2 p) { return Vec2{540 + p.x, 960 + p.y}; };
     input.Feed({Down(1, at(c.downAt))});
     EXPECT_EQ(clicks, 0) << c.what << ": nothing fires on the press";

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
 #include "engine/render/RenderCamera.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
@@ -66,7 +66,7 @@ class UiFixture : public ::testing::Test {
     Vec2 size = canvas->size();
     return (canvasPos + size * 0.5f) * s;
   }
-  void Frame(std::vector<WindowEvent> events = {}) { world.Service<Input>().Feed(events); }
+  void Frame(std::vector<WindowEvent> events = {}) { world.Service<InputSystem>().Feed(events); }
 
   World world;
   Canvas* canvas = nullptr;

@@ -2,7 +2,7 @@
 // from the start to every hide point.
 #include <gtest/gtest.h>
 
-#include "engine/navigation/NavMeshSystem.h"
+#include "engine/navigation/NavMeshWorld.h"
 #include "engine/scene/World.h"
 #include "game/level/CharacterPoints.h"
 #include "game/level/LevelController.h"
@@ -47,7 +47,7 @@ TEST(ShippedLevelNavigationTest, AgentsWalkFromTheStartToEveryHidePoint) {
     LoadedLevel loaded = LevelLoader::Load(file, cache);
     ASSERT_TRUE(loaded.ok) << file;
     ASSERT_NE(loaded.navigationData, nullptr) << file;
-    NavMeshSystem navigation;
+    NavMeshWorld navigation;
     ASSERT_TRUE(navigation.AddData(*loaded.navigationData).valid()) << file;
     Vec3 start =
         CharacterPoints::PointOnCircle(loaded.data->startCenter, loaded.data->startRadius, 3);

@@ -1,6 +1,6 @@
 // The navigation system on Detour: one navigation mesh holding every added piece of data as its
 // own tile, a query object for the system's own queries, and the crowd.
-#include "engine/navigation/NavMeshSystem.h"
+#include "engine/navigation/NavMeshWorld.h"
 
 #include <algorithm>
 #include <cassert>
@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "engine/log/Log.h"
-#include "engine/navigation/NavMeshSystem_internal.h"
+#include "engine/navigation/NavMeshWorld_internal.h"
 
 namespace cubby {
 namespace {
@@ -32,7 +32,7 @@ constexpr int kBaseUpdateFlags =
 
 }  // namespace
 
-NavMeshSystem::Impl::Impl(const Config& c) : config(c) {
+NavMeshWorld::Impl::Impl(const Config& c) : config(c) {
   config.maxData = std::clamp(config.maxData, 1, 1 << kTileBits);
   config.maxAgents = std::max(1, config.maxAgents);
   mesh = dtAllocNavMesh();
@@ -62,13 +62,13 @@ NavMeshSystem::Impl::Impl(const Config& c) : config(c) {
   data.resize(size_t(config.maxData));
 }
 
-NavMeshSystem::Impl::~Impl() {
+NavMeshWorld::Impl::~Impl() {
   dtFreeCrowd(crowd);
   dtFreeNavMeshQuery(query);
   dtFreeNavMesh(mesh);
 }
 
-dtPolyRef NavMeshSystem::Impl::Nearest(Vec3 p, Vec3 extents, Vec3* nearest) const {
+dtPolyRef NavMeshWorld::Impl::Nearest(Vec3 p, Vec3 extents, Vec3* nearest) const {
   dtPolyRef ref = 0;
   float pt[3];
   if (dtStatusFailed(query->findNearestPoly(F3(p), F3(extents), &filter, &ref, pt))) return 0;
@@ -76,16 +76,16 @@ dtPolyRef NavMeshSystem::Impl::Nearest(Vec3 p, Vec3 extents, Vec3* nearest) cons
   return ref;
 }
 
-NavAgentRecord* NavMeshSystem::Impl::Agent(uint32_t slot, uint32_t generation) {
+NavAgentRecord* NavMeshWorld::Impl::Agent(uint32_t slot, uint32_t generation) {
   if (slot >= agents.size() || !agents[slot].alive || agents[slot].generation != generation)
     return nullptr;
   return &agents[slot];
 }
-const NavAgentRecord* NavMeshSystem::Impl::Agent(uint32_t slot, uint32_t generation) const {
+const NavAgentRecord* NavMeshWorld::Impl::Agent(uint32_t slot, uint32_t generation) const {
   return const_cast<Impl*>(this)->Agent(slot, generation);
 }
 
-float NavMeshSystem::Impl::EffectiveSpeed(const NavAgentRecord& a) const {
+float NavMeshWorld::Impl::EffectiveSpeed(const NavAgentRecord& a) const {
   if (a.stopped) return 0.0f;
   const float speed = std::max(0.0f, a.params.speed);
   if (!a.hasDestination || a.crowdIndex < 0) return speed;
@@ -112,8 +112,8 @@ float NavMeshSystem::Impl::EffectiveSpeed(const NavAgentRecord& a) const {
   return std::min(speed, std::max(kCreepSpeed, std::sqrt(2.0f * brake * std::max(0.0f, left))));
 }
 
-dtCrowdAgentParams NavMeshSystem::Impl::CrowdParams(const NavAgentRecord& a, float maxSpeed,
-                                                    bool avoid) const {
+dtCrowdAgentParams NavMeshWorld::Impl::CrowdParams(const NavAgentRecord& a, float maxSpeed,
+                                                   bool avoid) const {
   dtCrowdAgentParams p{};
   p.radius = std::clamp(a.params.radius, 0.01f, config.maxAgentRadius);
   p.height = std::max(0.01f, a.params.height);
@@ -128,14 +128,14 @@ dtCrowdAgentParams NavMeshSystem::Impl::CrowdParams(const NavAgentRecord& a, flo
   return p;
 }
 
-bool NavMeshSystem::Impl::WantsAvoidance(const NavAgentRecord& a) const {
+bool NavMeshWorld::Impl::WantsAvoidance(const NavAgentRecord& a) const {
   // Avoidance only when other agents are near: against walls alone it keeps an agent from
   // reaching an end of path that lies on the surface's edge (a partial path ends there), and
   // the path corridor already keeps the agent on the surface.
   return a.crowdIndex >= 0 && crowd->getAgent(a.crowdIndex)->nneis > 0;
 }
 
-void NavMeshSystem::Impl::PushParams(NavAgentRecord& a) {
+void NavMeshWorld::Impl::PushParams(NavAgentRecord& a) {
   if (a.crowdIndex < 0) return;
   const float speed = EffectiveSpeed(a);
   const bool avoid = WantsAvoidance(a);
@@ -145,7 +145,7 @@ void NavMeshSystem::Impl::PushParams(NavAgentRecord& a) {
   a.appliedAvoidance = avoid;
 }
 
-bool NavMeshSystem::Impl::RequestTarget(NavAgentRecord& a) {
+bool NavMeshWorld::Impl::RequestTarget(NavAgentRecord& a) {
   if (a.crowdIndex < 0) return false;
   Vec3 onMesh;
   dtPolyRef ref = Nearest(a.destination, SnapExtents(), &onMesh);
@@ -159,7 +159,7 @@ bool NavMeshSystem::Impl::RequestTarget(NavAgentRecord& a) {
   return crowd->requestMoveTarget(a.crowdIndex, ref, F3(onMesh));
 }
 
-bool NavMeshSystem::Impl::Place(NavAgentRecord& a) {
+bool NavMeshWorld::Impl::Place(NavAgentRecord& a) {
   Vec3 onMesh;
   if (!Nearest(a.position, SnapExtents(), &onMesh)) return false;
   const float speed = EffectiveSpeed(a);
@@ -175,14 +175,14 @@ bool NavMeshSystem::Impl::Place(NavAgentRecord& a) {
   return true;
 }
 
-void NavMeshSystem::Impl::Unplace(NavAgentRecord& a) {
+void NavMeshWorld::Impl::Unplace(NavAgentRecord& a) {
   if (a.crowdIndex < 0) return;
   crowd->removeAgent(a.crowdIndex);
   a.crowdIndex = -1;
   a.remainingTick = ~0ull;
 }
 
-float NavMeshSystem::Impl::Remaining(NavAgentRecord& a) {
+float NavMeshWorld::Impl::Remaining(NavAgentRecord& a) {
   if (!a.hasDestination || a.destinationFailed) return 0.0f;
   if (a.crowdIndex < 0) return kNavInfinity;
   if (a.remainingTick == tick) return a.remaining;
@@ -217,11 +217,11 @@ float NavMeshSystem::Impl::Remaining(NavAgentRecord& a) {
 
 // ---------------------------------------------------------------------------------------------
 
-NavMeshSystem::NavMeshSystem() : NavMeshSystem(Config{}) {}
-NavMeshSystem::NavMeshSystem(const Config& config) : impl_(std::make_unique<Impl>(config)) {}
-NavMeshSystem::~NavMeshSystem() = default;
+NavMeshWorld::NavMeshWorld() : NavMeshWorld(Config{}) {}
+NavMeshWorld::NavMeshWorld(const Config& config) : impl_(std::make_unique<Impl>(config)) {}
+NavMeshWorld::~NavMeshWorld() = default;
 
-NavDataHandle NavMeshSystem::AddData(const NavMeshData& data) {
+NavDataHandle NavMeshWorld::AddData(const NavMeshData& data) {
   Impl& m = *impl_;
   std::span<const uint8_t> tile = data.tile();
   if (!data.valid() || tile.size() < sizeof(dtMeshHeader)) {
@@ -260,7 +260,7 @@ NavDataHandle NavMeshSystem::AddData(const NavMeshData& data) {
   return {uint32_t(layer) | (slot->generation << 8)};
 }
 
-bool NavMeshSystem::RemoveData(NavDataHandle handle) {
+bool NavMeshWorld::RemoveData(NavDataHandle handle) {
   Impl& m = *impl_;
   if (!HasData(handle)) return false;
   auto& slot = m.data[handle.id & 0xff];
@@ -278,19 +278,19 @@ bool NavMeshSystem::RemoveData(NavDataHandle handle) {
   return true;
 }
 
-bool NavMeshSystem::HasData(NavDataHandle handle) const {
+bool NavMeshWorld::HasData(NavDataHandle handle) const {
   const uint32_t index = handle.id & 0xff;
   if (!handle.valid() || index >= impl_->data.size()) return false;
   const auto& slot = impl_->data[index];
   return slot.tile != 0 && slot.generation == (handle.id >> 8);
 }
 
-int NavMeshSystem::dataCount() const {
+int NavMeshWorld::dataCount() const {
   return int(
       std::count_if(impl_->data.begin(), impl_->data.end(), [](auto& s) { return s.tile != 0; }));
 }
 
-bool NavMeshSystem::SamplePosition(Vec3 point, float maxDistance, NavHit* hit) const {
+bool NavMeshWorld::SamplePosition(Vec3 point, float maxDistance, NavHit* hit) const {
   if (!(maxDistance >= 0.0f)) return false;
   Vec3 nearest;
   if (!impl_->Nearest(point, {maxDistance, maxDistance, maxDistance}, &nearest)) return false;
@@ -300,7 +300,7 @@ bool NavMeshSystem::SamplePosition(Vec3 point, float maxDistance, NavHit* hit) c
   return true;
 }
 
-bool NavMeshSystem::CalculatePath(Vec3 from, Vec3 to, NavPath& path) const {
+bool NavMeshWorld::CalculatePath(Vec3 from, Vec3 to, NavPath& path) const {
   const Impl& m = *impl_;
   path.corners.clear();
   path.status = NavPathStatus::Invalid;
@@ -332,7 +332,7 @@ bool NavMeshSystem::CalculatePath(Vec3 from, Vec3 to, NavPath& path) const {
   return true;
 }
 
-bool NavMeshSystem::Raycast(Vec3 from, Vec3 to, NavHit* hit) const {
+bool NavMeshWorld::Raycast(Vec3 from, Vec3 to, NavHit* hit) const {
   const Impl& m = *impl_;
   Vec3 start;
   dtPolyRef startRef = m.Nearest(from, m.SnapExtents(), &start);
@@ -353,8 +353,8 @@ bool NavMeshSystem::Raycast(Vec3 from, Vec3 to, NavHit* hit) const {
   return blocked;
 }
 
-NavAgentHandle NavMeshSystem::AddAgent(Vec3 position, const NavAgentParams& params,
-                                       float headingDegrees) {
+NavAgentHandle NavMeshWorld::AddAgent(Vec3 position, const NavAgentParams& params,
+                                      float headingDegrees) {
   Impl& m = *impl_;
   if (m.liveAgents >= m.config.maxAgents) {
     Log::Warning("navigation: the crowd is full (" + std::to_string(m.config.maxAgents) +
@@ -384,7 +384,7 @@ NavAgentHandle NavMeshSystem::AddAgent(Vec3 position, const NavAgentParams& para
   return NavAgentHandle(this, slot, generation);
 }
 
-void NavMeshSystem::RemoveAgent(NavAgentHandle handle) {
+void NavMeshWorld::RemoveAgent(NavAgentHandle handle) {
   if (handle.system_ != this) return;
   NavAgentRecord* a = impl_->Agent(handle.slot_, handle.generation_);
   if (!a) return;
@@ -394,10 +394,10 @@ void NavMeshSystem::RemoveAgent(NavAgentHandle handle) {
   --impl_->liveAgents;
 }
 
-int NavMeshSystem::agentCount() const { return impl_->liveAgents; }
-uint64_t NavMeshSystem::tickCount() const { return impl_->tick; }
+int NavMeshWorld::agentCount() const { return impl_->liveAgents; }
+uint64_t NavMeshWorld::tickCount() const { return impl_->tick; }
 
-void NavMeshSystem::Update(float dt) {
+void NavMeshWorld::Update(float dt) {
   Impl& m = *impl_;
   if (!(dt > 0.0f)) return;
   for (NavAgentRecord& a : m.agents) {

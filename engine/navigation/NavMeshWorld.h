@@ -1,5 +1,5 @@
-// The navigation system of one world: the navigation data added at run time (by handle), path
-// and surface queries over it, and the crowd of agents that walk on it.
+// The navigation data of one world (owned by its NavigationSystem): the data added at run time (by
+// handle), path and surface queries over it, and the crowd of agents that walk on it.
 #pragma once
 
 #include <memory>
@@ -10,7 +10,7 @@
 
 namespace cubby {
 
-class NavMeshSystem {
+class NavMeshWorld {
  public:
   struct Config {
     // Agents the crowd holds at once (the 700-agent benchmark fits).
@@ -24,11 +24,11 @@ class NavMeshSystem {
     float snapDistance = 2.0f;
   };
 
-  NavMeshSystem();
-  explicit NavMeshSystem(const Config& config);
-  ~NavMeshSystem();
-  NavMeshSystem(const NavMeshSystem&) = delete;
-  NavMeshSystem& operator=(const NavMeshSystem&) = delete;
+  NavMeshWorld();
+  explicit NavMeshWorld(const Config& config);
+  ~NavMeshWorld();
+  NavMeshWorld(const NavMeshWorld&) = delete;
+  NavMeshWorld& operator=(const NavMeshWorld&) = delete;
 
   // ---- data ---------------------------------------------------------------------------------
 

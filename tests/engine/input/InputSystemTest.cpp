@@ -1,7 +1,7 @@
 // Input frames: touch phases across frames, the mouse as touch 0, key edges and movement keys.
 #include <gtest/gtest.h>
 
-#include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
 #include "engine/scene/World.h"
 
 namespace cubby {
@@ -34,7 +34,7 @@ WindowEvent Key(bool down, std::string name, bool repeat = false) {
 class InputTest : public ::testing::Test {
  protected:
   World world;
-  Input& input = world.Service<Input>();
+  InputSystem& input = world.Service<InputSystem>();
 };
 
 TEST_F(InputTest, TouchGoesThroughItsPhasesFrameByFrame) {
@@ -97,7 +97,7 @@ TEST_F(InputTest, ADownBeforeTheTouchWasSeenToEndKeepsItGoing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     World w;
-    Input& in = w.Service<Input>();
+    InputSystem& in = w.Service<InputSystem>();
     for (size_t i = 0; i < c.frames.size(); ++i) {
       in.Feed(c.frames[i]);
       ASSERT_EQ(in.touchCount(), 1) << "frame " << i;
@@ -174,7 +174,7 @@ TEST_F(InputTest, MovementKeysGiveOneDirection) {
   };
   for (const Case& c : cases) {
     World w;
-    Input& in = w.Service<Input>();
+    InputSystem& in = w.Service<InputSystem>();
     std::vector<WindowEvent> events;
     for (const std::string& k : c.held) events.push_back(Key(true, k));
     in.Feed(events);

@@ -6,19 +6,19 @@ namespace cubby {
 
 class World;
 
-// A per-world service: world.Service<AppLifecycle>() installs it. At the start of every frame
+// A per-world service: world.Service<AppLifecycleSystem>() installs it. At the start of every frame
 // (Input phase, before other input) it takes the pending AppNotices:
 //  - a pause change is sent to every component as OnApplicationPause(paused);
 //  - the first quit notice is sent as OnApplicationQuit, once, and quitting() turns true so the
 //    application loop finishes the frame and leaves.
 // After either notice has been sent, the shared preference store is saved if the program used
 // it, so progress the components stored while handling the notice reaches the disk.
-class AppLifecycle {
+class AppLifecycleSystem {
  public:
-  explicit AppLifecycle(World& world);
-  ~AppLifecycle();
-  AppLifecycle(const AppLifecycle&) = delete;
-  AppLifecycle& operator=(const AppLifecycle&) = delete;
+  explicit AppLifecycleSystem(World& world);
+  ~AppLifecycleSystem();
+  AppLifecycleSystem(const AppLifecycleSystem&) = delete;
+  AppLifecycleSystem& operator=(const AppLifecycleSystem&) = delete;
 
   // True once the quit notice has been delivered.
   bool quitting() const { return quitting_; }

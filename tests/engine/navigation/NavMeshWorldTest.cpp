@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/log/Log.h"
-#include "engine/navigation/NavMeshSystem.h"
+#include "engine/navigation/NavMeshWorld.h"
 #include "tests/engine/navigation/NavTestMaps.h"
 
 namespace cubby {
@@ -15,8 +15,8 @@ std::shared_ptr<NavMeshData> Island(float x) {
   return testing::Bake(in);
 }
 
-TEST(NavMeshSystem, DataIsWalkableExactlyWhileItIsIn) {
-  NavMeshSystem nav;
+TEST(NavMeshWorld, DataIsWalkableExactlyWhileItIsIn) {
+  NavMeshWorld nav;
   const Vec3 p{-2, 0, 1};
   EXPECT_FALSE(nav.SamplePosition(p, 0.1f, nullptr));
   NavDataHandle h = nav.AddData(testing::TwoRoomsData());
@@ -34,8 +34,8 @@ TEST(NavMeshSystem, DataIsWalkableExactlyWhileItIsIn) {
   EXPECT_FALSE(nav.RemoveData(NavDataHandle{}));
 }
 
-TEST(NavMeshSystem, AStaleHandleDoesNotRemoveTheDataThatReplacedIt) {
-  NavMeshSystem nav;
+TEST(NavMeshWorld, AStaleHandleDoesNotRemoveTheDataThatReplacedIt) {
+  NavMeshWorld nav;
   NavDataHandle first = nav.AddData(testing::TwoRoomsData());
   nav.RemoveData(first);
   NavDataHandle second = nav.AddData(testing::TwoRoomsData());
@@ -46,9 +46,9 @@ TEST(NavMeshSystem, AStaleHandleDoesNotRemoveTheDataThatReplacedIt) {
   EXPECT_EQ(nav.dataCount(), 1);
 }
 
-TEST(NavMeshSystem, SeveralPiecesAreIndependent) {
+TEST(NavMeshWorld, SeveralPiecesAreIndependent) {
   auto left = Island(-10), right = Island(10);
-  NavMeshSystem nav;
+  NavMeshWorld nav;
   NavDataHandle hl = nav.AddData(*left), hr = nav.AddData(*right);
   EXPECT_EQ(nav.dataCount(), 2);
   EXPECT_TRUE(nav.SamplePosition({-10, 0, 0}, 0.1f, nullptr));
@@ -59,10 +59,10 @@ TEST(NavMeshSystem, SeveralPiecesAreIndependent) {
   EXPECT_TRUE(nav.HasData(hr));
 }
 
-TEST(NavMeshSystem, BadDataIsRefusedWithAWarning) {
-  NavMeshSystem::Config small;
+TEST(NavMeshWorld, BadDataIsRefusedWithAWarning) {
+  NavMeshWorld::Config small;
   small.maxData = 1;
-  NavMeshSystem nav(small);
+  NavMeshWorld nav(small);
   int warnings = Log::Count(LogLevel::Warning);
   EXPECT_FALSE(nav.AddData(NavMeshData{}).valid());
   EXPECT_EQ(Log::Count(LogLevel::Warning), warnings + 1);
@@ -71,8 +71,8 @@ TEST(NavMeshSystem, BadDataIsRefusedWithAWarning) {
   EXPECT_EQ(Log::Count(LogLevel::Warning), warnings + 2);
 }
 
-TEST(NavMeshSystem, SamplePositionFindsTheNearestPointWithinTheDistance) {
-  NavMeshSystem nav;
+TEST(NavMeshWorld, SamplePositionFindsTheNearestPointWithinTheDistance) {
+  NavMeshWorld nav;
   nav.AddData(testing::TwoRoomsData());
   struct Case {
     Vec3 query;
@@ -97,8 +97,8 @@ TEST(NavMeshSystem, SamplePositionFindsTheNearestPointWithinTheDistance) {
   }
 }
 
-TEST(NavMeshSystem, PathStartsAndEndsOnTheGivenPoints) {
-  NavMeshSystem nav;
+TEST(NavMeshWorld, PathStartsAndEndsOnTheGivenPoints) {
+  NavMeshWorld nav;
   nav.AddData(testing::TwoRoomsData());
   NavPath path;
   ASSERT_TRUE(nav.CalculatePath({-3, 0, -2}, {-1, 0, 2}, path));
@@ -109,8 +109,8 @@ TEST(NavMeshSystem, PathStartsAndEndsOnTheGivenPoints) {
   EXPECT_NEAR(Vec3::Distance(path.corners.back(), {-1, 0, 2}), 0.0f, 0.06f);
 }
 
-TEST(NavMeshSystem, RaycastStopsAtTheWallAndPassesTheDoorway) {
-  NavMeshSystem nav;
+TEST(NavMeshWorld, RaycastStopsAtTheWallAndPassesTheDoorway) {
+  NavMeshWorld nav;
   nav.AddData(testing::TwoRoomsData());
   NavHit hit;
   EXPECT_TRUE(nav.Raycast({-2, 0, 2}, {2, 0, 2}, &hit));

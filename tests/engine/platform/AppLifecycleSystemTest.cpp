@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include "engine/platform/AppLifecycle.h"
+#include "engine/platform/AppLifecycleSystem.h"
 #include "engine/platform/AppNotices.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/PreferenceStore.h"
@@ -29,7 +29,7 @@ class AppLifecycleTest : public ::testing::Test {
   }
   void TearDown() override { AppNotices::Reset(); }
   World world;
-  AppLifecycle lifecycle{world};
+  AppLifecycleSystem lifecycle{world};
   std::vector<std::string> calls;
 };
 
@@ -59,14 +59,14 @@ struct ProgressKeeper : Component {
   void OnApplicationQuit() override { PreferenceStore::Default().SetInt("level", 7); }
 };
 
-TEST(AppLifecycle, WhatComponentsStoreOnQuitReachesTheDisk) {
+TEST(AppLifecycleSystem, WhatComponentsStoreOnQuitReachesTheDisk) {
   // The only test that opens the shared store, so it can point it at a private folder.
   testing::TempFolder dir;
   DataFolder::SetOverride(dir.path());
   ASSERT_EQ(PreferenceStore::Default().FilePath(), dir.File("prefs.json"));
   AppNotices::Reset();
   World world;
-  AppLifecycle lifecycle(world);
+  AppLifecycleSystem lifecycle(world);
   world.CreateGameObject("keeper")->AddComponent<ProgressKeeper>();
   AppNotices::RequestQuit();
   world.Tick(0.02f);

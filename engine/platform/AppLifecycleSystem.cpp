@@ -1,5 +1,5 @@
 // Frame hook that turns app notices into component lifecycle calls and preference saves.
-#include "engine/platform/AppLifecycle.h"
+#include "engine/platform/AppLifecycleSystem.h"
 
 #include "engine/log/Log.h"
 #include "engine/platform/AppNotices.h"
@@ -17,14 +17,14 @@ void SaveSharedPreferences() {
 }
 }  // namespace
 
-AppLifecycle::AppLifecycle(World& world) : world_(world) {
+AppLifecycleSystem::AppLifecycleSystem(World& world) : world_(world) {
   hook_ = world_.AddPhaseHook(
       Phase::Input, [this] { Poll(); }, kHookOrder);
 }
 
-AppLifecycle::~AppLifecycle() { world_.RemovePhaseHook(hook_); }
+AppLifecycleSystem::~AppLifecycleSystem() { world_.RemovePhaseHook(hook_); }
 
-void AppLifecycle::Poll() {
+void AppLifecycleSystem::Poll() {
   bool paused = false;
   if (AppNotices::TakePauseChange(paused) && paused != paused_) {
     paused_ = paused;

@@ -1,48 +1,48 @@
 // Per-frame touch, mouse and key state built from the window's events.
-#include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
 
 #include <algorithm>
 #include <cassert>
 
 namespace cubby {
 
-Input::Input(World& /*world*/) {}
+InputSystem::InputSystem(World& /*world*/) {}
 
-const Touch& Input::GetTouch(int index) const {
+const Touch& InputSystem::GetTouch(int index) const {
   assert(index >= 0 && index < touchCount() && "GetTouch: index past touchCount()");
   return touches_[static_cast<size_t>(index)].touch;
 }
 
-const Touch* Input::FindTouch(int fingerId) const {
+const Touch* InputSystem::FindTouch(int fingerId) const {
   for (const Pointer& p : touches_)
     if (p.touch.fingerId == fingerId) return &p.touch;
   return nullptr;
 }
 
-Input::Pointer* Input::FindPointer(int fingerId) {
+InputSystem::Pointer* InputSystem::FindPointer(int fingerId) {
   for (Pointer& p : touches_)
     if (p.touch.fingerId == fingerId) return &p;
   return nullptr;
 }
 
-bool Input::GetKey(std::string_view name) const { return keysHeld_.contains(name); }
-bool Input::GetKeyDown(std::string_view name) const { return keysDown_.contains(name); }
-bool Input::GetKeyUp(std::string_view name) const { return keysUp_.contains(name); }
+bool InputSystem::GetKey(std::string_view name) const { return keysHeld_.contains(name); }
+bool InputSystem::GetKeyDown(std::string_view name) const { return keysDown_.contains(name); }
+bool InputSystem::GetKeyUp(std::string_view name) const { return keysUp_.contains(name); }
 
-Vec2 Input::MoveKeys() const {
+Vec2 InputSystem::MoveKeys() const {
   auto held = [&](std::string_view a, std::string_view b) { return GetKey(a) || GetKey(b); };
   float x = (held("d", "right") ? 1.0f : 0.0f) - (held("a", "left") ? 1.0f : 0.0f);
   float y = (held("w", "up") ? 1.0f : 0.0f) - (held("s", "down") ? 1.0f : 0.0f);
   return {x, y};
 }
 
-bool Input::AnyMoveKeyHeld() const {
+bool InputSystem::AnyMoveKeyHeld() const {
   for (const char* k : {"w", "a", "s", "d", "up", "down", "left", "right"})
     if (GetKey(k)) return true;
   return false;
 }
 
-void Input::BeginFrame() {
+void InputSystem::BeginFrame() {
   ++frame_;
   mouseDown_ = mouseUp_ = false;
   keysDown_.clear();
@@ -60,7 +60,7 @@ void Input::BeginFrame() {
   }
 }
 
-void Input::Apply(const WindowEvent& e) {
+void InputSystem::Apply(const WindowEvent& e) {
   using T = WindowEvent::Type;
   Vec2 pos{e.x, e.y};
   switch (e.type) {
@@ -129,7 +129,7 @@ void Input::Apply(const WindowEvent& e) {
   }
 }
 
-void Input::Feed(const std::vector<WindowEvent>& events) {
+void InputSystem::Feed(const std::vector<WindowEvent>& events) {
   BeginFrame();
   for (const WindowEvent& e : events) Apply(e);
   // Copy: a listener may add or remove listeners.
@@ -140,7 +140,7 @@ void Input::Feed(const std::vector<WindowEvent>& events) {
       l.fn();
 }
 
-int Input::AddFrameListener(std::function<void()> fn, int order) {
+int InputSystem::AddFrameListener(std::function<void()> fn, int order) {
   int id = nextListenerId_++;
   Listener l{id, order, std::move(fn)};
   auto at = std::upper_bound(listeners_.begin(), listeners_.end(), order,
@@ -149,11 +149,11 @@ int Input::AddFrameListener(std::function<void()> fn, int order) {
   return id;
 }
 
-void Input::RemoveFrameListener(int id) {
+void InputSystem::RemoveFrameListener(int id) {
   std::erase_if(listeners_, [&](const Listener& l) { return l.id == id; });
 }
 
-void Input::Reset() {
+void InputSystem::Reset() {
   touches_.clear();
   mouseHeld_ = mouseDown_ = mouseUp_ = false;
   keysHeld_.clear();

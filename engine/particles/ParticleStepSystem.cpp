@@ -1,5 +1,5 @@
 // Registration of enabled particle systems and their per-frame step.
-#include "engine/particles/ParticleSimulator.h"
+#include "engine/particles/ParticleStepSystem.h"
 
 #include <algorithm>
 
@@ -8,22 +8,22 @@
 
 namespace cubby {
 
-ParticleSimulator::ParticleSimulator(World& world) : world_(world) {
+ParticleStepSystem::ParticleStepSystem(World& world) : world_(world) {
   hook_ = world_.AddPhaseHook(Phase::Animate, [this] { Step(world_.time().deltaTime); });
 }
 
-ParticleSimulator::~ParticleSimulator() { world_.RemovePhaseHook(hook_); }
+ParticleStepSystem::~ParticleStepSystem() { world_.RemovePhaseHook(hook_); }
 
-ParticleSimulator& ParticleSimulator::Of(World& world) {
-  return world.Service<ParticleSimulator>();
+ParticleStepSystem& ParticleStepSystem::Of(World& world) {
+  return world.Service<ParticleStepSystem>();
 }
 
-void ParticleSimulator::Add(ParticleSystem* system) {
+void ParticleStepSystem::Add(ParticleSystem* system) {
   if (std::find(systems_.begin(), systems_.end(), system) == systems_.end())
     systems_.push_back(system);
 }
 
-void ParticleSimulator::Remove(ParticleSystem* system) {
+void ParticleStepSystem::Remove(ParticleSystem* system) {
   auto it = std::find(systems_.begin(), systems_.end(), system);
   if (it == systems_.end()) return;
   if (stepping_)
@@ -32,7 +32,7 @@ void ParticleSimulator::Remove(ParticleSystem* system) {
     systems_.erase(it);
 }
 
-void ParticleSimulator::Step(float dt) {
+void ParticleStepSystem::Step(float dt) {
   stepping_ = true;
   // Systems added during the step (an effect spawned by another's callback) wait a frame.
   size_t n = systems_.size();
@@ -42,7 +42,7 @@ void ParticleSimulator::Step(float dt) {
   std::erase(systems_, nullptr);
 }
 
-int ParticleSimulator::systemCount() const {
+int ParticleStepSystem::systemCount() const {
   return static_cast<int>(std::count_if(systems_.begin(), systems_.end(),
                                         [](ParticleSystem* s) { return s != nullptr; }));
 }

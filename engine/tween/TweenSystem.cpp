@@ -1,5 +1,5 @@
 // The per-world tween list: playing, killing and sweeping tweens.
-#include "engine/tween/TweenManager.h"
+#include "engine/tween/TweenSystem.h"
 
 #include <algorithm>
 #include <functional>
@@ -8,27 +8,27 @@
 
 namespace cubby {
 
-TweenManager::TweenManager(World& world) : world_(world) {
+TweenSystem::TweenSystem(World& world) : world_(world) {
   hook_ = world_.AddPhaseHook(Phase::Animate, [this] {
     const Time& t = world_.time();
     Update(t.deltaTime, t.unscaledDeltaTime);
   });
 }
 
-TweenManager::~TweenManager() {
+TweenSystem::~TweenSystem() {
   // The world's objects are gone by now: drop the tweens without calling anyone back.
   world_.RemovePhaseHook(hook_);
   for (auto& t : tweens_) t->killed_ = true;
 }
 
-TweenHandle TweenManager::Add(std::shared_ptr<Tween> tween) {
+TweenHandle TweenSystem::Add(std::shared_ptr<Tween> tween) {
   tween->manager_ = this;
   TweenHandle handle{std::weak_ptr<Tween>(tween)};
   tweens_.push_back(std::move(tween));
   return handle;
 }
 
-void TweenManager::Update(float scaledDt, float unscaledDt) {
+void TweenSystem::Update(float scaledDt, float unscaledDt) {
   ++updating_;
   const size_t n = tweens_.size();  // tweens added by callbacks wait for the next update
   for (size_t i = 0; i < n; ++i) {
@@ -50,7 +50,7 @@ void TweenManager::Update(float scaledDt, float unscaledDt) {
         tweens_.end());
 }
 
-int TweenManager::KillWhere(const std::function<bool(const Tween&)>& match, bool complete) {
+int TweenSystem::KillWhere(const std::function<bool(const Tween&)>& match, bool complete) {
   int count = 0;
   // Only the tweens alive now: ones that callbacks start during the sweep keep running.
   const size_t n = tweens_.size();
@@ -67,27 +67,27 @@ int TweenManager::KillWhere(const std::function<bool(const Tween&)>& match, bool
   return count;
 }
 
-int TweenManager::Kill(const void* target, bool complete) {
+int TweenSystem::Kill(const void* target, bool complete) {
   if (!target) return 0;
   return KillWhere([target](const Tween& t) { return t.target_ == target; }, complete);
 }
 
-int TweenManager::KillById(std::string_view id, bool complete) {
+int TweenSystem::KillById(std::string_view id, bool complete) {
   return KillWhere([id](const Tween& t) { return t.id_ == id; }, complete);
 }
 
-int TweenManager::KillAll(bool complete) {
+int TweenSystem::KillAll(bool complete) {
   return KillWhere([](const Tween&) { return true; }, complete);
 }
 
-bool TweenManager::IsTweening(const void* target) const {
+bool TweenSystem::IsTweening(const void* target) const {
   if (!target) return false;
   for (const auto& t : tweens_)
     if (!t->killed_ && !t->nested_ && t->target_ == target && !t->TargetDestroyed()) return true;
   return false;
 }
 
-int TweenManager::ActiveCount() const {
+int TweenSystem::ActiveCount() const {
   int n = 0;
   for (const auto& t : tweens_)
     if (!t->killed_ && !t->nested_) ++n;

@@ -1,4 +1,4 @@
-// The per-world owner of running tweens: world.Service<TweenManager>(). It plays them every
+// The per-world owner of running tweens: world.Service<TweenSystem>(). It plays them every
 // frame in the Animate phase (game time, or real time for independent-update tweens) and removes
 // them when they complete, are killed or their linked object is destroyed.
 #pragma once
@@ -14,12 +14,12 @@ namespace cubby {
 
 class World;
 
-class TweenManager {
+class TweenSystem {
  public:
-  explicit TweenManager(World& world);
-  ~TweenManager();
-  TweenManager(const TweenManager&) = delete;
-  TweenManager& operator=(const TweenManager&) = delete;
+  explicit TweenSystem(World& world);
+  ~TweenSystem();
+  TweenSystem(const TweenSystem&) = delete;
+  TweenSystem& operator=(const TweenSystem&) = delete;
 
   // Takes ownership of a new tween; it plays from the next Animate phase.
   TweenHandle Add(std::shared_ptr<Tween> tween);

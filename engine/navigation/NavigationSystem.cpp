@@ -1,5 +1,5 @@
 // The per-world navigation step.
-#include "engine/navigation/NavigationService.h"
+#include "engine/navigation/NavigationSystem.h"
 
 #include <algorithm>
 
@@ -8,26 +8,24 @@
 
 namespace cubby {
 
-NavigationService::NavigationService(World& world) : world_(world) {
+NavigationSystem::NavigationSystem(World& world) : world_(world) {
   hook_ = world_.AddPhaseHook(Phase::AfterUpdate, [this] { Step(world_.time().deltaTime); });
 }
 
-NavigationService::~NavigationService() { world_.RemovePhaseHook(hook_); }
+NavigationSystem::~NavigationSystem() { world_.RemovePhaseHook(hook_); }
 
-NavigationService& NavigationService::Of(World& world) {
-  return world.Service<NavigationService>();
-}
+NavigationSystem& NavigationSystem::Of(World& world) { return world.Service<NavigationSystem>(); }
 
-void NavigationService::Register(NavMeshAgent* agent) {
+void NavigationSystem::Register(NavMeshAgent* agent) {
   if (std::find(agents_.begin(), agents_.end(), agent) == agents_.end()) agents_.push_back(agent);
 }
 
-void NavigationService::Unregister(NavMeshAgent* agent) { std::erase(agents_, agent); }
+void NavigationSystem::Unregister(NavMeshAgent* agent) { std::erase(agents_, agent); }
 
-void NavigationService::Step(float dt) {
+void NavigationSystem::Step(float dt) {
   if (!(dt > 0.0f)) return;
   for (NavMeshAgent* a : agents_) a->BeforeStep();
-  system_.Update(dt);
+  navMesh_.Update(dt);
   for (NavMeshAgent* a : agents_) a->AfterStep();
 }
 

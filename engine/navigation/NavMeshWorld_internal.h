@@ -1,4 +1,4 @@
-// Private state of NavMeshSystem and its agents, on Detour; included only by this module's .cpp
+// Private state of NavMeshWorld and its agents, on Detour; included only by this module's .cpp
 // files.
 #pragma once
 
@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "engine/navigation/NavMeshSystem.h"
+#include "engine/navigation/NavMeshWorld.h"
 
 namespace cubby {
 
@@ -32,7 +32,7 @@ struct NavAgentRecord {
   float remaining = 0.0f;
 };
 
-struct NavMeshSystem::Impl {
+struct NavMeshWorld::Impl {
   explicit Impl(const Config& c);
   ~Impl();
 

@@ -25,7 +25,7 @@ struct Touch {
   TouchPhase phase = TouchPhase::Began;
 };
 
-// The world's input, one per world (world.Service<Input>()).
+// The world's input, one per world (world.Service<InputSystem>()).
 //
 // Frame model: the app loop calls Feed(events) once per frame on Phase::Input (the automation
 // script injects its events into the same list). Feed starts a new input frame: "down this frame"
@@ -36,9 +36,9 @@ struct Touch {
 // the next, so per-frame readers never miss a quick tap. A pointer that goes down again before
 // its touch was seen to end (a lost release, or press, release, press in one frame) keeps its
 // touch going: the finger is down, so no Ended follows.
-class Input {
+class InputSystem {
  public:
-  explicit Input(World& world);
+  explicit InputSystem(World& world);
 
   // Starts the next input frame with this frame's window events (pointer and key events are used,
   // the rest ignored). Called once per frame by the app loop or a test.

@@ -4,25 +4,25 @@
 
 #include <vector>
 
-#include "engine/navigation/NavMeshSystem.h"
+#include "engine/navigation/NavMeshWorld.h"
 
 namespace cubby {
 
 class World;
 class NavMeshAgent;
 
-class NavigationService {
+class NavigationSystem {
  public:
   // Made by the World on first use (World::Service); hooks itself into the AfterUpdate phase.
-  explicit NavigationService(World& world);
-  ~NavigationService();
-  NavigationService(const NavigationService&) = delete;
-  NavigationService& operator=(const NavigationService&) = delete;
+  explicit NavigationSystem(World& world);
+  ~NavigationSystem();
+  NavigationSystem(const NavigationSystem&) = delete;
+  NavigationSystem& operator=(const NavigationSystem&) = delete;
 
   // The service of world, made on first use.
-  static NavigationService& Of(World& world);
+  static NavigationSystem& Of(World& world);
 
-  NavMeshSystem& system() { return system_; }
+  NavMeshWorld& navMesh() { return navMesh_; }
 
   // Called by NavMeshAgent on enable and disable.
   void Register(NavMeshAgent* agent);
@@ -35,7 +35,7 @@ class NavigationService {
 
  private:
   World& world_;
-  NavMeshSystem system_;
+  NavMeshWorld navMesh_;
   std::vector<NavMeshAgent*> agents_;
   int hook_ = 0;
 };

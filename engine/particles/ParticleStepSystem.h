@@ -8,15 +8,15 @@ namespace cubby {
 class ParticleSystem;
 class World;
 
-// One per World (world.Service<ParticleSimulator>()). Systems register while enabled; each frame
+// One per World (world.Service<ParticleStepSystem>()). Systems register while enabled; each frame
 // the Animate hook simulates them with the frame's game time (so a timeScale of 0 freezes them).
-class ParticleSimulator {
+class ParticleStepSystem {
  public:
-  explicit ParticleSimulator(World& world);
-  ~ParticleSimulator();
-  ParticleSimulator(const ParticleSimulator&) = delete;
-  ParticleSimulator& operator=(const ParticleSimulator&) = delete;
-  static ParticleSimulator& Of(World& world);
+  explicit ParticleStepSystem(World& world);
+  ~ParticleStepSystem();
+  ParticleStepSystem(const ParticleStepSystem&) = delete;
+  ParticleStepSystem& operator=(const ParticleStepSystem&) = delete;
+  static ParticleStepSystem& Of(World& world);
 
   void Add(ParticleSystem* system);
   void Remove(ParticleSystem* system);
