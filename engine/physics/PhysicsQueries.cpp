@@ -1,15 +1,13 @@
 // PhysicsWorld's queries. Rays, segments, capsule sweeps and push-outs run our own exact tests
 // over the static grid and the loose colliders (Bullet only for the pairs we have no exact test
 // for: a tilted box or capsule against the mover's upright capsule); with bulletQueries set they
-// run Bullet's world queries instead, the reference the tests compare against. Overlaps use our
-// exact tests with Bullet's narrow phase for box against capsule.
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
-
+// run Bullet's world queries instead (PhysicsQueriesBullet.cpp), the reference the tests compare
+// against. Overlaps use our exact tests with Bullet's narrow phase for box against capsule.
 #include <algorithm>
 #include <cmath>
 
+#include "engine/physics/PhysicsQueries_internal.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/physics/PhysicsWorld_internal.h"
 
 namespace cubby {
 
@@ -18,9 +16,6 @@ using namespace physics_detail;
 namespace {
 
 constexpr float kMinExtent = 1e-4f;
-// A sweep ignores a surface whose normal does not face the motion by more than this (cosine),
-// so that a capsule resting against a wall can slide along or off it.
-constexpr float kFacingEpsilon = 1e-3f;
 
 Vec3 Abs(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 Vec3 Min(Vec3 a, Vec3 b) { return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)}; }
@@ -30,8 +25,6 @@ bool Overlaps(const ColliderRecord& r, Vec3 lo, Vec3 hi) {
   return r.lo.x <= hi.x && r.hi.x >= lo.x && r.lo.y <= hi.y && r.hi.y >= lo.y && r.lo.z <= hi.z &&
          r.hi.z >= lo.z;
 }
-
-bool OnMask(LayerMask mask, int layer) { return (mask >> layer & 1u) != 0; }
 
 // The box an upright capsule's centre must stay out of: box grown up and down by the capsule's
 // half segment along its vertical axis (the capsule's radius is left to the rounded-box test).
@@ -47,59 +40,6 @@ OrientedBox Heightened(const OrientedBox& box, int verticalAxis, float halfSegme
 // Rays
 
 namespace {
-
-// The Bullet reference: every collider is its own shape in Bullet's world.
-struct RayCallback : btCollisionWorld::RayResultCallback {
-  const WorldState* impl = nullptr;
-  LayerMask mask = kAllLayers;
-  bool triggers = true;
-  Vec3 origin{};
-  int hitIndex = -1;
-  btVector3 normal{0, 0, 0};
-
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    const ColliderRecord* r = impl->RecordOf(obj);
-    if (!r || !r->enabled || !OnMask(mask, r->desc.layer)) return false;
-    return triggers || !r->desc.isTrigger;
-  }
-  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-    const btCollisionObject* obj = r.m_collisionObject;
-    int index = obj->getUserIndex();
-    // A shape containing the origin is not hit.
-    if (Contains(impl->records[static_cast<size_t>(index)].world, origin))
-      return m_closestHitFraction;
-    m_closestHitFraction = r.m_hitFraction;
-    m_collisionObject = obj;
-    hitIndex = index;
-    normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                : obj->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-    return r.m_hitFraction;
-  }
-};
-
-struct RayAnswer {
-  int index = -1;
-  float distance = 0.0f;
-  Vec3 normal{};
-};
-
-RayAnswer BulletRaycast(const WorldState& impl, Vec3 origin, Vec3 dir, float length, LayerMask mask,
-                        bool triggers) {
-  RayCallback cb;
-  cb.impl = &impl;
-  cb.mask = mask;
-  cb.triggers = triggers;
-  cb.origin = origin;
-  cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-  impl.world->rayTest(ToBt(origin), ToBt(origin + dir * length), cb);
-  RayAnswer a;
-  if (cb.hitIndex < 0) return a;
-  a.index = cb.hitIndex;
-  a.distance = cb.m_closestHitFraction * length;
-  a.normal = FromBt(cb.normal).Normalized();
-  return a;
-}
 
 RayAnswer OwnRaycast(const WorldState& impl, Vec3 origin, Vec3 dir, float length, LayerMask mask,
                      bool triggers) {
@@ -334,72 +274,6 @@ int PhysicsWorld::OverlapBox(Vec3 center, Vec3 halfExtents, Quat rotation,
 
 namespace {
 
-// Collects the first hit of a Bullet convex sweep, skipping surfaces the motion leaves.
-struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
-  SweepCallback(const WorldState* i, btVector3 from, btVector3 to, LayerMask m, uint32_t self)
-      : ClosestConvexResultCallback(from, to),
-        impl(i),
-        mask(m),
-        selfIndex(self),
-        motion((to - from).normalized()) {}
-  const WorldState* impl;
-  LayerMask mask;
-  uint32_t selfIndex;
-  btVector3 motion;
-  int hitIndex = -1;
-
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    const ColliderRecord* r = impl->RecordOf(obj);
-    if (!r || !r->enabled || r->desc.isTrigger) return false;
-    if (static_cast<uint32_t>(obj->getUserIndex()) == selfIndex) return false;
-    return OnMask(mask, r->desc.layer);
-  }
-  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r,
-                           bool normalInWorldSpace) override {
-    btVector3 n = normalInWorldSpace
-                      ? r.m_hitNormalLocal
-                      : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-    if (n.dot(motion) >= -kFacingEpsilon) return m_closestHitFraction;
-    if (r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
-    m_closestHitFraction = r.m_hitFraction;
-    m_hitNormalWorld = n;
-    m_hitCollisionObject = r.m_hitCollisionObject;
-    hitIndex = r.m_hitCollisionObject->getUserIndex();
-    return r.m_hitFraction;
-  }
-};
-
-// Keeps the deepest contact of a Bullet contact test and the push that resolves it.
-struct DeepestCallback : btCollisionWorld::ContactResultCallback {
-  const WorldState* impl = nullptr;
-  const btCollisionObject* query = nullptr;
-  LayerMask mask = kAllLayers;
-  uint32_t selfIndex = 0xffffffffu;
-  float deepest = -1e-4f;
-  btVector3 push{0, 0, 0};
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    const ColliderRecord* r = impl->RecordOf(obj);
-    if (!r || !r->enabled || r->desc.isTrigger) return false;
-    if (static_cast<uint32_t>(obj->getUserIndex()) == selfIndex) return false;
-    return OnMask(mask, r->desc.layer);
-  }
-  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
-                           const btCollisionObjectWrapper*, int, int) override {
-    float d = cp.getDistance();
-    if (d >= deepest) return 0;
-    deepest = d;
-    // Positions on A and B are the two surfaces' deepest points; moving the query from its
-    // point to the other's separates the two.
-    bool queryIsA = a->getCollisionObject() == query;
-    btVector3 onQuery = queryIsA ? cp.getPositionWorldOnA() : cp.getPositionWorldOnB();
-    btVector3 onOther = queryIsA ? cp.getPositionWorldOnB() : cp.getPositionWorldOnA();
-    push = onOther - onQuery;
-    return 0;
-  }
-};
-
 // Calls f(record) for every solid collider on mask other than self whose bounds overlap lo..hi:
 // the grid's boxes, then the loose colliders.
 template <typename F>
@@ -423,21 +297,13 @@ bool PhysicsWorld::SweepCapsule(Vec3 start, Vec3 end, float radius, float height
   if ((end - start).SqrLength() < 1e-12f) return false;
   const uint32_t selfIndex = self.valid() ? self.index : 0xffffffffu;
   const float halfSegment = std::max(height * 0.5f - radius, 0.0f);
+  if (impl_->settings.bulletQueries)
+    return BulletSweepCapsule(*impl_, start, end, radius, halfSegment, mask, selfIndex, hit);
+
   btCapsuleShape capsule(radius, halfSegment * 2.0f);
   const btTransform from(btQuaternion::getIdentity(), ToBt(start));
   const btTransform to(btQuaternion::getIdentity(), ToBt(end));
   SweepCallback cb(impl_.get(), from.getOrigin(), to.getOrigin(), mask, selfIndex);
-  if (impl_->settings.bulletQueries) {
-    impl_->world->convexSweepTest(&capsule, from, to, cb, 0.0f);
-    if (cb.hitIndex < 0) return false;
-    if (hit) {
-      hit->fraction = cb.m_closestHitFraction;
-      hit->normal = FromBt(cb.m_hitNormalWorld).Normalized();
-      hit->collider = impl_->IdOf(static_cast<uint32_t>(cb.hitIndex));
-    }
-    return true;
-  }
-
   impl_->EnsureLayout();
   const Vec3 motion = end - start;
   const Vec3 dir = motion.Normalized();
@@ -490,55 +356,43 @@ bool PhysicsWorld::SweepCapsule(Vec3 start, Vec3 end, float radius, float height
 Vec3 PhysicsWorld::ComputePenetration(Vec3 centre, float radius, float height, LayerMask mask,
                                       ColliderId self, int iterations) const {
   const float halfSegment = std::max(height * 0.5f - radius, 0.0f);
+  const uint32_t selfIndex = self.valid() ? self.index : 0xffffffffu;
+  if (impl_->settings.bulletQueries)
+    return BulletComputePenetration(*impl_, centre, radius, halfSegment, mask, selfIndex,
+                                    iterations);
+
+  impl_->EnsureLayout();
   btCapsuleShape capsule(radius, halfSegment * 2.0f);
   btCollisionObject query;
   query.setCollisionShape(&capsule);
   query.setUserIndex2(kQueryObject);
-  const uint32_t selfIndex = self.valid() ? self.index : 0xffffffffu;
-  const bool reference = impl_->settings.bulletQueries;
-  if (!reference) impl_->EnsureLayout();
   const Vec3 reach{radius, radius + halfSegment, radius};
   const Vec3 up{0, halfSegment, 0};
-
-  Vec3 total{};
-  for (int it = 0; it < iterations; ++it) {
-    const Vec3 c = centre + total;
+  return PushOut(centre, iterations, [&](Vec3 c, DeepestCallback& cb) {
     query.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(c)));
-    DeepestCallback cb;
     cb.impl = impl_.get();
     cb.query = &query;
     cb.mask = mask;
     cb.selfIndex = selfIndex;
-    if (reference) {
-      impl_->world->contactTest(&query, cb);
-    } else {
-      ForEachSolidNear(*impl_, c - reach, c + reach, mask, selfIndex, [&](const ColliderRecord& r) {
-        Vec3 push;
-        float depth;
-        if (r.world.kind == ShapeKind::Box && r.verticalAxis >= 0) {
-          depth = SphereBoxPenetration(Heightened(r.box, r.verticalAxis, halfSegment), c, radius,
-                                       &push);
-        } else if (r.world.kind != ShapeKind::Box && r.upright) {
-          depth =
-              SphereCapsulePenetration(r.segA - up, r.segB + up, r.world.radius, c, radius, &push);
-        } else {
-          impl_->world->contactPairTest(&query, r.object.get(), cb);
-          return;
-        }
-        if (depth < cb.deepest) {
-          cb.deepest = depth;
-          cb.push = ToBt(push);
-        }
-      });
-    }
-    if (cb.deepest >= -1e-4f) break;
-    Vec3 p = FromBt(cb.push);
-    float len = p.Length();
-    if (len < 1e-6f) break;
-    // A hair more than the depth, so that the next sweep starts outside.
-    total += p / len * (len + 1e-3f);
-  }
-  return total;
+    ForEachSolidNear(*impl_, c - reach, c + reach, mask, selfIndex, [&](const ColliderRecord& r) {
+      Vec3 push;
+      float depth;
+      if (r.world.kind == ShapeKind::Box && r.verticalAxis >= 0) {
+        depth = SphereBoxPenetration(Heightened(r.box, r.verticalAxis, halfSegment), c, radius,
+                                     &push);
+      } else if (r.world.kind != ShapeKind::Box && r.upright) {
+        depth =
+            SphereCapsulePenetration(r.segA - up, r.segB + up, r.world.radius, c, radius, &push);
+      } else {
+        impl_->world->contactPairTest(&query, r.object.get(), cb);
+        return;
+      }
+      if (depth < cb.deepest) {
+        cb.deepest = depth;
+        cb.push = ToBt(push);
+      }
+    });
+  });
 }
 
 }  // namespace cubby
