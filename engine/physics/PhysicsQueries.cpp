@@ -378,8 +378,8 @@ Vec3 PhysicsWorld::ComputePenetration(Vec3 centre, float radius, float height, L
       Vec3 push;
       float depth;
       if (r.world.kind == ShapeKind::Box && r.verticalAxis >= 0) {
-        depth = SphereBoxPenetration(Heightened(r.box, r.verticalAxis, halfSegment), c, radius,
-                                     &push);
+        depth =
+            SphereBoxPenetration(Heightened(r.box, r.verticalAxis, halfSegment), c, radius, &push);
       } else if (r.world.kind != ShapeKind::Box && r.upright) {
         depth =
             SphereCapsulePenetration(r.segA - up, r.segB + up, r.world.radius, c, radius, &push);

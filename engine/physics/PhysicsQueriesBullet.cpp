@@ -74,8 +74,8 @@ bool BulletSweepCapsule(const WorldState& impl, Vec3 start, Vec3 end, float radi
   return true;
 }
 
-Vec3 BulletComputePenetration(const WorldState& impl, Vec3 centre, float radius,
-                              float halfSegment, LayerMask mask, uint32_t self, int iterations) {
+Vec3 BulletComputePenetration(const WorldState& impl, Vec3 centre, float radius, float halfSegment,
+                              LayerMask mask, uint32_t self, int iterations) {
   btCapsuleShape capsule(radius, halfSegment * 2.0f);
   btCollisionObject query;
   query.setCollisionShape(&capsule);

@@ -106,12 +106,12 @@ Vec3 PushOut(Vec3 centre, int iterations, F&& deepest) {
 }
 
 // The reference queries: Bullet's own world queries over every collider as its own shape.
-RayAnswer BulletRaycast(const WorldState& impl, Vec3 origin, Vec3 dir, float length,
-                        LayerMask mask, bool triggers);
+RayAnswer BulletRaycast(const WorldState& impl, Vec3 origin, Vec3 dir, float length, LayerMask mask,
+                        bool triggers);
 bool BulletSweepCapsule(const WorldState& impl, Vec3 start, Vec3 end, float radius,
                         float halfSegment, LayerMask mask, uint32_t self,
                         PhysicsWorld::SweepHit* hit);
-Vec3 BulletComputePenetration(const WorldState& impl, Vec3 centre, float radius,
-                              float halfSegment, LayerMask mask, uint32_t self, int iterations);
+Vec3 BulletComputePenetration(const WorldState& impl, Vec3 centre, float radius, float halfSegment,
+                              LayerMask mask, uint32_t self, int iterations);
 
 }  // namespace cubby::physics_detail
