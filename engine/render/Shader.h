@@ -1,4 +1,5 @@
-// GPU programs: GLSL ES 3.00 sources with the engine's prelude, built-in shaders and property ids.
+// GPU programs: GLSL ES 3.00 sources with the engine's prelude, shaders registered by name (the
+// engine's built-ins among them) and property ids.
 #pragma once
 
 #include <map>
@@ -38,18 +39,27 @@ class Shader {
 
   using DefaultValue = std::variant<float, Vec4, Mat4>;
 
+  // A shader of its own, known to no registry (Find does not return it).
   static std::shared_ptr<Shader> Create(std::string name, std::string vertexBody,
                                         std::string fragmentBody);
 
-  // A built-in shader by name, or null (with a warning) when there is none:
+  // Makes a shader that Find returns under name from then on; it compiles on first use like any
+  // other. A name means one program for the life of the process: registering it again with the
+  // same bodies returns the shader already registered, with other bodies warns and returns null
+  // (the first stays), and so does an empty name.
+  static std::shared_ptr<Shader> Register(std::string name, std::string vertexBody,
+                                          std::string fragmentBody);
+
+  // The shader registered under name, or null (with a warning) when there is none. The engine's
+  // built-ins are always there:
   //   "Cubby/Lit"     vertex colour x _Color x _MainTex, soft directional light, rim, fog
   //   "Cubby/Unlit"   vertex colour x _Color x _MainTex with fog, no light
   //   "Cubby/Depth"   writes the view depth in metres into the red channel (replacement shader
   //                   for depth cameras; also fills the depth-texture fallback)
   //   "Cubby/Texture" _MainTex x _Color, no fog (showing a texture on a quad)
-  //   "Cubby/VisionCone" the floor cone of a depth camera: reads _DepthTex, _CamPos, _FovCosine,
-  //                   _V_Mat, _VP_Mat, _Color, _Range; see the body for the exact test
   //   "Cubby/Error"   flat magenta
+  // (The UI and particle shaders belong to their modules: UiRenderer::UiShader,
+  // ParticleSystemRenderer::ParticleShader.)
   static std::shared_ptr<Shader> Find(std::string_view name);
 
   // The process-wide id of a property name; the same name always gives the same id.
