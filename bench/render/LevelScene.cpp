@@ -1,6 +1,7 @@
 // Builds and renders the level-like scene used by the rendering benchmark and screenshots.
 #include "LevelScene.h"
 
+#include "effects/cone/VisionConeShader.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/Shader.h"
 #include "engine/scene/Layers.h"
@@ -80,7 +81,7 @@ LevelScene LevelScene::Build(std::shared_ptr<RenderTexture> target) {
   s.depthCamera.replacementShader = Shader::Find("Cubby/Depth");
   s.depthCamera.targetTexture = RenderTexture::Create(512, 256, 16, RenderTextureFormat::RFloat);
   s.depthCamera.depth = -1;
-  s.coneMaterial = Material::Create(Shader::Find("Cubby/VisionCone"), "cone");
+  s.coneMaterial = Material::Create(effects::VisionConeShader(), "cone");
   s.coneMaterial->SetBlend(BlendMode::Alpha);
   s.coneMaterial->cull = CullMode::Off;
   s.coneMaterial->SetColor(Color{1.0f, 0.93f, 0.35f, 0.55f});

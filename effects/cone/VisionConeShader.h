@@ -1,0 +1,26 @@
+// The seeker's view cone drawn on the floor: a shader that lights the floor points a depth camera
+// sees, within its angle and range.
+#pragma once
+
+#include <memory>
+
+#include "engine/render/Shader.h"
+
+namespace cubby::effects {
+
+// The name the cone shader is registered under.
+inline constexpr const char* kVisionConeShaderName = "Effects/VisionCone";
+
+// The cone shader, registered on the first call (Shader::Find finds it by name from then on).
+// Draw it, alpha blended, on a floor quad around the depth camera. It reads:
+//   _DepthTex   the depth camera's RFloat target (view depth in metres, 0 = nothing drawn)
+//   _CamPos     (x, z) of the depth camera and (x, z) of its facing on the ground, unit length
+//   _FovCosine  cosine of the half angle on the ground (default 0.5, i.e. 60 degrees)
+//   _V_Mat      the depth camera's world-to-camera matrix
+//   _VP_Mat     its projection x world-to-camera matrix
+//   _Color      colour and opacity of the cone
+//   _Range      metres from the camera past which nothing is lit (0: no limit); the last quarter
+//               fades
+std::shared_ptr<Shader> VisionConeShader();
+
+}  // namespace cubby::effects
