@@ -18,7 +18,6 @@
 #include "engine/platform/Settings.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
-#include "engine/render/ProceduralModels.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Layers.h"
@@ -36,6 +35,8 @@
 #include "game/level/LevelFile.h"
 #include "game/level/LevelLoader.h"
 #include "game/level/PuddleMarker.h"
+#include "game/models/CharacterModels.h"
+#include "game/models/PropModels.h"
 
 namespace cubby::app {
 
@@ -90,7 +91,7 @@ void DressMarkers(GameObject& level) {
   auto white = Material::Lit(Color::White(), "Marker");
   for (auto* coin : level.GetComponentsInChildren<game::CoinMarker>(true)) {
     auto* r = coin->gameObject()->AddComponent<MeshRenderer>();
-    r->mesh = ProceduralModels::Coin(0.3f);
+    r->mesh = game::PropModels::Coin(0.3f);
     r->SetSharedMaterial(white);
     coin->transform()->SetLocalPosition(coin->transform()->localPosition() + Vec3{0, 0.45f, 0});
   }
@@ -100,7 +101,7 @@ void DressMarkers(GameObject& level) {
     Vec3 s = puddle->transform()->localScale();
     float radius = 0.5f * std::max(s.x, s.z);
     puddle->transform()->SetLocalScale({1, 1, 1});
-    r->mesh = ProceduralModels::Puddle(radius, puddle->color, seed++);
+    r->mesh = game::PropModels::Puddle(radius, puddle->color, seed++);
     r->SetSharedMaterial(white);
   }
 }
@@ -232,10 +233,10 @@ void BuildShowcase(World& world, int level) {
   int hiderIndex = 0;
   manager->hiderTemplate =
       CharacterTemplate<game::CharacterRole::Hider>("Hider", "anim/hider.json", [&hiderIndex] {
-        return ProceduralModels::Hider(ProceduralModels::HiderColor(hiderIndex++));
+        return game::CharacterModels::Hider(game::CharacterModels::HiderColor(hiderIndex++));
       });
   manager->seekerTemplate = CharacterTemplate<game::CharacterRole::Seeker>(
-      "Seeker", "anim/seeker.json", [] { return ProceduralModels::Seeker(); });
+      "Seeker", "anim/seeker.json", [] { return game::CharacterModels::Seeker(); });
   manager->Spawn();
   for (size_t i = 0; i < manager->hiders.size(); ++i)
     if (auto* h = manager->hiders[i].Get())

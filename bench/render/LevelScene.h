@@ -1,4 +1,4 @@
-// A level-like test scene built from the procedural models: maze walls, doors, coins, puddles,
+// A level-like test scene built from the game's models and mesh primitives: maze walls, doors, coins, puddles,
 // a cage, six hiders, the seeker with its depth camera and floor cone, and the play camera.
 #pragma once
 
@@ -8,7 +8,6 @@
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/ProceduralModels.h"
 #include "engine/render/RenderCamera.h"
 #include "engine/render/RenderTexture.h"
 

@@ -8,7 +8,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MaterialPropertyBlock.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/ProceduralModels.h"
+#include "engine/render/CharacterModel.h"
 #include "engine/scene/Component.h"
 
 namespace cubby {
@@ -51,7 +51,7 @@ class MeshRenderer : public Renderer {
   void Collect(std::vector<DrawItem>& out) override;
 };
 
-// Draws a part-built character (ProceduralModels::Hider / Seeker): part i goes through the object's
+// Draws a part-built character (a CharacterModel): part i goes through the object's
 // transform times pose[i]. An animator writes pose; SetModel resets it to the rest pose.
 class CharacterRenderer : public Renderer {
  public:

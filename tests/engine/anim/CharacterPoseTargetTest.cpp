@@ -4,7 +4,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/CharacterPoseTarget.h"
-#include "engine/render/ProceduralModels.h"
+#include "engine/render/MeshBuilder.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/World.h"
 
@@ -18,11 +18,24 @@ float MaxDifference(const Mat4& a, const Mat4& b) {
   return d;
 }
 
+// A model with one small box part per name, each at its own pivot.
+CharacterModel PartModel(std::initializer_list<const char*> names) {
+  CharacterModel m;
+  float y = 0.1f;
+  for (const char* name : names) {
+    MeshBuilder b;
+    b.AddBox({0, 0, 0}, {0.1f, 0.1f, 0.1f}, Color::White());
+    m.parts.push_back({name, b.Build(name), Mat4::Translate({0, y, 0})});
+    y += 0.2f;
+  }
+  return m;
+}
+
 TEST(CharacterPoseTargetTest, IdlePoseMovesTheBodyAndFollowsAModelSwap) {
   World world;
   GameObject* go = world.CreateGameObject("hider");
   auto* renderer = go->AddComponent<CharacterRenderer>();
-  renderer->SetModel(ProceduralModels::Hider(ProceduralModels::HiderColor(0)));
+  renderer->SetModel(PartModel({"body", "footL", "footR", "handL", "handR"}));
   go->AddComponent<Animator>(AnimatorController::Default());
   go->AddComponent<CharacterPoseTarget>();
   const CharacterModel& model = renderer->model();
@@ -39,7 +52,7 @@ TEST(CharacterPoseTargetTest, IdlePoseMovesTheBodyAndFollowsAModelSwap) {
   EXPECT_GT(moved, 1e-3f);  // the idle breathing moves the body off its rest placement
 
   // A swapped model gets its own parts posed on the next frame.
-  renderer->SetModel(ProceduralModels::Seeker());
+  renderer->SetModel(PartModel({"handR", "body", "footL"}));
   world.Tick(1.0f / 30.0f);
   EXPECT_EQ(renderer->pose.size(), renderer->model().parts.size());
 }

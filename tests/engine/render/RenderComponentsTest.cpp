@@ -4,17 +4,15 @@
 #include <filesystem>
 
 #include "RenderTestContext.h"
+#include "StbImage.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshBuilder.h"
-#include "engine/render/ProceduralModels.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
-
-#include "StbImage.h"
 
 namespace cubby {
 namespace {
@@ -26,6 +24,28 @@ using test::Near;
 std::shared_ptr<Material> Unlit(Color c) {
   auto m = Material::Create(Shader::Find("Cubby/Unlit"));
   m->SetColor(c);
+  return m;
+}
+
+// A flat square of the given half size at y = 0.
+std::shared_ptr<Mesh> Ground(float half, Color color) {
+  MeshBuilder b;
+  b.AddQuad({-half, 0, -half}, {half, 0, -half}, {half, 0, half}, {-half, 0, half}, Vec3::Up(),
+            color);
+  return b.Build("ground");
+}
+
+// A small part-built character: a round body in bodyColor over two dark feet.
+CharacterModel Figure(Color bodyColor) {
+  CharacterModel m;
+  MeshBuilder body;
+  body.AddEllipsoid({0, 0, 0}, {0.4f, 0.4f, 0.4f}, bodyColor);
+  m.parts.push_back({"body", body.Build("body"), Mat4::Translate({0, 0.5f, 0})});
+  for (auto [name, x] : {std::pair{"footL", -0.15f}, std::pair{"footR", 0.15f}}) {
+    MeshBuilder foot;
+    foot.AddBox({0, 0, 0}, {0.15f, 0.1f, 0.2f}, Color::Hex(0x202020));
+    m.parts.push_back({name, foot.Build(name), Mat4::Translate({x, 0.05f, 0})});
+  }
   return m;
 }
 
@@ -69,7 +89,7 @@ TEST(RenderComponents, RenderPhaseDrawsActiveRenderersThroughEnabledCameras) {
   REQUIRE_DEVICE();
   TopDownWorld w;
   auto* floor = w.AddRenderer<MeshRenderer>("floor", {0, 0, 0}, Layer::Floor);
-  floor->mesh = ProceduralModels::Floor(20, 20, Color::Green(), Color::Green());
+  floor->mesh = Ground(10, Color::Green());
   floor->SetSharedMaterials({Unlit(Color::White())});
   EXPECT_EQ(Camera::main(), w.camera);
 
@@ -85,11 +105,12 @@ TEST(RenderComponents, SwappingACharactersFirstMaterialChangesHowItIsDrawn) {
   REQUIRE_DEVICE();
   TopDownWorld w;
   auto* body = w.AddRenderer<CharacterRenderer>("hider", {0, 0, 0}, Layer::AI);
-  body->SetModel(ProceduralModels::Hider(ProceduralModels::HiderColor(1)));
+  const Color bodyColor = Color::Hex(0x3DA5FF);
+  body->SetModel(Figure(bodyColor));
   ASSERT_EQ(body->pose.size(), body->model().parts.size());
   body->SetSharedMaterials({Material::Lit(Color::White())});
   Color normal = w.Frame().GetPixel(16, 16);
-  EXPECT_GT(normal.b, normal.r) << "blue hider from above " << Describe(normal);
+  EXPECT_GT(normal.b, normal.r) << "blue body from above " << Describe(normal);
 
   // The way a booster swaps entry 0 and later restores it.
   auto materials = body->sharedMaterials();
@@ -98,7 +119,6 @@ TEST(RenderComponents, SwappingACharactersFirstMaterialChangesHowItIsDrawn) {
   body->SetSharedMaterials(materials);
   Color swapped = w.Frame().GetPixel(16, 16);
   // Unlit red keeps only the red of the body's vertex colour, and no light.
-  Color bodyColor = ProceduralModels::HiderColor(1);
   EXPECT_TRUE(Near(swapped, Color{bodyColor.r, 0, 0})) << Describe(swapped);
   materials[0] = remembered;
   body->SetSharedMaterials(materials);

@@ -7,7 +7,6 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshBuilder.h"
-#include "engine/render/ProceduralModels.h"
 #include "engine/render/RenderCamera.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/scene/Layers.h"
@@ -71,6 +70,28 @@ std::shared_ptr<Mesh> FacingQuad(float half) {
   return b.Build("quad");
 }
 
+// A floor of width x depth at y = 0 centred on the origin, in tiles of about 2 m so that values
+// interpolated from the vertices (the fog distance) follow the surface closely.
+std::shared_ptr<Mesh> TiledFloor(float width, float depth, Color color) {
+  MeshBuilder b;
+  int nx = static_cast<int>(std::ceil(width / 2.0f)),
+      nz = static_cast<int>(std::ceil(depth / 2.0f));
+  float tx = width / nx, tz = depth / nz;
+  for (int i = 0; i < nx; ++i)
+    for (int j = 0; j < nz; ++j) {
+      Vec3 p{-width * 0.5f + i * tx, 0, -depth * 0.5f + j * tz};
+      b.AddQuad(p, p + Vec3{tx, 0, 0}, p + Vec3{tx, 0, tz}, p + Vec3{0, 0, tz}, Vec3::Up(), color);
+    }
+  return b.Build("floor");
+}
+
+// A block of the given size standing on y = 0.
+std::shared_ptr<Mesh> Block(Vec3 size, Color color) {
+  MeshBuilder b;
+  b.AddBox({0, size.y * 0.5f, 0}, size, color);
+  return b.Build("block");
+}
+
 Color PixelAt(const Image& img, Vec3 viewport) {
   return img.GetPixel(static_cast<int>(viewport.x * img.width),
                       static_cast<int>(viewport.y * img.height));
@@ -78,12 +99,11 @@ Color PixelAt(const Image& img, Vec3 viewport) {
 
 TEST(RenderScene, WallShowsItsColourWhereItStandsAndFloorElsewhere) {
   REQUIRE_DEVICE();
-  Color wallColor = Color::Hex(0xE04848), floorA = Color::Hex(0x8FD0F0),
-        floorB = Color::Hex(0x84C4E6);
+  Color wallColor = Color::Hex(0xE04848), floorColor = Color::Hex(0x8FD0F0);
   std::vector<Obj> objs(2);
-  objs[0].mesh = ProceduralModels::Floor(30, 30, floorA, floorB);
+  objs[0].mesh = TiledFloor(30, 30, floorColor);
   objs[0].materials = {Material::Lit(Color::White())};
-  objs[1].mesh = ProceduralModels::Wall({3, 2, 3}, wallColor);
+  objs[1].mesh = Block({3, 2, 3}, wallColor);
   objs[1].materials = {Material::Lit(Color::White())};
   objs[1].model = Mat4::Translate({4, 0, 2});
   RenderCamera cam = TopDown();
@@ -109,7 +129,7 @@ TEST(RenderScene, FogTintsDistantSurfacesOnly) {
   } cases[] = {{true, true}, {false, false}};
   for (const Case& c : cases) {
     std::vector<Obj> objs(1);
-    objs[0].mesh = ProceduralModels::Floor(40, 400, Color::Hex(0x60C060), Color::Hex(0x60C060));
+    objs[0].mesh = TiledFloor(40, 400, Color::Hex(0x60C060));
     objs[0].materials = {Unlit(Color::White())};
     objs[0].model = Mat4::Translate({0, 0, 200});
     RenderCamera cam;
