@@ -18,8 +18,11 @@ CharacterModel::Part MakePart(std::string name, const MeshBuilder& b, Vec3 pivot
   return {std::move(name), b.Build(), Mat4::Translate(pivot)};
 }
 
+// Eyes in the builder's current transform (the part's pivot offset), so they sit where the body
+// is authored; the brows turn about their own centre within that same transform.
 void AddEyes(MeshBuilder& b, float spacing, float y, float z, Vec3 eyeRadii, bool angry) {
   Color white = Color::Hex(0xFFFFFF), pupil = Color::Hex(0x23212B);
+  const Mat4 base = b.transform();
   for (float s : {-1.0f, 1.0f}) {
     Vec3 c{s * spacing, y, z};
     b.AddEllipsoid(c, eyeRadii, white, 8, 14);
@@ -28,10 +31,10 @@ void AddEyes(MeshBuilder& b, float spacing, float y, float z, Vec3 eyeRadii, boo
                    pupil, 6, 12);
     if (angry) {
       // Brows slanting down towards the middle.
-      b.SetTransform(Mat4::TRS(c + Vec3{0, eyeRadii.y * 1.25f, eyeRadii.z * 0.4f},
-                               Quat::AngleAxis(s * 18.0f, Vec3::Forward()), Vec3::One()));
+      b.SetTransform(base * Mat4::TRS(c + Vec3{0, eyeRadii.y * 1.25f, eyeRadii.z * 0.4f},
+                                      Quat::AngleAxis(s * 18.0f, Vec3::Forward()), Vec3::One()));
       b.AddBox({0, 0, 0}, {eyeRadii.x * 2.2f, 0.045f, 0.06f}, pupil);
-      b.SetTransform(Mat4::Identity());
+      b.SetTransform(base);
     }
   }
 }

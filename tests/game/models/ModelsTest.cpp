@@ -38,6 +38,7 @@ TEST(CharacterModels, StandOnTheGroundWithTheirPartsWithinTheirSize) {
     }
     Bounds b = RestBounds(c.model);
     EXPECT_NEAR(b.min.y, 0.0f, 0.03f) << "feet on the ground";
+    EXPECT_NEAR(b.max.y, c.model.height, 0.05f) << "nothing above the head";
     EXPECT_LE(std::max(-b.min.x, b.max.x), c.model.radius + 0.05f);
   }
   EXPECT_GT(CharacterModels::Seeker().height, CharacterModels::Hider(Color::White()).height);
