@@ -9,18 +9,18 @@
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "engine/scene/WorldSystem.h"
 
 namespace cubby {
 
 namespace {
 
 // Every enabled animator of one world, advanced once per frame on game time.
-class AnimatorSystem {
+class AnimatorSystem : public WorldSystem<AnimatorSystem> {
  public:
-  explicit AnimatorSystem(World& world) : world_(world) {
-    hook_ = world_.AddPhaseHook(Phase::Animate, [this] { Tick(); });
+  explicit AnimatorSystem(World& world) : WorldSystem(world) {
+    AddHook(Phase::Animate, [this] { Tick(); });
   }
-  ~AnimatorSystem() { world_.RemovePhaseHook(hook_); }
   void Add(Animator* a) {
     if (std::find(list_.begin(), list_.end(), a) == list_.end()) list_.push_back(a);
   }
@@ -36,8 +36,6 @@ class AnimatorSystem {
       if (Animator* a = list_[i]) a->Advance(dt);
     list_.erase(std::remove(list_.begin(), list_.end(), nullptr), list_.end());
   }
-  World& world_;
-  int hook_ = 0;
   std::vector<Animator*> list_;
 };
 
@@ -270,7 +268,7 @@ void Animator::SetPoseTarget(IPoseTarget* target) {
   ownTarget_.reset();
 }
 
-void Animator::OnEnable() { world().Service<AnimatorSystem>().Add(this); }
-void Animator::OnDisable() { world().Service<AnimatorSystem>().Remove(this); }
+void Animator::OnEnable() { AnimatorSystem::Of(world()).Add(this); }
+void Animator::OnDisable() { AnimatorSystem::Of(world()).Remove(this); }
 
 }  // namespace cubby

@@ -18,11 +18,11 @@ static_assert(AudioSystem::kSampleRate == AudioDevice::kSampleRate &&
               "clips, mixer and device share one sample rate");
 
 AudioSystem::AudioSystem(World& world)
-    : world_(world),
+    : WorldSystem(world),
       queue_(std::make_unique<AudioCommandQueue>()),
       voices_(std::make_unique<AudioVoiceState[]>(kMaxVoices)) {
   // Advance voices without a device, and hand back the clips of voices that ended.
-  hook_ = world_.AddPhaseHook(Phase::EndOfFrame, [this] {
+  AddHook(Phase::EndOfFrame, [this] {
     if (!isOpen() && !paused_) {
       double want = world_.time().unscaledDeltaTime * kSampleRate + carry_;
       int frames = static_cast<int>(want);
@@ -39,10 +39,7 @@ AudioSystem::AudioSystem(World& world)
 
 AudioSystem::~AudioSystem() {
   Close();
-  world_.RemovePhaseHook(hook_);
 }
-
-AudioSystem& AudioSystem::Of(World& world) { return world.Service<AudioSystem>(); }
 
 bool AudioSystem::Open(bool headless) {
   Close();

@@ -11,6 +11,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/scene/WorldSystem.h"
 
 namespace cubby {
 
@@ -44,7 +45,7 @@ struct VoiceParams {
 // Without an open device (no sound card, headless runs, tests) the voices still advance: each
 // frame's EndOfFrame hook moves them on by the frame's real seconds, so a one-shot still stops
 // playing when it would have ended. Render() mixes on demand for tests and tools.
-class AudioSystem {
+class AudioSystem : public WorldSystem<AudioSystem> {
  public:
   // Voices mixed at once; a Play beyond that warns and is not heard.
   static constexpr int kMaxVoices = 64;
@@ -54,9 +55,6 @@ class AudioSystem {
 
   explicit AudioSystem(World& world);
   ~AudioSystem();
-  AudioSystem(const AudioSystem&) = delete;
-  AudioSystem& operator=(const AudioSystem&) = delete;
-  static AudioSystem& Of(World& world);
 
   AudioMixer& mixer() { return mixer_; }
 
@@ -110,7 +108,6 @@ class AudioSystem {
   void Reclaim();
   bool Current(VoiceHandle h) const;
 
-  World& world_;
   AudioMixer mixer_;
   std::unique_ptr<AudioDevice> device_;
   std::unique_ptr<AudioCommandQueue> queue_;
@@ -118,7 +115,6 @@ class AudioSystem {
   Slot slots_[kMaxVoices];
   std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> sounds_;
   std::vector<float> scratch_;
-  int hook_ = -1;
   bool paused_ = false;
   double carry_ = 0.0;  // fraction of a frame not yet advanced without a device
   bool warnedFull_ = false;

@@ -6,7 +6,7 @@
 
 namespace cubby {
 
-InputSystem::InputSystem(World& /*world*/) {}
+InputSystem::InputSystem(World& world) : WorldSystem(world) {}
 
 const Touch& InputSystem::GetTouch(int index) const {
   assert(index >= 0 && index < touchCount() && "GetTouch: index past touchCount()");

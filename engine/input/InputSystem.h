@@ -10,6 +10,7 @@
 
 #include "engine/math/Math.h"
 #include "engine/platform/Window.h"
+#include "engine/scene/WorldSystem.h"
 
 namespace cubby {
 
@@ -36,7 +37,7 @@ struct Touch {
 // the next, so per-frame readers never miss a quick tap. A pointer that goes down again before
 // its touch was seen to end (a lost release, or press, release, press in one frame) keeps its
 // touch going: the finger is down, so no Ended follows.
-class InputSystem {
+class InputSystem : public WorldSystem<InputSystem> {
  public:
   explicit InputSystem(World& world);
 

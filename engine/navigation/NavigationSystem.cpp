@@ -8,13 +8,11 @@
 
 namespace cubby {
 
-NavigationSystem::NavigationSystem(World& world) : world_(world) {
-  hook_ = world_.AddPhaseHook(Phase::AfterUpdate, [this] { Step(world_.time().deltaTime); });
+NavigationSystem::NavigationSystem(World& world) : WorldSystem(world) {
+  AddHook(Phase::AfterUpdate, [this] { Step(world_.time().deltaTime); });
 }
 
-NavigationSystem::~NavigationSystem() { world_.RemovePhaseHook(hook_); }
-
-NavigationSystem& NavigationSystem::Of(World& world) { return world.Service<NavigationSystem>(); }
+NavigationSystem::~NavigationSystem() = default;
 
 void NavigationSystem::Register(NavMeshAgent* agent) {
   if (std::find(agents_.begin(), agents_.end(), agent) == agents_.end()) agents_.push_back(agent);

@@ -5,22 +5,19 @@
 #include <vector>
 
 #include "engine/navigation/NavMeshWorld.h"
+#include "engine/scene/WorldSystem.h"
 
 namespace cubby {
 
 class World;
 class NavMeshAgent;
 
-class NavigationSystem {
+class NavigationSystem : public WorldSystem<NavigationSystem> {
  public:
   // Made by the World on first use (World::Service); hooks itself into the AfterUpdate phase.
   explicit NavigationSystem(World& world);
   ~NavigationSystem();
-  NavigationSystem(const NavigationSystem&) = delete;
-  NavigationSystem& operator=(const NavigationSystem&) = delete;
 
-  // The service of world, made on first use.
-  static NavigationSystem& Of(World& world);
 
   NavMeshWorld& navMesh() { return navMesh_; }
 
@@ -34,10 +31,8 @@ class NavigationSystem {
   void Step(float dt);
 
  private:
-  World& world_;
   NavMeshWorld navMesh_;
   std::vector<NavMeshAgent*> agents_;
-  int hook_ = 0;
 };
 
 }  // namespace cubby

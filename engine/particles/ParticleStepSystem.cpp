@@ -8,15 +8,11 @@
 
 namespace cubby {
 
-ParticleStepSystem::ParticleStepSystem(World& world) : world_(world) {
-  hook_ = world_.AddPhaseHook(Phase::Animate, [this] { Step(world_.time().deltaTime); });
+ParticleStepSystem::ParticleStepSystem(World& world) : WorldSystem(world) {
+  AddHook(Phase::Animate, [this] { Step(world_.time().deltaTime); });
 }
 
-ParticleStepSystem::~ParticleStepSystem() { world_.RemovePhaseHook(hook_); }
-
-ParticleStepSystem& ParticleStepSystem::Of(World& world) {
-  return world.Service<ParticleStepSystem>();
-}
+ParticleStepSystem::~ParticleStepSystem() = default;
 
 void ParticleStepSystem::Add(ParticleSystem* system) {
   if (std::find(systems_.begin(), systems_.end(), system) == systems_.end())

@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "engine/scene/WorldSystem.h"
+
 namespace cubby {
 
 class ParticleSystem;
@@ -10,13 +12,10 @@ class World;
 
 // One per World (world.Service<ParticleStepSystem>()). Systems register while enabled; each frame
 // the Animate hook simulates them with the frame's game time (so a timeScale of 0 freezes them).
-class ParticleStepSystem {
+class ParticleStepSystem : public WorldSystem<ParticleStepSystem> {
  public:
   explicit ParticleStepSystem(World& world);
   ~ParticleStepSystem();
-  ParticleStepSystem(const ParticleStepSystem&) = delete;
-  ParticleStepSystem& operator=(const ParticleStepSystem&) = delete;
-  static ParticleStepSystem& Of(World& world);
 
   void Add(ParticleSystem* system);
   void Remove(ParticleSystem* system);
@@ -25,8 +24,6 @@ class ParticleStepSystem {
   int systemCount() const;
 
  private:
-  World& world_;
-  int hook_ = -1;
   std::vector<ParticleSystem*> systems_;  // null slots are removals during a step
   bool stepping_ = false;
 };

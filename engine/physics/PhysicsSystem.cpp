@@ -11,18 +11,15 @@
 
 namespace cubby {
 
-PhysicsSystem::PhysicsSystem(World& world) : world_(world) {
-  hook_ = world_.AddPhaseHook(Phase::FixedStep, [this] { Step(); });
+PhysicsSystem::PhysicsSystem(World& world) : WorldSystem(world) {
+  AddHook(Phase::FixedStep, [this] { Step(); });
 }
 
 PhysicsSystem::~PhysicsSystem() {
-  world_.RemovePhaseHook(hook_);
   // Colliders still alive (the world destroys objects first, so normally none) must not reach
   // back into a dead system.
   for (Collider* c : colliders_) c->system_ = nullptr;
 }
-
-PhysicsSystem& PhysicsSystem::Of(World& world) { return world.Service<PhysicsSystem>(); }
 
 void PhysicsSystem::Register(Collider& c) {
   colliders_.push_back(&c);

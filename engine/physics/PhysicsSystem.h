@@ -12,24 +12,20 @@
 #include <vector>
 
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/WorldSystem.h"
 
 namespace cubby {
 
 class Collider;
 class World;
 
-class PhysicsSystem {
+class PhysicsSystem : public WorldSystem<PhysicsSystem> {
  public:
   explicit PhysicsSystem(World& world);
   ~PhysicsSystem();
-  PhysicsSystem(const PhysicsSystem&) = delete;
-  PhysicsSystem& operator=(const PhysicsSystem&) = delete;
 
-  // The system of world, made on first use and destroyed with the world.
-  static PhysicsSystem& Of(World& world);
 
   PhysicsWorld& physics() { return physics_; }
-  World& world() { return world_; }
 
   // Brings every collider up to date with its transform, layer and rigid body now.
   void SyncTransforms();
@@ -48,9 +44,7 @@ class PhysicsSystem {
   void Unregister(Collider& c);
   void Deliver(Collider& self, Collider& other, bool enter);
 
-  World& world_;
   PhysicsWorld physics_;
-  int hook_ = 0;
   std::vector<Collider*> colliders_;
   int64_t syncedFrame_ = -1;
   bool stale_ = true;

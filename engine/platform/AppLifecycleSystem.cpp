@@ -17,12 +17,11 @@ void SaveSharedPreferences() {
 }
 }  // namespace
 
-AppLifecycleSystem::AppLifecycleSystem(World& world) : world_(world) {
-  hook_ = world_.AddPhaseHook(
-      Phase::Input, [this] { Poll(); }, kHookOrder);
+AppLifecycleSystem::AppLifecycleSystem(World& world) : WorldSystem(world) {
+  AddHook(Phase::Input, [this] { Poll(); }, kHookOrder);
 }
 
-AppLifecycleSystem::~AppLifecycleSystem() { world_.RemovePhaseHook(hook_); }
+AppLifecycleSystem::~AppLifecycleSystem() = default;
 
 void AppLifecycleSystem::Poll() {
   bool paused = false;

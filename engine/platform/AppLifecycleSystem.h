@@ -2,9 +2,9 @@
 // player's preferences saved when the app is paused or quits.
 #pragma once
 
-namespace cubby {
+#include "engine/scene/WorldSystem.h"
 
-class World;
+namespace cubby {
 
 // A per-world service: world.Service<AppLifecycleSystem>() installs it. At the start of every frame
 // (Input phase, before other input) it takes the pending AppNotices:
@@ -13,12 +13,10 @@ class World;
 //    application loop finishes the frame and leaves.
 // After either notice has been sent, the shared preference store is saved if the program used
 // it, so progress the components stored while handling the notice reaches the disk.
-class AppLifecycleSystem {
+class AppLifecycleSystem : public WorldSystem<AppLifecycleSystem> {
  public:
   explicit AppLifecycleSystem(World& world);
   ~AppLifecycleSystem();
-  AppLifecycleSystem(const AppLifecycleSystem&) = delete;
-  AppLifecycleSystem& operator=(const AppLifecycleSystem&) = delete;
 
   // True once the quit notice has been delivered.
   bool quitting() const { return quitting_; }
@@ -30,8 +28,6 @@ class AppLifecycleSystem {
   void Poll();
 
  private:
-  World& world_;
-  int hook_ = 0;
   bool quitting_ = false;
   bool paused_ = false;
 };

@@ -11,13 +11,11 @@
 
 namespace cubby {
 
-RenderSystem::RenderSystem(World& world) : world_(world) {
-  hook_ = world_.AddPhaseHook(Phase::Render, [this] { RenderFrame(); });
+RenderSystem::RenderSystem(World& world) : WorldSystem(world) {
+  AddHook(Phase::Render, [this] { RenderFrame(); });
 }
 
-RenderSystem::~RenderSystem() { world_.RemovePhaseHook(hook_); }
-
-RenderSystem& RenderSystem::Of(World& world) { return world.Service<RenderSystem>(); }
+RenderSystem::~RenderSystem() = default;
 
 void RenderSystem::Add(Camera* c) {
   if (std::find(cameras_.begin(), cameras_.end(), c) == cameras_.end()) cameras_.push_back(c);

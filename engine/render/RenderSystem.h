@@ -6,6 +6,7 @@
 
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/scene/WorldSystem.h"
 
 namespace cubby {
 
@@ -17,11 +18,10 @@ class World;
 // enabled. Each frame's Render phase renders the enabled cameras in increasing depth, each over
 // the active renderers whose layer is in its culling mask. Without a GraphicsDevice (headless)
 // nothing is drawn and the rest of the game runs the same.
-class RenderSystem {
+class RenderSystem : public WorldSystem<RenderSystem> {
  public:
   explicit RenderSystem(World& world);
   ~RenderSystem();
-  static RenderSystem& Of(World& world);
 
   // Light, ambient and fog of this world.
   RenderSettings settings;
@@ -47,8 +47,6 @@ class RenderSystem {
 
  private:
   void Collect();
-  World& world_;
-  int hook_ = -1;
   std::vector<Camera*> cameras_;
   std::vector<Renderer*> renderers_;
   std::vector<DrawItem> items_;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdio>
+#include <cstdlib>
 
 #include "engine/log/Log.h"
 #include "engine/scene/World_internal.h"
@@ -37,7 +39,15 @@ World::~World() {
     DestroyNow(*root);
   }
   routines_.reset();
-  for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_.erase(*it);
+  // A service's destructor may still ask for another service: each slot is cleared before its
+  // holder goes, so nothing reaches a half-destroyed one, and one made meanwhile goes too.
+  while (!serviceOrder_.empty()) {
+    const size_t key = serviceOrder_.back();
+    serviceOrder_.pop_back();
+    std::unique_ptr<ServiceBase> dead = std::move(services_[key].holder);
+    services_[key].ptr = nullptr;
+    dead.reset();
+  }
   if (gCurrent == this) gCurrent = previousCurrent_;
 }
 
@@ -48,9 +58,28 @@ World& World::Current() {
 World* World::CurrentOrNull() { return gCurrent; }
 void World::SetCurrent(World* world) { gCurrent = world; }
 
-int World::NextServiceKey() {
-  static int next = 0;
+size_t World::NextServiceKey() {
+  static size_t next = 0;
   return next++;
+}
+
+void World::ServiceFailure(std::string_view call, std::string_view type, std::string_view what) {
+  // A missing or doubly provided service is a wiring mistake of the program or test: stop at
+  // once with the service named rather than run on with the wrong one.
+  std::string text = "World::" + std::string(call) + "<" + std::string(type) + ">: the service " +
+                     std::string(what) + "\n";
+  std::fputs(text.c_str(), stderr);
+  std::fflush(stderr);
+  std::abort();
+}
+
+void World::Install(size_t key, std::unique_ptr<ServiceBase> holder, void* ptr, bool provided) {
+  if (key >= services_.size()) services_.resize(key + 1);
+  ServiceSlot& slot = services_[key];
+  slot.holder = std::move(holder);
+  slot.ptr = ptr;
+  slot.provided = provided;
+  serviceOrder_.push_back(key);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -7,12 +7,14 @@
 // → LateUpdate → Render hooks → deferred destroys → EndOfFrame hooks → deferred scene loads.
 #pragma once
 
+#include <concepts>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/scene/Component.h"
@@ -151,18 +153,40 @@ class World {
   double preciseTime() const { return timeD_; }
   double preciseUnscaledTime() const { return unscaledD_; }
 
-  // One T per world, made on first use as T(World&) and destroyed with the world (in reverse
-  // order of creation, before the objects). Engine modules keep their per-world state here.
+  // The world's one T: the implementation given to Provide<T> when there is one; else the
+  // default, made now on first use by T::MakeDefault(World&) when T declares it, or as T(World&)
+  // when T is concrete and constructible from the world. Asking for a T that has neither (an
+  // interface nobody provided) is a programmer error that stops the program with a message
+  // naming T. Services are destroyed with the world, after its objects, newest first.
   template <typename T>
   T& Service() {
-    static const int key = NextServiceKey();
-    auto it = services_.find(key);
-    if (it != services_.end()) return *static_cast<T*>(it->second->get());
-    auto holder = std::make_unique<ServiceHolder<T>>(*this);
-    T& ref = holder->value;
-    serviceOrder_.push_back(key);
-    services_.emplace(key, std::move(holder));
-    return ref;
+    const size_t key = ServiceKey<T>();
+    if (key < services_.size() && services_[key].ptr) return *static_cast<T*>(services_[key].ptr);
+    return MakeService<T>(key);
+  }
+  // The T when it has been provided or made already, else null; never makes one.
+  template <typename T>
+  T* FindService() const {
+    const size_t key = ServiceKey<T>();
+    return key < services_.size() ? static_cast<T*>(services_[key].ptr) : nullptr;
+  }
+  // Makes impl the world's I: Service<I>() returns it from now on, and it is destroyed with the
+  // world. Provide before anything uses I: providing an I twice, after its default was made, or
+  // a null impl is a programmer error that stops the program with a message naming I.
+  //   world.Provide<AdNetwork>(std::make_unique<ScriptedAds>());
+  template <typename I, typename Impl>
+    requires std::derived_from<Impl, I>
+  void Provide(std::unique_ptr<Impl> impl) {
+    const size_t key = ServiceKey<I>();
+    if (!impl) ServiceFailure("Provide", TypeName<I>(), "was given no implementation");
+    if (key < services_.size() && services_[key].ptr)
+      ServiceFailure("Provide", TypeName<I>(),
+                     services_[key].provided
+                         ? "was already provided; a world takes one implementation of a service"
+                         : "is already in use (its default was made by an earlier Service call); "
+                           "provide it before anything asks for it");
+    I* ptr = impl.get();
+    Install(key, std::make_unique<ServiceHolder<Impl>>(std::move(impl)), ptr, true);
   }
 
  private:
@@ -172,15 +196,65 @@ class World {
 
   struct ServiceBase {
     virtual ~ServiceBase() = default;
-    virtual void* get() = 0;
   };
   template <typename T>
   struct ServiceHolder : ServiceBase {
-    explicit ServiceHolder(World& w) : value(w) {}
-    void* get() override { return &value; }
-    T value;
+    explicit ServiceHolder(std::unique_ptr<T> v) : value(std::move(v)) {}
+    std::unique_ptr<T> value;
   };
-  static int NextServiceKey();
+  struct ServiceSlot {
+    std::unique_ptr<ServiceBase> holder;
+    void* ptr = nullptr;    // the service as the type it is asked for by
+    bool provided = false;  // given by Provide rather than made as the default
+    bool making = false;    // its default is being made (a service needing itself is an error)
+  };
+  static size_t NextServiceKey();
+  template <typename T>
+  static size_t ServiceKey() {
+    static const size_t key = NextServiceKey();
+    return key;
+  }
+  // The type's name as the compiler spells it, for the failure messages.
+  template <typename T>
+  static std::string_view TypeName() {
+    std::string_view f = __PRETTY_FUNCTION__;
+    size_t start = f.find("T = ");
+    if (start == std::string_view::npos) return f;
+    start += 4;
+    size_t end = f.find_first_of(";]", start);
+    return f.substr(start, end == std::string_view::npos ? f.size() - start : end - start);
+  }
+  [[noreturn]] static void ServiceFailure(std::string_view call, std::string_view type,
+                                          std::string_view what);
+  void Install(size_t key, std::unique_ptr<ServiceBase> holder, void* ptr, bool provided);
+  template <typename T>
+  T& MakeService(size_t key) {
+    if (key >= services_.size()) services_.resize(key + 1);
+    if (services_[key].making)
+      ServiceFailure("Service", TypeName<T>(), "needs itself while its default is being made");
+    std::unique_ptr<T> made;
+    services_[key].making = true;
+    struct MakingDone {  // also when the maker throws
+      World& w;
+      size_t key;
+      ~MakingDone() { w.services_[key].making = false; }
+    } done{*this, key};
+    if constexpr (requires(World& w) {
+                    { T::MakeDefault(w) } -> std::convertible_to<std::unique_ptr<T>>;
+                  }) {
+      made = T::MakeDefault(*this);
+    } else if constexpr (!std::is_abstract_v<T> && std::is_constructible_v<T, World&>) {
+      made = std::make_unique<T>(*this);
+    } else {
+      ServiceFailure("Service", TypeName<T>(),
+                     "has no default and nothing was provided; call world.Provide<T>(...) first");
+    }
+    // Making T may have made other services (and grown the table): index again below.
+    T* ptr = made.get();
+    if (!ptr) ServiceFailure("Service", TypeName<T>(), "default maker returned nothing");
+    Install(key, std::make_unique<ServiceHolder<T>>(std::move(made)), ptr, false);
+    return *ptr;
+  }
 
   struct Hook {
     int id;
@@ -277,8 +351,8 @@ class World {
   int nextCallbackId_ = 1;
 
   std::unique_ptr<RoutineScheduler> routines_;
-  std::map<int, std::unique_ptr<ServiceBase>> services_;
-  std::vector<int> serviceOrder_;
+  std::vector<ServiceSlot> services_;  // by service key
+  std::vector<size_t> serviceOrder_;  // keys in the order the services came
   World* previousCurrent_ = nullptr;
 };
 

@@ -8,8 +8,8 @@
 
 namespace cubby {
 
-TweenSystem::TweenSystem(World& world) : world_(world) {
-  hook_ = world_.AddPhaseHook(Phase::Animate, [this] {
+TweenSystem::TweenSystem(World& world) : WorldSystem(world) {
+  AddHook(Phase::Animate, [this] {
     const Time& t = world_.time();
     Update(t.deltaTime, t.unscaledDeltaTime);
   });
@@ -17,7 +17,6 @@ TweenSystem::TweenSystem(World& world) : world_(world) {
 
 TweenSystem::~TweenSystem() {
   // The world's objects are gone by now: drop the tweens without calling anyone back.
-  world_.RemovePhaseHook(hook_);
   for (auto& t : tweens_) t->killed_ = true;
 }
 

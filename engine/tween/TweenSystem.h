@@ -9,17 +9,16 @@
 #include <vector>
 
 #include "engine/tween/Tween.h"
+#include "engine/scene/WorldSystem.h"
 
 namespace cubby {
 
 class World;
 
-class TweenSystem {
+class TweenSystem : public WorldSystem<TweenSystem> {
  public:
   explicit TweenSystem(World& world);
   ~TweenSystem();
-  TweenSystem(const TweenSystem&) = delete;
-  TweenSystem& operator=(const TweenSystem&) = delete;
 
   // Takes ownership of a new tween; it plays from the next Animate phase.
   TweenHandle Add(std::shared_ptr<Tween> tween);
@@ -43,8 +42,6 @@ class TweenSystem {
   // Kills (or completes) every live, unnested tween that match accepts, among those alive when
   // the sweep starts; returns how many.
   int KillWhere(const std::function<bool(const Tween&)>& match, bool complete);
-  World& world_;
-  int hook_ = 0;
   int updating_ = 0;
   std::vector<std::shared_ptr<Tween>> tweens_;
 };

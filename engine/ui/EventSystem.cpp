@@ -32,7 +32,7 @@ void ForEachHandler(GameObject* go, F&& f) {
 
 }  // namespace
 
-EventSystem::EventSystem(World& world) : world_(world) {}
+EventSystem::EventSystem(World& world) : WorldSystem(world) {}
 
 GameObject* EventSystem::Raycast(Vec2 screen) const {
   return world_.Service<UiSystem>().Raycast(screen);

@@ -8,6 +8,7 @@
 #include "engine/math/Math.h"
 #include "engine/platform/Window.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/WorldSystem.h"
 
 namespace cubby {
 
@@ -51,7 +52,7 @@ class IDragHandler {
 // frame, in order, right after InputSystem::Feed. Raycasts see the UI as it was last laid out: the
 // rectangles' current values, active objects only, raycast-target graphics whose canvas groups
 // block raycasts; the hit is the graphic drawn last (canvases by sort order, then hierarchy order).
-class EventSystem {
+class EventSystem : public WorldSystem<EventSystem> {
  public:
   explicit EventSystem(World& world);
 
@@ -79,7 +80,6 @@ class EventSystem {
     Ref<GameObject> press;  // the object whose handlers got the press
     Ref<GameObject> click;  // the object that would get the click
   };
-  World& world_;
   std::map<int, PointerState> pointers_;
 };
 

@@ -17,17 +17,16 @@
 
 namespace cubby {
 
-UiSystem::UiSystem(World& world) : world_(world), registry_(std::make_shared<Registry>()) {
+UiSystem::UiSystem(World& world) : WorldSystem(world), registry_(std::make_shared<Registry>()) {
   InputSystem& input = world.Service<InputSystem>();
   world.Service<EventSystem>();
   inputListener_ = input.AddFrameListener([this] { OnInputFrame(); }, 0);
-  renderHook_ = world.AddPhaseHook(
-      Phase::Render, [this] { Render(); }, kRenderOrder);
+  AddHook(Phase::Render, [this] { Render(); }, kRenderOrder);
 }
 
 UiSystem::~UiSystem() {
-  world_.RemovePhaseHook(renderHook_);
-  world_.Service<InputSystem>().RemoveFrameListener(inputListener_);
+  if (InputSystem* input = world_.FindService<InputSystem>())
+    input->RemoveFrameListener(inputListener_);
 }
 
 void UiSystem::Add(Canvas* canvas) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/math/Math.h"
+#include "engine/scene/WorldSystem.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UiGeometry.h"
 #include "engine/ui/UiTypes.h"
@@ -26,7 +27,7 @@ class World;
 // pointer events go to the EventSystem and then every enabled Joystick reads the touches; on
 // Phase::Render at kRenderOrder, after the 3D cameras, the canvases are drawn in sort order over
 // the screen.
-class UiSystem {
+class UiSystem : public WorldSystem<UiSystem> {
  public:
   // The Render-phase order of the UI pass: after the scene's cameras (which use lower orders).
   static constexpr int kRenderOrder = 1000;
@@ -41,8 +42,6 @@ class UiSystem {
 
   explicit UiSystem(World& world);
   ~UiSystem();
-  UiSystem(const UiSystem&) = delete;
-  UiSystem& operator=(const UiSystem&) = delete;
 
   void Add(Canvas* canvas);
   void Add(Joystick* joystick);
@@ -77,9 +76,7 @@ class UiSystem {
 
  private:
   void OnInputFrame();
-  World& world_;
   std::shared_ptr<Registry> registry_;
-  int renderHook_ = 0;
   int inputListener_ = 0;
   UiGeometry geometry_;
   std::unique_ptr<UiRenderer> renderer_;
