@@ -132,9 +132,9 @@ TEST(ProvidedServicesTest, ServicesGoNewestFirstAndWhatTheyWereBuiltOnOutlivesTh
     world.Tick(0.1f);
     EXPECT_EQ(d.ticks, 2) << "the system's hook runs every frame";
   }
-  EXPECT_EQ(gEvents, (std::vector<std::string>{"counter made", "counter gone",
-                                               "dependent gone, base alive", "base gone",
-                                               "scripted clock gone"}));
+  EXPECT_EQ(gEvents,
+            (std::vector<std::string>{"counter made", "counter gone", "dependent gone, base alive",
+                                      "base gone", "scripted clock gone"}));
 }
 
 using ProvidedServicesDeathTest = ::testing::Test;
