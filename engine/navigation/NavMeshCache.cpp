@@ -18,7 +18,13 @@ std::span<const uint8_t> AsBytes(std::string_view s) {
   return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
 }
 
+// Far above any level's data (tens of kilobytes); a larger file is not read into memory at all.
+constexpr uintmax_t kMaxCacheFileBytes = 64u << 20;
+
 bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
+  std::error_code ec;
+  const uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec || size > kMaxCacheFileBytes) return false;
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -73,15 +79,18 @@ NavCacheResult NavMeshCache::Get(std::string_view key, std::string_view levelFil
   if (!path.empty()) {
     std::vector<uint8_t> bytes;
     std::error_code ec;
-    if (std::filesystem::exists(path, ec) && ReadFile(path, bytes)) {
-      std::string why;
-      auto data = NavMeshData::FromBytes(bytes, &why);
-      if (data && data->sourceHash() == hash) {
-        memory_[std::string(key)] = {hash, data};
-        return {std::move(data), NavCacheSource::Disk};
+    if (std::filesystem::exists(path, ec)) {
+      std::string why = "unreadable or too large";
+      std::shared_ptr<NavMeshData> data;
+      if (ReadFile(path, bytes)) {
+        data = NavMeshData::FromBytes(bytes, &why);
+        if (data && data->sourceHash() == hash) {
+          memory_[std::string(key)] = {hash, data};
+          return {std::move(data), NavCacheSource::Disk};
+        }
+        if (data) why = "baked from other content";
       }
-      Log::Warning("navigation cache file " + path + " ignored (" +
-                   (data ? std::string("baked from other content") : why) + "); baking again");
+      Log::Warning("navigation cache file " + path + " ignored (" + why + "); baking again");
     }
   }
 

@@ -7,6 +7,7 @@
 #include "engine/log/Log.h"
 #include "engine/navigation/NavMeshCache.h"
 #include "engine/navigation/NavMeshWorld.h"
+#include "tests/engine/navigation/CraftedTile.h"
 #include "tests/engine/navigation/NavTestMaps.h"
 #include "tests/engine/platform/TempFolder.h"
 
@@ -83,6 +84,10 @@ TEST_F(NavMeshCacheTest, DamagedCacheFileIsIgnoredAndReplaced) {
   flipped[good.size() / 2] ^= 0x5a;
   std::vector<uint8_t> otherVersion = good;
   otherVersion[4] ^= 1;
+  // A link count 2^30 too high: its 32-bit byte size wraps back to the real one, and Detour
+  // would lay out its link list far past the buffer.
+  std::vector<uint8_t> wrappedLinks =
+      testing::CraftTile(good, [](testing::TileEdit& e) { e.header.maxLinkCount += 1 << 30; });
   struct Case {
     const char* name;
     std::vector<uint8_t> bytes;
@@ -91,6 +96,7 @@ TEST_F(NavMeshCacheTest, DamagedCacheFileIsIgnoredAndReplaced) {
       {"truncated", std::vector<uint8_t>(good.begin(), good.begin() + long(good.size() / 2))},
       {"flipped byte", flipped},
       {"other version", otherVersion},
+      {"wrapped link count", wrappedLinks},
       {"text", std::vector<uint8_t>{'n', 'o', 't', ' ', 'n', 'a', 'v'}},
   };
   for (const Case& c : cases) {
