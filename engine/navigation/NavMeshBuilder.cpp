@@ -116,6 +116,224 @@ NavBuildResult Failure(std::string why) {
   return {nullptr, std::move(why)};
 }
 
+template <typename T>
+using RecastPtr = std::unique_ptr<T, void (*)(T*)>;
+
+// What the stages of a bake hand on to each other. Each stage returns an empty string when it
+// worked, else why the bake failed.
+struct Bake {
+  const NavBuildInput& input;
+  const NavBuildSettings& s;
+  BakeContext ctx;
+  Soup soup;
+  size_t floorTriangleCount = 0;
+  rcConfig cfg{};
+  RecastPtr<rcCompactHeightfield> chf{nullptr, rcFreeCompactHeightfield};
+  RecastPtr<rcPolyMesh> pmesh{nullptr, rcFreePolyMesh};
+  RecastPtr<rcPolyMeshDetail> dmesh{nullptr, rcFreePolyMeshDetail};
+
+  Bake(const NavBuildInput& in, const NavBuildSettings& settings) : input(in), s(settings) {}
+
+  // A failed Recast step, with the last error Recast logged.
+  std::string Failed(const char* step) const {
+    return std::string(step) + (ctx.lastError.empty() ? "" : ": " + ctx.lastError);
+  }
+
+  // 1. One triangle soup with an area per triangle. Floors first: where a floor and an obstacle
+  // share a voxel column, Recast keeps the area of the span added first when their tops are
+  // close, so the obstacle must come second.
+  std::string CollectGeometry() {
+    if (input.floorTriangles.size() % 3 || input.obstacleTriangles.size() % 3)
+      return "a triangle soup's point count is not a multiple of three";
+    for (const NavBox& b : input.floors) AddBox(soup, b, kWalkableArea);
+    const float walkableY = std::cos(s.agentMaxSlope * kDeg2Rad);
+    for (size_t i = 0; i < input.floorTriangles.size(); i += 3) {
+      const Vec3 a = input.floorTriangles[i], b = input.floorTriangles[i + 1],
+                 c = input.floorTriangles[i + 2];
+      Vec3 n = Vec3::Cross(b - a, c - a).Normalized();
+      // Either winding counts as the upper side: a downward triangle is flipped to face up.
+      const bool flip = n.y < 0;
+      const int ia = soup.AddVertex(a), ib = soup.AddVertex(flip ? c : b),
+                ic = soup.AddVertex(flip ? b : c);
+      soup.AddTriangle(ia, ib, ic, std::fabs(n.y) > walkableY ? kWalkableArea : RC_NULL_AREA);
+    }
+    floorTriangleCount = soup.areas.size();
+    if (floorTriangleCount == 0) return "no floor to walk on";
+    for (const NavBox& b : input.obstacles) AddBox(soup, b, RC_NULL_AREA);
+    for (size_t i = 0; i < input.obstacleTriangles.size(); i += 3) {
+      int ia = soup.AddVertex(input.obstacleTriangles[i]);
+      int ib = soup.AddVertex(input.obstacleTriangles[i + 1]);
+      int ic = soup.AddVertex(input.obstacleTriangles[i + 2]);
+      soup.AddTriangle(ia, ib, ic, RC_NULL_AREA);
+    }
+    return {};
+  }
+
+  // 2. The voxel grid: the floors' extent (obstacles elsewhere do not matter) with a cell of
+  // margin, the full height of everything so overhangs are seen, and the agent in cells.
+  std::string Configure() {
+    Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+    for (size_t i = 0; i < floorTriangleCount * 3; ++i) {
+      const int v = soup.tris[i];
+      Vec3 p{soup.verts[v * 3], soup.verts[v * 3 + 1], soup.verts[v * 3 + 2]};
+      if (!Finite(p)) return "a floor point is not a finite number";
+      Grow(lo, hi, p);
+    }
+    for (size_t v = 0; v < soup.verts.size() / 3; ++v) {
+      Vec3 p{soup.verts[v * 3], soup.verts[v * 3 + 1], soup.verts[v * 3 + 2]};
+      if (!Finite(p)) return "an obstacle point is not a finite number";
+      lo.y = std::min(lo.y, p.y);
+      hi.y = std::max(hi.y, p.y);
+    }
+    const float margin = s.cellSize;
+    const float bmin[3] = {lo.x - margin, lo.y - s.cellHeight, lo.z - margin};
+    const float bmax[3] = {hi.x + margin, hi.y + s.agentHeight, hi.z + margin};
+
+    cfg.cs = s.cellSize;
+    cfg.ch = s.cellHeight;
+    cfg.walkableSlopeAngle = s.agentMaxSlope;
+    cfg.walkableHeight = int(std::ceil(s.agentHeight / s.cellHeight));
+    cfg.walkableClimb = int(std::floor(s.agentMaxClimb / s.cellHeight));
+    cfg.walkableRadius = int(std::ceil(s.agentRadius / s.cellSize));
+    cfg.maxEdgeLen = int(s.maxEdgeLength / s.cellSize);
+    cfg.maxSimplificationError = s.maxEdgeError;
+    cfg.minRegionArea = int(s.minRegionArea / (s.cellSize * s.cellSize));
+    cfg.mergeRegionArea = int(s.mergeRegionArea / (s.cellSize * s.cellSize));
+    cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
+    cfg.detailSampleDist = s.cellSize * 6.0f;
+    cfg.detailSampleMaxError = s.cellHeight;
+    rcVcopy(cfg.bmin, bmin);
+    rcVcopy(cfg.bmax, bmax);
+    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+    if (cfg.width > kMaxGridCells || cfg.height > kMaxGridCells)
+      return "level too large for one tile at this cell size (" + std::to_string(cfg.width) +
+             " x " + std::to_string(cfg.height) + " cells)";
+    if ((bmax[1] - bmin[1]) / cfg.ch > float(RC_SPAN_MAX_HEIGHT))
+      return "level too tall for this cell height";
+    return {};
+  }
+
+  // 3. Voxelise the soup, drop spans an agent cannot stand on, and compact the grid.
+  std::string Voxelise() {
+    RecastPtr<rcHeightfield> hf(rcAllocHeightfield(), rcFreeHeightField);
+    if (!hf ||
+        !rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+      return Failed("out of memory for the voxel grid");
+    const int nverts = int(soup.verts.size() / 3), ntris = int(soup.areas.size());
+    if (!rcRasterizeTriangles(&ctx, soup.verts.data(), nverts, soup.tris.data(),
+                              soup.areas.data(), ntris, *hf, cfg.walkableClimb))
+      return Failed("voxelising the level");
+    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf);
+    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf);
+    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *hf);
+    chf.reset(rcAllocCompactHeightfield());
+    if (!chf ||
+        !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf))
+      return Failed("compacting the voxel grid");
+    return {};
+  }
+
+  // 4. Box surfaces are hollow once voxelised: the floor under a wall would stay walkable with
+  // the wall's top far enough above it. Every column an obstacle stands in is therefore
+  // cleared, from a climb below its base to its top, before the walls are grown by the agent
+  // radius.
+  std::string ClearObstacles() {
+    for (const NavBox& b : input.obstacles) {
+      Vec3 c[8];
+      BoxCorners(b, c);
+      const float footprint[12] = {c[0].x, 0, c[0].z, c[1].x, 0, c[1].z,
+                                   c[5].x, 0, c[5].z, c[4].x, 0, c[4].z};
+      float ymin = c[0].y, ymax = c[0].y;
+      for (const Vec3& p : c) ymin = std::min(ymin, p.y), ymax = std::max(ymax, p.y);
+      rcMarkConvexPolyArea(&ctx, footprint, 4, ymin - s.agentMaxClimb - s.cellHeight, ymax,
+                           RC_NULL_AREA, *chf);
+    }
+    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf))
+      return Failed("growing obstacles by the agent radius");
+    return {};
+  }
+
+  // 5. Split the walkable area into regions by the chosen method.
+  std::string Partition() {
+    switch (s.regionMode) {
+      case NavRegionMode::Monotone:
+        if (!rcBuildRegionsMonotone(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
+          return Failed("building monotone regions");
+        break;
+      case NavRegionMode::Layers:
+        if (!rcBuildLayerRegions(&ctx, *chf, 0, cfg.minRegionArea))
+          return Failed("building layer regions");
+        break;
+      case NavRegionMode::Watershed:
+        if (!rcBuildDistanceField(&ctx, *chf)) return Failed("building the distance field");
+        if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
+          return Failed("building watershed regions");
+        break;
+    }
+    return {};
+  }
+
+  // 6. Region outlines, then polygons, then the height detail over each polygon.
+  std::string MakePolygons() {
+    RecastPtr<rcContourSet> cset(rcAllocContourSet(), rcFreeContourSet);
+    if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset))
+      return Failed("tracing region outlines");
+    if (cset->nconts == 0) return "nothing walkable is left after the bake";
+    pmesh.reset(rcAllocPolyMesh());
+    if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh))
+      return Failed("building polygons");
+    dmesh.reset(rcAllocPolyMeshDetail());
+    if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist,
+                                         cfg.detailSampleMaxError, *dmesh))
+      return Failed("building the height detail");
+    if (pmesh->npolys == 0) return "nothing walkable is left after the bake";
+    if (pmesh->nverts >= 0xffff) return "too many vertices for one tile";
+    return {};
+  }
+
+  // 7. Settle the surface onto the floor, flag the walkable polygons and pack a Detour tile.
+  std::string Pack(std::vector<uint8_t>& tile) {
+    // Voxel tops round up, so the surface comes out up to a cell height above the floor; moving
+    // it down by half a cell halves that error and centres it (a character then stands within
+    // half a cell height of the true floor).
+    const float drop = cfg.ch * 0.5f;
+    pmesh->bmin[1] -= drop;
+    pmesh->bmax[1] -= drop;
+    for (int i = 0; i < dmesh->nverts; ++i) dmesh->verts[i * 3 + 1] -= drop;
+
+    for (int i = 0; i < pmesh->npolys; ++i)
+      pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
+
+    dtNavMeshCreateParams params{};
+    params.verts = pmesh->verts;
+    params.vertCount = pmesh->nverts;
+    params.polys = pmesh->polys;
+    params.polyAreas = pmesh->areas;
+    params.polyFlags = pmesh->flags;
+    params.polyCount = pmesh->npolys;
+    params.nvp = pmesh->nvp;
+    params.detailMeshes = dmesh->meshes;
+    params.detailVerts = dmesh->verts;
+    params.detailVertsCount = dmesh->nverts;
+    params.detailTris = dmesh->tris;
+    params.detailTriCount = dmesh->ntris;
+    params.walkableHeight = s.agentHeight;
+    params.walkableRadius = s.agentRadius;
+    params.walkableClimb = s.agentMaxClimb;
+    rcVcopy(params.bmin, pmesh->bmin);
+    rcVcopy(params.bmax, pmesh->bmax);
+    params.cs = cfg.cs;
+    params.ch = cfg.ch;
+    params.buildBvTree = true;
+    unsigned char* tileData = nullptr;
+    int tileSize = 0;
+    if (!dtCreateNavMeshData(&params, &tileData, &tileSize)) return "packing the navigation tile";
+    tile.assign(tileData, tileData + tileSize);
+    dtFree(tileData);
+    return {};
+  }
+};
+
 }  // namespace
 
 std::vector<uint8_t> NavMeshBuilder::SettingsKey(const NavBuildSettings& s) {
@@ -132,186 +350,13 @@ std::vector<uint8_t> NavMeshBuilder::SettingsKey(const NavBuildSettings& s) {
 NavBuildResult NavMeshBuilder::Build(const NavBuildInput& input, const NavBuildSettings& s,
                                      uint64_t sourceHash) {
   if (std::string bad = CheckSettings(s); !bad.empty()) return Failure(bad);
-  if (input.floorTriangles.size() % 3 || input.obstacleTriangles.size() % 3)
-    return Failure("a triangle soup's point count is not a multiple of three");
-
-  // Floors first: where a floor and an obstacle share a voxel column, Recast keeps the area of
-  // the span added first when their tops are close, so the obstacle must come second.
-  Soup soup;
-  for (const NavBox& b : input.floors) AddBox(soup, b, kWalkableArea);
-  const float walkableY = std::cos(s.agentMaxSlope * kDeg2Rad);
-  for (size_t i = 0; i < input.floorTriangles.size(); i += 3) {
-    const Vec3 a = input.floorTriangles[i], b = input.floorTriangles[i + 1],
-               c = input.floorTriangles[i + 2];
-    Vec3 n = Vec3::Cross(b - a, c - a).Normalized();
-    // Either winding counts as the upper side: a downward triangle is flipped to face up.
-    const bool flip = n.y < 0;
-    const int ia = soup.AddVertex(a), ib = soup.AddVertex(flip ? c : b),
-              ic = soup.AddVertex(flip ? b : c);
-    soup.AddTriangle(ia, ib, ic, std::fabs(n.y) > walkableY ? kWalkableArea : RC_NULL_AREA);
-  }
-  const size_t floorTriangleCount = soup.areas.size();
-  if (floorTriangleCount == 0) return Failure("no floor to walk on");
-  for (const NavBox& b : input.obstacles) AddBox(soup, b, RC_NULL_AREA);
-  for (size_t i = 0; i < input.obstacleTriangles.size(); i += 3) {
-    int ia = soup.AddVertex(input.obstacleTriangles[i]);
-    int ib = soup.AddVertex(input.obstacleTriangles[i + 1]);
-    int ic = soup.AddVertex(input.obstacleTriangles[i + 2]);
-    soup.AddTriangle(ia, ib, ic, RC_NULL_AREA);
-  }
-
-  // Bounds: the floors' extent (obstacles elsewhere do not matter) with a cell of margin, and
-  // the full height of everything so overhangs are seen.
-  Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
-  for (size_t i = 0; i < floorTriangleCount * 3; ++i) {
-    const int v = soup.tris[i];
-    Vec3 p{soup.verts[v * 3], soup.verts[v * 3 + 1], soup.verts[v * 3 + 2]};
-    if (!Finite(p)) return Failure("a floor point is not a finite number");
-    Grow(lo, hi, p);
-  }
-  for (size_t v = 0; v < soup.verts.size() / 3; ++v) {
-    Vec3 p{soup.verts[v * 3], soup.verts[v * 3 + 1], soup.verts[v * 3 + 2]};
-    if (!Finite(p)) return Failure("an obstacle point is not a finite number");
-    lo.y = std::min(lo.y, p.y);
-    hi.y = std::max(hi.y, p.y);
-  }
-  const float margin = s.cellSize;
-  float bmin[3] = {lo.x - margin, lo.y - s.cellHeight, lo.z - margin};
-  float bmax[3] = {hi.x + margin, hi.y + s.agentHeight, hi.z + margin};
-
-  rcConfig cfg{};
-  cfg.cs = s.cellSize;
-  cfg.ch = s.cellHeight;
-  cfg.walkableSlopeAngle = s.agentMaxSlope;
-  cfg.walkableHeight = int(std::ceil(s.agentHeight / s.cellHeight));
-  cfg.walkableClimb = int(std::floor(s.agentMaxClimb / s.cellHeight));
-  cfg.walkableRadius = int(std::ceil(s.agentRadius / s.cellSize));
-  cfg.maxEdgeLen = int(s.maxEdgeLength / s.cellSize);
-  cfg.maxSimplificationError = s.maxEdgeError;
-  cfg.minRegionArea = int(s.minRegionArea / (s.cellSize * s.cellSize));
-  cfg.mergeRegionArea = int(s.mergeRegionArea / (s.cellSize * s.cellSize));
-  cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
-  cfg.detailSampleDist = s.cellSize * 6.0f;
-  cfg.detailSampleMaxError = s.cellHeight;
-  rcVcopy(cfg.bmin, bmin);
-  rcVcopy(cfg.bmax, bmax);
-  rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
-  if (cfg.width > kMaxGridCells || cfg.height > kMaxGridCells)
-    return Failure("level too large for one tile at this cell size (" + std::to_string(cfg.width) +
-                   " x " + std::to_string(cfg.height) + " cells)");
-  if ((bmax[1] - bmin[1]) / cfg.ch > float(RC_SPAN_MAX_HEIGHT))
-    return Failure("level too tall for this cell height");
-
-  BakeContext ctx;
-  auto fail = [&](const char* step) {
-    return Failure(std::string(step) + (ctx.lastError.empty() ? "" : ": " + ctx.lastError));
-  };
-
-  std::unique_ptr<rcHeightfield, void (*)(rcHeightfield*)> hf(rcAllocHeightfield(),
-                                                              rcFreeHeightField);
-  if (!hf ||
-      !rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
-    return fail("out of memory for the voxel grid");
-  const int nverts = int(soup.verts.size() / 3), ntris = int(soup.areas.size());
-  if (!rcRasterizeTriangles(&ctx, soup.verts.data(), nverts, soup.tris.data(), soup.areas.data(),
-                            ntris, *hf, cfg.walkableClimb))
-    return fail("voxelising the level");
-  rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf);
-  rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf);
-  rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *hf);
-
-  std::unique_ptr<rcCompactHeightfield, void (*)(rcCompactHeightfield*)> chf(
-      rcAllocCompactHeightfield(), rcFreeCompactHeightfield);
-  if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf))
-    return fail("compacting the voxel grid");
-  hf.reset();
-
-  // Box surfaces are hollow once voxelised: the floor under a wall would stay walkable with the
-  // wall's top far enough above it. Every column an obstacle stands in is therefore cleared,
-  // from a climb below its base to its top, before the walls are grown by the agent radius.
-  for (const NavBox& b : input.obstacles) {
-    Vec3 c[8];
-    BoxCorners(b, c);
-    const float footprint[12] = {c[0].x, 0, c[0].z, c[1].x, 0, c[1].z,
-                                 c[5].x, 0, c[5].z, c[4].x, 0, c[4].z};
-    float ymin = c[0].y, ymax = c[0].y;
-    for (const Vec3& p : c) ymin = std::min(ymin, p.y), ymax = std::max(ymax, p.y);
-    rcMarkConvexPolyArea(&ctx, footprint, 4, ymin - s.agentMaxClimb - s.cellHeight, ymax,
-                         RC_NULL_AREA, *chf);
-  }
-  if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf))
-    return fail("growing obstacles by the agent radius");
-
-  switch (s.regionMode) {
-    case NavRegionMode::Monotone:
-      if (!rcBuildRegionsMonotone(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
-        return fail("building monotone regions");
-      break;
-    case NavRegionMode::Layers:
-      if (!rcBuildLayerRegions(&ctx, *chf, 0, cfg.minRegionArea))
-        return fail("building layer regions");
-      break;
-    case NavRegionMode::Watershed:
-      if (!rcBuildDistanceField(&ctx, *chf)) return fail("building the distance field");
-      if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
-        return fail("building watershed regions");
-      break;
-  }
-
-  std::unique_ptr<rcContourSet, void (*)(rcContourSet*)> cset(rcAllocContourSet(),
-                                                              rcFreeContourSet);
-  if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset))
-    return fail("tracing region outlines");
-  if (cset->nconts == 0) return Failure("nothing walkable is left after the bake");
-  std::unique_ptr<rcPolyMesh, void (*)(rcPolyMesh*)> pmesh(rcAllocPolyMesh(), rcFreePolyMesh);
-  if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh))
-    return fail("building polygons");
-  std::unique_ptr<rcPolyMeshDetail, void (*)(rcPolyMeshDetail*)> dmesh(rcAllocPolyMeshDetail(),
-                                                                       rcFreePolyMeshDetail);
-  if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist,
-                                       cfg.detailSampleMaxError, *dmesh))
-    return fail("building the height detail");
-  if (pmesh->npolys == 0) return Failure("nothing walkable is left after the bake");
-  if (pmesh->nverts >= 0xffff) return Failure("too many vertices for one tile");
-
-  // Voxel tops round up, so the surface comes out up to a cell height above the floor; moving
-  // it down by half a cell halves that error and centres it (a character then stands within
-  // half a cell height of the true floor).
-  const float drop = cfg.ch * 0.5f;
-  pmesh->bmin[1] -= drop;
-  pmesh->bmax[1] -= drop;
-  for (int i = 0; i < dmesh->nverts; ++i) dmesh->verts[i * 3 + 1] -= drop;
-
-  for (int i = 0; i < pmesh->npolys; ++i)
-    pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
-
-  dtNavMeshCreateParams params{};
-  params.verts = pmesh->verts;
-  params.vertCount = pmesh->nverts;
-  params.polys = pmesh->polys;
-  params.polyAreas = pmesh->areas;
-  params.polyFlags = pmesh->flags;
-  params.polyCount = pmesh->npolys;
-  params.nvp = pmesh->nvp;
-  params.detailMeshes = dmesh->meshes;
-  params.detailVerts = dmesh->verts;
-  params.detailVertsCount = dmesh->nverts;
-  params.detailTris = dmesh->tris;
-  params.detailTriCount = dmesh->ntris;
-  params.walkableHeight = s.agentHeight;
-  params.walkableRadius = s.agentRadius;
-  params.walkableClimb = s.agentMaxClimb;
-  rcVcopy(params.bmin, pmesh->bmin);
-  rcVcopy(params.bmax, pmesh->bmax);
-  params.cs = cfg.cs;
-  params.ch = cfg.ch;
-  params.buildBvTree = true;
-  unsigned char* tileData = nullptr;
-  int tileSize = 0;
-  if (!dtCreateNavMeshData(&params, &tileData, &tileSize))
-    return Failure("packing the navigation tile");
-  std::vector<uint8_t> tile(tileData, tileData + tileSize);
-  dtFree(tileData);
+  Bake bake(input, s);
+  using Stage = std::string (Bake::*)();
+  for (Stage stage : {&Bake::CollectGeometry, &Bake::Configure, &Bake::Voxelise,
+                      &Bake::ClearObstacles, &Bake::Partition, &Bake::MakePolygons})
+    if (std::string why = (bake.*stage)(); !why.empty()) return Failure(std::move(why));
+  std::vector<uint8_t> tile;
+  if (std::string why = bake.Pack(tile); !why.empty()) return Failure(std::move(why));
   auto data = NavMeshData::FromTile(std::move(tile), sourceHash, s.agentRadius, s.agentHeight,
                                     s.agentMaxClimb);
   if (!data) return Failure("the packed tile failed its own check");
