@@ -2,12 +2,15 @@
 // through which the UI pass collects its triangles.
 #pragma once
 
+#include <memory>
+
 #include "engine/math/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/UiTypes.h"
 
 namespace cubby {
 
+class Material;
 class RectTransform;
 class UiGeometry;
 
@@ -16,6 +19,10 @@ class Graphic : public Component {
   Color color = Color::White();
   // Hit by the event system's raycasts (blocks what lies below it).
   bool raycastTarget = true;
+  // Null: the UI's default look. A material of its own draws this graphic's triangles with its
+  // shader, whose properties (its own and "_MainTex") it sets; the shader takes the UI's vertex
+  // layout (UiRenderer::VertexBody, UiRenderer::FragmentLibrary). Shared like any material.
+  std::shared_ptr<Material> material;
 
   // A multiplier set by a Button on its target graphic (normal, pressed, disabled colours).
   Color tint() const { return tint_; }

@@ -1,4 +1,4 @@
-// Appends UI quads and polygons in screen space and keeps the texture batches.
+// Appends UI quads and polygons in screen space and keeps the material and texture batches.
 #include "engine/ui/UiGeometry.h"
 
 #include <algorithm>
@@ -15,15 +15,32 @@ void UiGeometry::Clear() {
 }
 
 void UiGeometry::UseTexture(const std::shared_ptr<Texture>& texture) {
+  std::shared_ptr<Material> material;
   if (!batches_.empty()) {
     Batch& b = batches_.back();
     if (b.texture == texture) return;
-    if (!b.texture) {  // shapes so far: they sample nothing, so the batch can adopt the texture
+    if (!b.texture) {  // plain shapes so far: they sample nothing, so the batch can adopt it
       b.texture = texture;
       return;
     }
+    material = b.material;
   }
-  batches_.push_back(Batch{texture, static_cast<uint32_t>(indices.size()), 0});
+  batches_.push_back(Batch{texture, std::move(material), static_cast<uint32_t>(indices.size()), 0});
+}
+
+void UiGeometry::UseMaterial(const std::shared_ptr<Material>& material) {
+  if (batches_.empty()) {
+    if (material) batches_.push_back(Batch{nullptr, material, 0, 0});
+    return;
+  }
+  Batch& b = batches_.back();
+  if (b.material == material) return;
+  if (b.indexCount == 0) {  // nothing drawn with the current one yet
+    b.material = material;
+    b.texture = nullptr;
+    return;
+  }
+  batches_.push_back(Batch{nullptr, material, static_cast<uint32_t>(indices.size()), 0});
 }
 
 void UiGeometry::Push(const Mat4& m, Vec2 local, Vec3 param, Color c, Vec2 uv) {
@@ -35,15 +52,24 @@ void UiGeometry::Push(const Mat4& m, Vec2 local, Vec3 param, Color c, Vec2 uv) {
 }
 
 void UiGeometry::EndIndices() {
-  if (batches_.empty()) batches_.push_back(Batch{nullptr, 0, 0});
+  if (batches_.empty()) batches_.push_back(Batch{nullptr, nullptr, 0, 0});
   batches_.back().indexCount = static_cast<uint32_t>(indices.size()) - batches_.back().firstIndex;
 }
 
+namespace {
+
+Vec3 ShapeParam(const Rect& shape, float radius, bool textured) {
+  float halfHeight = std::max(shape.height * 0.5f, 1e-4f);
+  return Vec3{std::max(shape.width * 0.5f, 1e-4f), textured ? -halfHeight : halfHeight, radius};
+}
+
+}  // namespace
+
 void UiGeometry::AddShapeQuad(const Mat4& m, const Rect& shape, float radius, const Rect& region,
-                              Color c) {
+                              Color c, bool textured) {
   if (region.width <= 0 || region.height <= 0) return;
   Vec2 centre = shape.center();
-  Vec3 param{std::max(shape.width * 0.5f, 1e-4f), std::max(shape.height * 0.5f, 1e-4f), radius};
+  Vec3 param = ShapeParam(shape, radius, textured);
   auto base = static_cast<uint32_t>(positions.size());
   Vec2 corners[4] = {region.min(),
                      {region.x + region.width, region.y},
@@ -55,10 +81,10 @@ void UiGeometry::AddShapeQuad(const Mat4& m, const Rect& shape, float radius, co
 }
 
 void UiGeometry::AddShapePolygon(const Mat4& m, const Rect& shape, float radius,
-                                 const std::vector<Vec2>& ring, Color c) {
+                                 const std::vector<Vec2>& ring, Color c, bool textured) {
   if (ring.size() < 3) return;
   Vec2 centre = shape.center();
-  Vec3 param{std::max(shape.width * 0.5f, 1e-4f), std::max(shape.height * 0.5f, 1e-4f), radius};
+  Vec3 param = ShapeParam(shape, radius, textured);
   auto base = static_cast<uint32_t>(positions.size());
   for (Vec2 k : ring) Push(m, k, param, c, k - centre);
   for (uint32_t i = 1; i + 1 < ring.size(); ++i)

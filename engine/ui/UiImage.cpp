@@ -92,6 +92,8 @@ void UiImage::Populate(UiGeometry& out, const Mat4& m, const Rect& rect, float a
   }
   Color c = DrawColor(color, alpha);
   if (c.a <= 0) return;
+  const bool textured = sprite != nullptr;
+  if (textured) out.UseTexture(sprite);
 
   const float a = fillMethod == FillMethod::None ? 1.0f : fillAmount_;
   if (a <= 0.0f) return;
@@ -116,13 +118,14 @@ void UiImage::Populate(UiGeometry& out, const Mat4& m, const Rect& rect, float a
       }
       case FillMethod::Radial360:
         out.AddShapePolygon(m, rect, radius,
-                            RadialPolygon(Grow(rect, pad), fillOrigin, fillClockwise, a), c);
+                            RadialPolygon(Grow(rect, pad), fillOrigin, fillClockwise, a), c,
+                            textured);
         return;
       case FillMethod::None:
         break;
     }
   }
-  out.AddShapeQuad(m, rect, radius, region, c);
+  out.AddShapeQuad(m, rect, radius, region, c, textured);
 }
 
 }  // namespace cubby

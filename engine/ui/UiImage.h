@@ -1,15 +1,22 @@
-// A UI image without a sprite: a colour in a rectangle, rounded rectangle or circle with smooth
-// edges, an optional outline and drop shadow, and horizontal, vertical or radial fills.
+// A UI image: a colour in a rectangle, rounded rectangle or circle with smooth edges, or a picture
+// (a texture) clipped to that shape and tinted by the colour; an optional outline and drop shadow,
+// and horizontal, vertical or radial fills.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "engine/ui/Graphic.h"
 
 namespace cubby {
 
+class Texture;
+
 class UiImage : public Graphic {
  public:
+  // Null: the shape in `color`. Otherwise the texture stretched over the rectangle (0..1, v up),
+  // clipped to the shape and multiplied by `color`; fills cut it where they cut the shape.
+  std::shared_ptr<Texture> sprite;
   ImageShape shape = ImageShape::Rectangle;
   float cornerRadius = 24.0f;  // RoundedRect, canvas units (limited to half the shorter side)
 

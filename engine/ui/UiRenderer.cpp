@@ -2,6 +2,7 @@
 #include "engine/ui/UiRenderer.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/Material.h"
@@ -29,44 +30,66 @@ void main() {
 
 // Shapes: the signed distance to a rounded box (radius 0 is a plain box, radius = half the short
 // side a circle or stadium), smoothed over one pixel through the screen-space derivative so edges
-// stay soft at any scale or rotation. Glyphs: the atlas holds a distance field in alpha; the
-// per-vertex threshold chooses the weight (fill) or a thicker copy (outline).
-const char* kUiFragment = R"(
+// stay soft at any scale or rotation; a textured shape (negative half height) multiplies in
+// _MainTex across the shape. Glyphs: the atlas holds a distance field in alpha; the per-vertex
+// threshold chooses the weight (fill) or a thicker copy (outline).
+const char* kUiLibrary = R"(
 uniform sampler2D _MainTex;
 in vec3 v_params;
 in vec4 v_color;
 in vec2 v_uv;
-void main() {
+bool CubbyUiIsGlyph() { return v_params.x < 0.0; }
+vec2 CubbyUiShapeUv() {
+  if (CubbyUiIsGlyph()) return v_uv;
+  vec2 halfSize = abs(v_params.xy);
+  return v_uv / (2.0 * halfSize) + 0.5;
+}
+vec4 CubbyUiColor() {
   float coverage;
-  if (v_params.x < 0.0) {
+  vec4 picture = vec4(1.0);
+  if (CubbyUiIsGlyph()) {
     float d = texture(_MainTex, v_uv).a;
     float w = max(fwidth(d) * 0.7, 0.001);
     coverage = smoothstep(v_params.y - w, v_params.y + w, d);
   } else {
-    vec2 q = abs(v_uv) - v_params.xy + vec2(v_params.z);
+    vec2 halfSize = abs(v_params.xy);
+    vec2 q = abs(v_uv) - halfSize + vec2(v_params.z);
     float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - v_params.z;
     float w = max(fwidth(dist), 0.0001);
     coverage = clamp(0.5 - dist / w, 0.0, 1.0);
+    if (v_params.y < 0.0) picture = texture(_MainTex, CubbyUiShapeUv());
   }
-  o_color = vec4(v_color.rgb, v_color.a * coverage);
+  return vec4(v_color.rgb * picture.rgb, v_color.a * picture.a * coverage);
 }
+)";
+
+const char* kUiFragmentMain = R"(
+void main() { o_color = CubbyUiColor(); }
 )";
 
 }  // namespace
 
+const char* UiRenderer::VertexBody() { return kUiVertex; }
+const char* UiRenderer::FragmentLibrary() { return kUiLibrary; }
+
 std::shared_ptr<Shader> UiRenderer::UiShader() {
-  static std::shared_ptr<Shader> shader = Shader::Create("Cubby/UI", kUiVertex, kUiFragment);
+  static std::shared_ptr<Shader> shader =
+      Shader::Create("Cubby/UI", kUiVertex, std::string(kUiLibrary) + kUiFragmentMain);
   return shader;
 }
 
-UiRenderer::UiRenderer() {
-  material_ = Material::Create(UiShader(), "UI");
-  material_->blend = BlendMode::Alpha;
-  material_->cull = CullMode::Off;
-  material_->zWrite = false;
-  material_->zTest = false;
-  material_->renderQueue = RenderQueue::Overlay;
+std::shared_ptr<Material> UiRenderer::CreateMaterial(std::shared_ptr<Shader> shader,
+                                                     std::string name) {
+  auto m = Material::Create(std::move(shader), std::move(name));
+  m->blend = BlendMode::Alpha;
+  m->cull = CullMode::Off;
+  m->zWrite = false;
+  m->zTest = false;
+  m->renderQueue = RenderQueue::Overlay;
+  return m;
 }
+
+UiRenderer::UiRenderer() { material_ = CreateMaterial(UiShader(), "UI"); }
 
 UiRenderer::~UiRenderer() = default;
 
@@ -99,7 +122,8 @@ void UiRenderer::Draw(GraphicsDevice& device, const UiGeometry& g, Vec2 screen) 
     MaterialPropertyBlock& block = *blocks_[b];
     block.Clear();
     if (batch.texture) block.SetTexture("_MainTex", batch.texture);
-    device.DrawMeshNow(mesh, Mat4::Identity(), *material_, &block);
+    device.DrawMeshNow(mesh, Mat4::Identity(), batch.material ? *batch.material : *material_,
+                       &block);
   }
 }
 

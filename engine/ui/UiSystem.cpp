@@ -117,7 +117,10 @@ void UiSystem::BuildGeometry(UiGeometry& out) const {
   Walk(true, [&](const Node& n) {
     if (n.group.alpha <= 0) return;
     for (Graphic* g : n.object->GetComponents<Graphic>())
-      if (g->enabled()) g->Populate(out, n.toScreen, n.rect, n.group.alpha);
+      if (g->enabled()) {
+        out.UseMaterial(g->material);
+        g->Populate(out, n.toScreen, n.rect, n.group.alpha);
+      }
   });
 }
 

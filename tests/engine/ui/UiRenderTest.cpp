@@ -3,9 +3,13 @@
 
 #include "../render/RenderTestContext.h"
 #include "UiFixture.h"
+#include "engine/render/Material.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiRenderer.h"
 
 namespace cubby {
 namespace {
@@ -217,6 +221,87 @@ TEST_F(UiRenderTest, ScreenComposition) {
   EXPECT_FALSE(test::Near(img.GetPixel(int(empty.x), int(empty.y)), Color::Hex(0x5CE07A), 0.2f));
   if (const char* dir = std::getenv("CUBBY_UI_SHOTS"))
     WritePng(std::string(dir) + "/ui_screen.png", img);
+}
+
+}  // namespace
+}  // namespace cubby
+
+namespace cubby {
+namespace {
+
+// A 2x2 picture: red bottom-left, blue bottom-right, green top-left, white top-right.
+std::shared_ptr<Texture2D> Quadrants() {
+  Image img(2, 2, 4);
+  img.SetPixel(0, 0, Color::Red());
+  img.SetPixel(1, 0, Color::Blue());
+  img.SetPixel(0, 1, Color::Green());
+  img.SetPixel(1, 1, Color::White());
+  auto tex = Texture2D::Create(img);
+  tex->SetFilterMode(FilterMode::Point);
+  return tex;
+}
+
+TEST_F(UiRenderTest, APictureFillsItsShapeUprightClippedCutByFillsAndTinted) {
+  REQUIRE_DEVICE();
+  UiImage* round = Panel("Round", {-250, 400}, {400, 400});
+  round->shape = ImageShape::Circle;
+  round->sprite = Quadrants();
+  UiImage* half = Panel("Half", {250, 400}, {400, 400});
+  half->sprite = round->sprite;
+  half->fillMethod = FillMethod::Horizontal;
+  half->SetFillAmount(0.5f);
+  UiImage* tinted = Panel("Tinted", {0, -400}, {400, 400});
+  tinted->sprite = round->sprite;
+  tinted->color = Color{1, 1, 0, 1};
+
+  Image img = Draw();
+  const Color bg{0.1f, 0.3f, 0.5f};
+  struct Case {
+    const char* what;
+    Vec2 at;
+    Color expected;
+  };
+  const Case cases[] = {
+      {"circle, bottom-left quarter", {-350, 300}, Color::Red()},
+      {"circle, bottom-right quarter", {-150, 300}, Color::Blue()},
+      {"circle, top-left quarter", {-350, 500}, Color::Green()},
+      {"circle, top-right quarter", {-150, 500}, Color::White()},
+      {"outside the circle (square corner)", {-250 - 190, 400 - 190}, bg},
+      {"half fill keeps the left of the picture", {150, 300}, Color::Red()},
+      {"half fill cuts the right", {350, 300}, bg},
+      {"tinted white", {100, -300}, Color{1, 1, 0}},
+      {"tinted blue", {100, -500}, Color::Black()},
+  };
+  for (const Case& c : cases) {
+    Color got = At(img, c.at);
+    EXPECT_TRUE(test::Near(got, c.expected, 0.06f)) << c.what << ": " << test::Describe(got);
+  }
+}
+
+TEST_F(UiRenderTest, AGraphicsOwnMaterialDrawsThatGraphicOnlyAndReadsItsProperties) {
+  REQUIRE_DEVICE();
+  auto shader = Shader::Create(
+      "Test/UI Tint", UiRenderer::VertexBody(),
+      std::string(UiRenderer::FragmentLibrary()) +
+          "uniform vec4 _Tint;\nvoid main() { o_color = vec4(_Tint.rgb, CubbyUiColor().a); }\n");
+  auto material = UiRenderer::CreateMaterial(shader, "tint");
+  material->SetColor("_Tint", Color::Green());
+  UiImage* before = Panel("Before", {-300, 0}, {200, 200});
+  before->color = Color::Red();
+  UiImage* own = Panel("Own", {0, 0}, {300, 300});
+  own->shape = ImageShape::Circle;
+  own->material = material;
+  UiImage* after = Panel("After", {300, 0}, {200, 200});
+  after->color = Color::Red();
+
+  Image img = Draw();
+  EXPECT_TRUE(test::Near(At(img, {-300, 0}), Color::Red())) << "default look before";
+  EXPECT_TRUE(test::Near(At(img, {0, 0}), Color::Green())) << "its own shader";
+  EXPECT_TRUE(test::Near(At(img, {140, 140}), Color{0.1f, 0.3f, 0.5f}))
+      << "the library's coverage still clips the circle";
+  EXPECT_TRUE(test::Near(At(img, {300, 0}), Color::Red())) << "default look after";
+  material->SetColor("_Tint", Color::Blue());
+  EXPECT_TRUE(test::Near(At(Draw(), {0, 0}), Color::Blue())) << "a property change shows";
 }
 
 }  // namespace
