@@ -53,9 +53,9 @@ void SetShineDefaults(Shader& s) {
 
 std::shared_ptr<Shader> UiShineShader() {
   static std::shared_ptr<Shader> shader = [] {
-    auto s = Shader::Create("Cubby/UI Shine", UiRenderer::VertexBody(),
-                            std::string(UiRenderer::FragmentLibrary()) + kBand + kUiMain);
-    SetShineDefaults(*s);
+    auto s = Shader::Register(kUiShineShaderName, UiRenderer::VertexBody(),
+                              std::string(UiRenderer::FragmentLibrary()) + kBand + kUiMain);
+    if (s) SetShineDefaults(*s);
     return s;
   }();
   return shader;
@@ -63,9 +63,9 @@ std::shared_ptr<Shader> UiShineShader() {
 
 std::shared_ptr<Shader> SpriteShineShader() {
   static std::shared_ptr<Shader> shader = [] {
-    auto s = Shader::Create("Cubby/Sprite Shine", SpriteRenderer::VertexBody(),
-                            std::string(kBand) + kSpriteFragment);
-    SetShineDefaults(*s);
+    auto s = Shader::Register(kSpriteShineShaderName, SpriteRenderer::VertexBody(),
+                              std::string(kBand) + kSpriteFragment);
+    if (s) SetShineDefaults(*s);
     return s;
   }();
   return shader;

@@ -8,6 +8,10 @@
 
 namespace cubby::effects {
 
+// The names the two shine shaders are registered under.
+inline constexpr const char* kUiShineShaderName = "Effects/UIShine";
+inline constexpr const char* kSpriteShineShaderName = "Effects/SpriteShine";
+
 // Both shaders draw the picture as its default shader would and add the band on top. They read
 //   "_TimeController"  where the band's centre is along the diagonal: 0 at the bottom-left corner,
 //                      1 at the top-right; -0.3 and 1.3 put a band of width up to 0.6 wholly
@@ -15,6 +19,7 @@ namespace cubby::effects {
 //   "_Width"           the band's width along the diagonal, in the same units (default 0.2)
 //   "_ShineColor"      the band's colour; its alpha is the strength (default white, 0.6)
 // The band is soft-edged and only brightens what the picture covers (transparent parts stay so).
+// Each is registered on the first call (Shader::Find finds it by name from then on).
 std::shared_ptr<Shader> UiShineShader();
 std::shared_ptr<Shader> SpriteShineShader();
 

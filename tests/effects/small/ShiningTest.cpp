@@ -94,12 +94,12 @@ TEST_F(ShiningTest, ItDrivesTheImagesMaterialElseTheSpritesElseNothing) {
       const auto& own = go->GetComponent<UiImage>()->material;
       ASSERT_NE(own, nullptr) << c.what << ": an image gets a shine material of its own";
       EXPECT_EQ(s->target(), own) << c.what;
-      EXPECT_EQ(own->shader(), UiShineShader()) << c.what;
+      EXPECT_EQ(own->shader(), Shader::Find(kUiShineShaderName)) << c.what;
     } else if (c.sprite) {
       auto own = go->GetComponent<SpriteRenderer>()->sharedMaterial();
       ASSERT_NE(own, nullptr) << c.what;
       EXPECT_EQ(s->target(), own) << c.what;
-      EXPECT_EQ(own->shader(), SpriteShineShader()) << c.what;
+      EXPECT_EQ(own->shader(), Shader::Find(kSpriteShineShaderName)) << c.what;
       EXPECT_EQ(SpriteRenderer::DefaultMaterial()->HasProperty("_TimeController"), false)
           << "the shared sprite material is never touched";
     } else {
