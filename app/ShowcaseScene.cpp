@@ -10,8 +10,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/log/Log.h"
-#include "engine/navigation/NavMesh.h"
-#include "engine/navigation/NavMeshCache.h"
+#include "engine/navigation/NavMeshCacheSystem.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/particles/ParticleSystemRenderer.h"
 #include "engine/platform/DataFolder.h"
@@ -47,21 +46,6 @@ constexpr float kCameraStartDistance = 30.0f;
 constexpr float kCameraStartAngle = 45.0f;
 // Where the hiders stand on the start circle, hider 0 first.
 constexpr int kHiderPoints[6] = {3, 5, 1, 2, 4, 0};
-
-// Keeps the level's navigation data in the navigation system while the level exists.
-class ShowcaseLevel : public Component {
- public:
-  std::shared_ptr<const NavMeshData> data;
-  void Awake() override {
-    if (data) handle_ = NavMesh::AddNavMeshData(*data);
-  }
-  void OnDestroy() override {
-    if (handle_.valid()) NavMesh::RemoveNavMeshData(handle_);
-  }
-
- private:
-  NavDataHandle handle_{};
-};
 
 // The showcase's characters only stand and pose; their behaviour belongs to the game.
 template <game::CharacterRole kRole>
@@ -209,13 +193,14 @@ void BuildShowcase(World& world, int level) {
     return;
   }
   const std::string& file = files[static_cast<size_t>(level - 1) % files.size()];
-  static NavMeshCache cache(DataFolder::File("navcache"));
-  game::LoadedLevel loaded = game::LevelLoader::Load(file, cache);
+  // The world's bake cache, on the data folder of this session.
+  NavMeshCacheSystem& bakes = NavMeshCacheSystem::Of(world);
+  bakes.SetFolder(DataFolder::File("navcache"));
+  game::LoadedLevel loaded = game::LevelLoader::Load(file, bakes.cache());
   for (const std::string& e : loaded.errors) Log::Warning(e);
 
+  // The level's controller adds its navigation data as it wakes and removes it when destroyed.
   GameObject* levelObject = world.Instantiate(loaded.levelTemplate);
-  auto* keeper = levelObject->AddComponent<ShowcaseLevel>();
-  keeper->data = loaded.navigationData;
   DressMarkers(*levelObject);
   auto* controller = levelObject->GetComponent<game::LevelController>();
   auto* points = levelObject->GetComponentInChildren<game::CharacterPoints>();

@@ -1,10 +1,12 @@
 // LevelController: the root component of a level instance, holding the level's rules and the
-// pieces the game flow needs when it loads the level.
+// pieces the game flow needs when it loads the level. It keeps the level's navigation data in
+// its world's navigation for as long as the level exists.
 #pragma once
 
 #include <memory>
 
 #include "engine/navigation/NavMeshData.h"
+#include "engine/navigation/NavigationTypes.h"
 #include "engine/render/Material.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
@@ -21,7 +23,9 @@ class LevelController final : public Component {
   float minHiderSeekCount = 6.0f;
   // The start-point marker of this level (a child of the level's root).
   Ref<CharacterPoints> characterPoints;
-  // Baked navigation data of this map, added to the navigation system while the level exists.
+  // Baked navigation data of this map: added to the world's navigation when the level wakes and
+  // removed when it is destroyed (null: the level adds nothing, as in tools that only look at
+  // the tree).
   std::shared_ptr<const NavMeshData> navigationData;
   // Materials of the walls (and obstacles and doors) and of the floor. The game flow takes the
   // wall colour for the background and the floor colour for the fog.
@@ -29,6 +33,14 @@ class LevelController final : public Component {
   std::shared_ptr<Material> materialFloor;
   // What the level was built from: the map geometry the navigation bake and the level check read.
   std::shared_ptr<const LevelData> data;
+
+  void Awake() override;
+  void OnDestroy() override;
+  // The handle of the data while it is in the world's navigation (invalid otherwise).
+  NavDataHandle navigationHandle() const { return navigationHandle_; }
+
+ private:
+  NavDataHandle navigationHandle_{};
 };
 
 }  // namespace cubby::game

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/navigation/NavMeshWorld.h"
+#include "engine/navigation/NavigationSystem.h"
 #include "engine/scene/World.h"
 #include "game/level/CharacterPoints.h"
+#include "game/level/LevelBuilder.h"
 #include "game/level/LevelController.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelLoader.h"
@@ -27,6 +29,33 @@ TEST(LevelLoaderTest, SecondLoadComesFromTheCacheAndInstancesCarryTheData) {
   ASSERT_NE(level, nullptr);
   EXPECT_EQ(level->navigationData, first.navigationData);
   EXPECT_EQ(level->data, first.data);
+}
+
+TEST(LevelControllerTest, ALevelKeepsItsNavigationDataInItsWorldWhileItExists) {
+  NavMeshCache cache;
+  LoadedLevel loaded = LevelLoader::Load(LevelFile::ShippedFiles().at(0), cache);
+  ASSERT_NE(loaded.navigationData, nullptr);
+  World world;
+  NavMeshWorld& navigation = NavigationSystem::Of(world).navMesh();
+
+  GameObject* first = world.Instantiate(loaded.levelTemplate);
+  GameObject* second = world.Instantiate(loaded.levelTemplate);
+  const NavDataHandle firstData = first->GetComponent<LevelController>()->navigationHandle();
+  EXPECT_TRUE(navigation.HasData(firstData));
+  EXPECT_EQ(navigation.dataCount(), 2);
+  NavHit hit;
+  EXPECT_TRUE(navigation.SamplePosition(loaded.data->hidePoints.at(0), 0.5f, &hit));
+
+  world.Destroy(first);
+  EXPECT_FALSE(navigation.HasData(firstData)) << "a destroyed level takes its data along";
+  EXPECT_EQ(navigation.dataCount(), 1);
+  world.Destroy(second);
+  EXPECT_EQ(navigation.dataCount(), 0);
+  EXPECT_FALSE(navigation.SamplePosition(loaded.data->hidePoints.at(0), 0.5f, &hit));
+
+  // A template made without data (tools that only look at the tree) adds nothing.
+  world.Instantiate(LevelBuilder::MakeTemplate(loaded.data));
+  EXPECT_EQ(navigation.dataCount(), 0);
 }
 
 TEST(LevelLoaderTest, ABadFileGivesTheFallbackRoomWithNavigation) {
