@@ -2,6 +2,7 @@
 #include "app/Scenes.h"
 
 #include "app/ShowcaseScene.h"
+#include "data/SerializeEventHandler.h"
 #include "engine/log/Log.h"
 #include "engine/scene/World.h"
 
@@ -33,6 +34,8 @@ class FrameHeartbeat : public Component {
 void RegisterScenes(World& world, const AppOptions& options) {
   world.RegisterScene({kMainScene, "main", [](World& w) {
                          w.CreateGameObject("Main")->AddComponent<FrameHeartbeat>();
+                         w.CreateGameObject("SerializeEventHandler")
+                             ->AddComponent<data::SerializeEventHandler>();
                        }});
   int level = options.level.value_or(1);
   world.RegisterScene({kShowcaseScene, "showcase", [level](World& w) {

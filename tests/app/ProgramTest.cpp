@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -157,6 +158,43 @@ TEST(ProgramTest, SigtermIsAQuitNoticeThatSaves) {
   ASSERT_GE(names.size(), 3u);
   EXPECT_EQ(names[names.size() - 2], "saved");
   EXPECT_EQ(all.back()["reason"], "signal");
+}
+
+// The player record in the prefs file of a data folder, or null when there is none.
+Json StoredRecord(const fs::path& data) {
+  Json prefs, record;
+  std::ifstream in(data / "prefs.json");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!ParseJson(text, prefs) || !prefs.contains("user_data") || !prefs["user_data"].is_string() ||
+      !ParseJson(prefs["user_data"].get<std::string>(), record))
+    return nullptr;
+  return record;
+}
+
+TEST(ProgramTest, MainSceneKeepsThePlayerRecordAcrossRunsEndedBySignalOrFrames) {
+  TempDir dir;
+  fs::path data = dir.path / "data";
+  fs::path events = dir.path / "events.jsonl";
+  pid_t pid = Spawn({"--headless", "--scene", "main", "--data-dir", data.string(), "--events",
+                     events.string()});
+  for (int i = 0; i < 200 && !fs::exists(events); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  kill(pid, SIGINT);
+  ASSERT_EQ(Wait(pid), 0);
+  Json first = StoredRecord(data);
+  ASSERT_TRUE(first.is_object()) << "no record saved on SIGINT";
+  EXPECT_EQ(first["session"], 1);
+  EXPECT_EQ(first["dayActive"], 1);
+  EXPECT_EQ(first.value("lastActiveTime", "").size(), 20u) << first.dump();
+
+  ASSERT_EQ(RunProgram({"--headless", "--scene", "main", "--frames", "3", "--data-dir",
+                        data.string()}),
+            0);
+  Json second = StoredRecord(data);
+  ASSERT_TRUE(second.is_object());
+  EXPECT_EQ(second["session"], 2);
+  EXPECT_EQ(second["level"], 1);
 }
 
 TEST(ProgramTest, ScriptDrivesPauseAndQuitAndBadScriptsExitTwo) {
