@@ -7,12 +7,14 @@
 
 #include "../../engine/render/RenderTestContext.h"
 #include "../../engine/ui/UiFixture.h"
+#include "effects/small/EffectRigs.h"
 #include "effects/small/Shining.h"
 #include "effects/small/TextMeshCountdown.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/ui/Font.h"
+#include "game/models/PropModels.h"
 
 namespace cubby::effects {
 namespace {
@@ -179,6 +181,55 @@ TEST(CountdownRender, TheNumberIsTurnedToTheCameraAndReadable) {
   int one = whitePixels();
   countdown->SetCoutdownTime(10, true);
   EXPECT_GT(whitePixels(), one) << "two digits draw more than one";
+}
+
+TEST(CageRender, ACaughtHiderShowsTheCageAndThenTheTextBurst) {
+  REQUIRE_DEVICE();
+  World world;
+  auto* cam = world.CreateGameObject("camera")->AddComponent<Camera>();
+  cam->transform()->SetPosition({0, 4, -4});
+  cam->transform()->SetEulerAngles({35, 0, 0});
+  cam->targetTexture = RenderTexture::Create(96, 96, 16, RenderTextureFormat::ARGB32);
+  const Color background{0.2f, 0.4f, 0.6f, 1};
+  cam->backgroundColor = background;
+  cam->SetEnabled(false);
+  GameObject* hider = world.CreateGameObject("hider");
+  CageEffect* cage = AddCageEffect(*hider, game::PropModels::Cage());
+  struct Pixels {
+    int drawn = 0, yellow = 0;
+  };
+  Image last;
+  auto shoot = [&] {
+    RenderSystem::Of(world).RenderCamera(*cam);
+    GraphicsDevice* d = test::Device();
+    d->SetRenderTarget(cam->targetTexture);
+    Image img = d->ReadPixels();
+    d->SetRenderTarget(nullptr);
+    last = img;
+    Pixels p;
+    for (int y = 0; y < img.height; ++y)
+      for (int x = 0; x < img.width; ++x) {
+        Color c = img.GetPixel(x, y);
+        if (!test::Near(c, background, 0.05f)) ++p.drawn;
+        if (c.r > 0.8f && c.g > 0.7f && c.b < 0.45f) ++p.yellow;
+      }
+    return p;
+  };
+  EXPECT_EQ(shoot().drawn, 0) << "nothing shows before the catch";
+  world.Tick(0.25f);
+  cage->Play();
+  for (int i = 0; i < 6; ++i) world.Tick(0.25f);  // the smoke has cleared
+  Pixels caged = shoot();
+  EXPECT_GT(caged.drawn, 100) << "the cage";
+  EXPECT_EQ(caged.yellow, 0) << "no text yet";
+  for (int i = 0; i < 8; ++i) world.Tick(0.25f);  // past three seconds after the catch
+  Pixels burst = shoot();
+  EXPECT_GT(burst.yellow, 30) << "the text burst over the cage";
+  if (const char* dir = std::getenv("CUBBY_UI_SHOTS"))
+    WritePng(std::string(dir) + "/cage_burst.png", last);
+  cage->Stop();
+  for (int i = 0; i < 8; ++i) world.Tick(0.25f);  // the sparkles have gone
+  EXPECT_EQ(shoot().drawn, 0) << "all gone after the release";
 }
 
 }  // namespace

@@ -1,0 +1,27 @@
+// The objects the small effects drive, built in code: the cage of a caught hider with its smoke,
+// text burst, rescue sparkles and sounds, and the run smoke.
+#pragma once
+
+#include <memory>
+
+#include "effects/small/CageEffect.h"
+#include "effects/small/MovingEffect.h"
+#include "engine/render/Mesh.h"
+#include "engine/scene/GameObject.h"
+
+namespace cubby::effects {
+
+// The text of the burst over a caught hider ("Help!").
+inline constexpr const char* kCageBurstText = "救命!";
+
+// Adds a CageEffect to hider with its pieces as children, all at the hider's feet: "Cage" (a mesh
+// renderer of cageModel, hidden until a catch), "Smoke" (a grey puff), "Text" (the burst text
+// rising over the head again and again while caught; hidden until a catch), "Recure" (sparkles)
+// and the "Caught" and "Rescued" sounds. A null cageModel leaves the cage without a renderer (with
+// a warning); everything else still works.
+CageEffect* AddCageEffect(GameObject& hider, std::shared_ptr<Mesh> cageModel);
+
+// Adds a MovingEffect to hider with its "RunSmoke" child: a small puff of dust at the feet.
+MovingEffect* AddMovingEffect(GameObject& hider);
+
+}  // namespace cubby::effects
