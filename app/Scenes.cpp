@@ -3,6 +3,7 @@
 
 #include "app/ShowcaseScene.h"
 #include "data/SerializeEventHandler.h"
+#include "engine/json/Json.h"
 #include "engine/log/Log.h"
 #include "engine/scene/World.h"
 

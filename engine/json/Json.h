@@ -6,10 +6,9 @@
 #include <string>
 #include <string_view>
 
-namespace cubby {
+#include "engine/json/JsonFwd.h"
 
-using Json = nlohmann::json;
-using OrderedJson = nlohmann::ordered_json;
+namespace cubby {
 
 // Parses text into out. Returns false and sets error (with the position) on malformed input;
 // never throws.

@@ -5,6 +5,8 @@
 #include <map>
 #include <mutex>
 
+#include "engine/json/Json.h"
+
 namespace cubby {
 
 namespace {
@@ -83,6 +85,8 @@ void EventLog::SetClock(std::function<double()> seconds, std::function<int64_t()
   State().seconds = std::move(seconds);
   State().frame = std::move(frame);
 }
+
+void EventLog::Emit(std::string_view name) { Emit(name, Json::object()); }
 
 void EventLog::Emit(std::string_view name, const Json& fields) {
   LogState& s = State();

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/json/Json.h"
+#include "engine/json/JsonFwd.h"
 
 namespace cubby {
 
@@ -37,7 +37,8 @@ class EventLog {
   static void SetClock(std::function<double()> seconds, std::function<int64_t()> frame);
   // Appends one event line; fields are merged after t, frame and event. Flushed at once so a
   // killed process leaves every event it wrote.
-  static void Emit(std::string_view name, const Json& fields = Json::object());
+  static void Emit(std::string_view name);
+  static void Emit(std::string_view name, const Json& fields);
   // Observers called for every emitted event (the script runner waits on them).
   using Observer = std::function<void(std::string_view name, const Json& fields)>;
   static int AddObserver(Observer observer);

@@ -1,6 +1,7 @@
 // Frame hook that turns app notices into component lifecycle calls and preference saves.
 #include "engine/platform/AppLifecycleSystem.h"
 
+#include "engine/json/Json.h"
 #include "engine/log/Log.h"
 #include "engine/platform/AppNotices.h"
 #include "engine/platform/PreferenceStore.h"

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/json/Json.h"
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/Log.h"
+#include "engine/json/Json.h"
 #include "engine/log/Log.h"
 
 namespace cubby::core {

@@ -8,6 +8,7 @@
 #include "core/Context.h"
 #include "core/Injector.h"
 #include "core/StateManager.h"
+#include "engine/json/Json.h"
 #include "engine/log/Log.h"
 
 namespace cubby::core {

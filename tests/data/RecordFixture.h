@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/UserData.h"
+#include "engine/json/Json.h"
 #include "engine/log/Log.h"
 #include "engine/platform/PreferenceStore.h"
 #include "tests/engine/platform/TempFolder.h"

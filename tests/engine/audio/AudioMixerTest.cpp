@@ -1,6 +1,8 @@
 // The mixer's decibel parameters and group gains.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/audio/AudioMixer.h"
 #include "engine/log/Log.h"
 
