@@ -1,17 +1,78 @@
-// Tolerant JSON parsing and compact serialisation.
+// Tolerant JSON parsing with a nesting limit, compact serialisation and capped file reads.
 #include "engine/json/Json.h"
 
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace cubby {
 
-bool ParseJson(std::string_view text, Json& out, std::string* error) {
+namespace {
+
+// The offset of the bracket that opens a list or object deeper than maxDepth, or npos. Brackets
+// inside strings do not count. The text need not be valid JSON: the parser judges that after.
+size_t FindTooDeep(std::string_view text, int maxDepth) {
+  int depth = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (inString) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > maxDepth) return i;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return std::string_view::npos;
+}
+
+std::string LineAndColumn(std::string_view text, size_t offset) {
+  size_t line = 1, column = 1;
+  for (size_t i = 0; i < offset && i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+// nlohmann's messages start with "[json.exception.parse_error.101] "; the id helps nobody.
+std::string WithoutExceptionId(const char* what) {
+  std::string_view s(what);
+  if (s.starts_with("[json.exception.")) {
+    size_t close = s.find("] ");
+    if (close != std::string_view::npos) s.remove_prefix(close + 2);
+  }
+  return std::string(s);
+}
+
+}  // namespace
+
+bool ParseJson(std::string_view text, Json& out, std::string* error, int maxDepth) {
+  if (size_t deep = FindTooDeep(text, maxDepth); deep != std::string_view::npos) {
+    if (error)
+      *error = "lists and objects nested deeper than " + std::to_string(maxDepth) + " levels at " +
+               LineAndColumn(text, deep);
+    return false;
+  }
   try {
     out = Json::parse(text.begin(), text.end());
     return true;
   } catch (const Json::exception& e) {
-    if (error) *error = e.what();
+    if (error) *error = WithoutExceptionId(e.what());
     return false;
   }
 }
@@ -21,14 +82,77 @@ std::string DumpCompact(const Json& value) {
   return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-bool ReadTextFile(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return false;
-  text = ss.str();
+const char* JsonTypeName(const Json& value) {
+  switch (value.type()) {
+    case Json::value_t::null:
+      return "null";
+    case Json::value_t::object:
+      return "an object";
+    case Json::value_t::array:
+      return "a list";
+    case Json::value_t::string:
+      return "a string";
+    case Json::value_t::boolean:
+      return "true/false";
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
+    case Json::value_t::number_float:
+      return "a number";
+    case Json::value_t::binary:
+      return "binary data";
+    case Json::value_t::discarded:
+      break;
+  }
+  return "an unknown value";
+}
+
+std::string FormatByteCount(size_t bytes) {
+  if (bytes >= (size_t{1} << 20) && bytes % (size_t{1} << 20) == 0)
+    return std::to_string(bytes >> 20) + " MiB";
+  if (bytes >= (size_t{1} << 10) && bytes % (size_t{1} << 10) == 0)
+    return std::to_string(bytes >> 10) + " KiB";
+  return std::to_string(bytes) + " bytes";
+}
+
+bool ReadFileLimited(const std::string& path, size_t maxBytes, std::string& text,
+                     std::string* error) {
+  auto fail = [&](std::string why) {
+    if (error) *error = std::move(why);
+    return false;
+  };
+  // Non-blocking so that opening a pipe with no writer cannot hang; it is refused below anyway.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return fail(std::string("cannot be read: ") + std::strerror(errno));
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return fail(std::string("cannot be read: ") + std::strerror(errno));
+  if (S_ISDIR(st.st_mode)) return fail("is a directory, not a file");
+  if (!S_ISREG(st.st_mode)) return fail("is not a regular file");
+  std::string limit = "is larger than the limit of " + FormatByteCount(maxBytes);
+  if (static_cast<unsigned long long>(st.st_size) > maxBytes) return fail(limit);
+  std::string data;
+  data.resize(static_cast<size_t>(st.st_size));
+  size_t got = 0;
+  // One byte past the cap tells a file that grew since fstat from one that is exactly full.
+  while (got <= maxBytes) {
+    if (got == data.size()) data.resize(std::min(maxBytes + 1, std::max<size_t>(4096, got * 2)));
+    ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return fail(std::string("cannot be read: ") + std::strerror(errno));
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  if (got > maxBytes) return fail(limit);
+  data.resize(got);
+  text = std::move(data);
   return true;
+}
+
+bool ReadTextFile(const std::string& path, std::string& text) {
+  return ReadFileLimited(path, kDefaultMaxFileBytes, text);
 }
 
 }  // namespace cubby

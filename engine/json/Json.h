@@ -1,8 +1,8 @@
 // The JSON value type used across the engine and the game, and tolerant parsing helpers.
 #pragma once
 
+#include <cstddef>
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,14 +10,38 @@
 
 namespace cubby {
 
-// Parses text into out. Returns false and sets error (with the position) on malformed input;
-// never throws.
-bool ParseJson(std::string_view text, Json& out, std::string* error = nullptr);
+// The deepest nesting of lists and objects any document may have. Our documents nest a handful
+// of levels; the limit keeps every recursive walk over a parsed value (merges, dumps, readers)
+// far from the end of the stack whatever a file holds.
+inline constexpr int kMaxJsonDepth = 64;
+
+// Parses text into out. Returns false and sets error (with the line and column) on malformed
+// input or on lists and objects nested deeper than maxDepth; never throws.
+bool ParseJson(std::string_view text, Json& out, std::string* error = nullptr,
+               int maxDepth = kMaxJsonDepth);
 
 // Serialises compactly (no spaces), the way saved records are written.
 std::string DumpCompact(const Json& value);
 
-// Reads a whole file into text. Returns false when it cannot be opened or read.
+// The kind of a value with its article, for messages: "an object", "a list", "a string",
+// "a number", "true/false", "null".
+const char* JsonTypeName(const Json& value);
+
+// The size cap of ReadTextFile: far above any file the program reads as a whole.
+inline constexpr size_t kDefaultMaxFileBytes = size_t{64} << 20;
+
+// Reads the whole regular file at path into text, reading at most maxBytes. Returns false with
+// error saying why ("is a directory, not a file", "is not a regular file", "is larger than the
+// limit of 1 MiB", "cannot be read: ...") and text untouched otherwise. Directories, devices
+// such as /dev/zero and pipes are refused without being read, and a file that grows while it is
+// read stops at the cap; nothing is ever read unbounded.
+bool ReadFileLimited(const std::string& path, size_t maxBytes, std::string& text,
+                     std::string* error = nullptr);
+
+// ReadFileLimited with kDefaultMaxFileBytes. Returns false when it cannot be opened or read.
 bool ReadTextFile(const std::string& path, std::string& text);
+
+// "4 MiB", "512 KiB" or "1234 bytes", for messages about size limits.
+std::string FormatByteCount(size_t bytes);
 
 }  // namespace cubby
