@@ -9,6 +9,7 @@
 #include <set>
 
 #include "engine/json/Json.h"
+#include "engine/json/JsonReader.h"
 #include "engine/platform/Settings.h"
 
 namespace cubby::game {
@@ -19,64 +20,27 @@ constexpr double kMaxCoordinate = 1000.0;
 // Maps are small; this bounds the work of the level check's grid.
 constexpr float kMaxFloorSize = 100.0f;
 
-const char* TypeName(const Json& j) {
-  switch (j.type()) {
-    case Json::value_t::null:
-      return "null";
-    case Json::value_t::object:
-      return "an object";
-    case Json::value_t::array:
-      return "a list";
-    case Json::value_t::string:
-      return "a string";
-    case Json::value_t::boolean:
-      return "true/false";
-    case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned:
-    case Json::value_t::number_float:
-      return "a number";
-    default:
-      return "an unknown value";
-  }
-}
+const char* TypeName(const Json& j) { return JsonTypeName(j); }
 
 // Walks one document, recording "file: path: message" for each fault it meets.
 class Reader {
  public:
-  Reader(std::string_view file, LevelParseResult& out) : file_(file), out_(out) {}
+  explicit Reader(JsonReader& r) : r_(r) {}
 
-  void Error(const std::string& path, const std::string& message) {
-    out_.errors.push_back(file_ + ": " + (path.empty() ? "" : path + ": ") + message);
-  }
-  void Warning(const std::string& path, const std::string& message) {
-    out_.warnings.push_back(file_ + ": " + path + ": " + message);
-  }
+  void Error(const std::string& path, const std::string& message) { r_.Error(path, message); }
 
-  // Warns about keys of an object that are not in known.
   void CheckKeys(const Json& obj, const std::string& path,
-                 std::initializer_list<const char*> known) {
-    for (auto it = obj.begin(); it != obj.end(); ++it) {
-      bool found =
-          std::any_of(known.begin(), known.end(), [&](const char* k) { return it.key() == k; });
-      if (!found) Warning(Join(path, it.key()), "unknown field (ignored)");
-    }
+                 std::initializer_list<std::string_view> known) {
+    r_.CheckKeys(obj, path, known);
   }
 
   static std::string Join(const std::string& path, std::string_view key) {
-    return path.empty() ? std::string(key) : path + "." + std::string(key);
-  }
-  static std::string Index(const std::string& path, size_t i) {
-    return path + "[" + std::to_string(i) + "]";
+    return JsonReader::Key(path, key);
   }
 
   // The member key of obj, or nullptr (with a "missing field" error when required).
   const Json* Member(const Json& obj, const std::string& path, const char* key, bool required) {
-    auto it = obj.find(key);
-    if (it == obj.end()) {
-      if (required) Error(Join(path, key), "missing field");
-      return nullptr;
-    }
-    return &*it;
+    return r_.Member(obj, path, key, required);
   }
 
   std::optional<double> Number(const Json& j, const std::string& path) {
@@ -180,24 +144,14 @@ class Reader {
     return Color{c[0], c[1], c[2], c[3]};
   }
 
-  // Calls each(item, itemPath) for every entry of a list member; a missing optional list is empty.
+  // Calls each(item, itemPath) for every entry of a list member; a missing optional list is
+  // empty, and a list longer than a level may hold is one error.
   template <typename F>
   void List(const Json& obj, const std::string& path, const char* key, bool required, F each) {
-    const Json* list = Member(obj, path, key, required);
-    if (!list) return;
-    std::string listPath = Join(path, key);
-    if (!list->is_array()) {
-      Error(listPath, std::string("expected a list, found ") + TypeName(*list));
-      return;
-    }
-    for (size_t i = 0; i < list->size(); ++i) each((*list)[i], Index(listPath, i));
+    r_.ForEach(obj, path, key, required, LevelFile::kMaxListEntries, each);
   }
 
-  bool Object(const Json& j, const std::string& path) {
-    if (j.is_object()) return true;
-    Error(path, std::string("expected an object, found ") + TypeName(j));
-    return false;
-  }
+  bool Object(const Json& j, const std::string& path) { return r_.Object(j, path); }
 
   // The fields shared by walls and doors. Only boxes are supported; "shape" may say so.
   std::optional<LevelBox> Box(const Json& j, const std::string& path) {
@@ -239,8 +193,7 @@ class Reader {
     return box;
   }
 
-  void Document(const Json& doc) {
-    LevelData& d = out_.data;
+  void Document(const Json& doc, LevelData& d) {
     if (!doc.is_object()) {
       Error("", std::string("expected a level object, found ") + TypeName(doc));
       return;
@@ -387,8 +340,7 @@ class Reader {
   }
 
  private:
-  std::string file_;
-  LevelParseResult& out_;
+  JsonReader& r_;
 };
 
 }  // namespace
@@ -407,31 +359,30 @@ LevelData LevelData::Fallback() {
   return d;
 }
 
-LevelParseResult LevelFile::Parse(std::string_view text, std::string_view fileName) {
+namespace {
+LevelParseResult Finish(JsonReader& r, const Json* doc) {
   LevelParseResult result;
-  Reader reader(fileName, result);
-  Json doc;
-  std::string parseError;
-  if (!ParseJson(text, doc, &parseError)) {
-    reader.Error("", "not valid JSON (" + parseError + ")");
-  } else {
-    reader.Document(doc);
-  }
+  if (doc) Reader(r).Document(*doc, result.data);
+  result.errors = r.TakeErrors();
+  result.warnings = r.TakeWarnings();
   result.ok = result.errors.empty();
   if (!result.ok) result.data = LevelData::Fallback();
   return result;
 }
+}  // namespace
+
+LevelParseResult LevelFile::Parse(std::string_view text, std::string_view fileName) {
+  JsonReader r{std::string(fileName)};
+  Json doc;
+  bool parsed = r.Parse(text, doc);
+  return Finish(r, parsed ? &doc : nullptr);
+}
 
 LevelParseResult LevelFile::Load(const std::string& path) {
-  std::string name = std::filesystem::path(path).filename().string();
-  std::string text;
-  if (!ReadTextFile(path, text)) {
-    LevelParseResult result;
-    result.errors.push_back(name + ": cannot be read");
-    result.data = LevelData::Fallback();
-    return result;
-  }
-  return Parse(text, name);
+  JsonReader r(std::filesystem::path(path).filename().string());
+  Json doc;
+  bool parsed = r.Load(path, kMaxBytes, doc);
+  return Finish(r, parsed ? &doc : nullptr);
 }
 
 std::vector<std::string> LevelFile::ShippedFiles() {

@@ -14,10 +14,10 @@ namespace cubby::game {
 LoadedLevel LevelLoader::Load(const std::string& path, NavMeshCache& cache) {
   LoadedLevel out;
   std::string name = std::filesystem::path(path).filename().string();
-  std::string text;
+  std::string text, why;
   LevelParseResult parsed;
-  if (!ReadTextFile(path, text)) {
-    parsed.errors.push_back(name + ": cannot be read");
+  if (!ReadFileLimited(path, LevelFile::kMaxBytes, text, &why)) {
+    parsed.errors.push_back(name + ": " + why);
     parsed.data = LevelData::Fallback();
   } else {
     parsed = LevelFile::Parse(text, name);

@@ -1,7 +1,10 @@
 // Level files: a good file read in full, and bad files rejected with the file and field named.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "game/level/LevelFile.h"
 
@@ -108,7 +111,58 @@ TEST(LevelFileTest, UnreadableFileIsOneError) {
   LevelParseResult r = LevelFile::Load("no-such-folder/level99.json");
   EXPECT_FALSE(r.ok);
   ASSERT_EQ(r.errors.size(), 1u);
-  EXPECT_EQ(r.errors[0], "level99.json: cannot be read");
+  EXPECT_EQ(r.errors[0], "level99.json: cannot be read: No such file or directory");
+}
+
+TEST(LevelFileTest, ListsLongerThanTheLimitAreOneErrorEach) {
+  const size_t over = LevelFile::kMaxListEntries + 1;
+  auto repeat = [&](const std::string& entry) {
+    std::string list = "[";
+    for (size_t i = 0; i < over; ++i) list += (i ? "," : "") + entry;
+    return list + "]";
+  };
+  struct Case {
+    const char* list;
+    std::string entry;
+  } cases[] = {{"walls", R"({"center": [0, 1, 0], "size": [1, 1, 1]})"},
+               {"doors", R"({"center": [0, 1, 0], "size": [1, 1, 1]})"},
+               {"hidePoints", "[1, 0, 1]"},
+               {"coins", R"({"position": [0, 0.5, 0]})"},
+               {"puddles", R"({"position": [0, 0, 0], "size": [1, 1], "color": "#ff0000"})"}};
+  for (const Case& c : cases) {
+    // The long list comes last, so it replaces the small one of the same name.
+    LevelParseResult r = LevelFile::Parse(
+        Level("[]", std::string(", \"") + c.list + "\": " + repeat(c.entry)), "big.json");
+    EXPECT_FALSE(r.ok) << c.list;
+    EXPECT_EQ(r.errors,
+              std::vector<std::string>{"big.json: " + std::string(c.list) + ": a list of at most " +
+                                       std::to_string(LevelFile::kMaxListEntries) +
+                                       " entries, found " + std::to_string(over)})
+        << c.list;
+  }
+}
+
+TEST(LevelFileTest, DeepNestingAndOversizedFilesAreRefused) {
+  const size_t depth = 100000;
+  LevelParseResult deep = LevelFile::Parse(
+      Level("[]", ", \"extra\": " + std::string(depth, '[') + std::string(depth, ']')),
+      "deep.json");
+  ASSERT_EQ(deep.errors.size(), 1u);
+  EXPECT_EQ(
+      deep.errors[0].rfind("deep.json: not valid JSON (lists and objects nested deeper than ", 0),
+      0u)
+      << deep.errors[0];
+
+  std::string path = ::testing::TempDir() + "cubby-huge-level.json";
+  std::ofstream(path) << Level() << std::string(LevelFile::kMaxBytes, ' ');
+  LevelParseResult huge = LevelFile::Load(path);
+  std::remove(path.c_str());
+  ASSERT_EQ(huge.errors.size(), 1u);
+  EXPECT_EQ(huge.errors[0], "cubby-huge-level.json: is larger than the limit of 2 MiB");
+
+  LevelParseResult device = LevelFile::Load("/dev/zero");
+  ASSERT_EQ(device.errors.size(), 1u);
+  EXPECT_EQ(device.errors[0], "zero: is not a regular file");
 }
 
 }  // namespace

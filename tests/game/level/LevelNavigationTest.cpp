@@ -63,7 +63,7 @@ TEST(LevelLoaderTest, ABadFileGivesTheFallbackRoomWithNavigation) {
   LoadedLevel bad = LevelLoader::Load("no-such-folder/level42.json", cache);
   EXPECT_FALSE(bad.ok);
   ASSERT_EQ(bad.errors.size(), 1u);
-  EXPECT_EQ(bad.errors[0], "level42.json: cannot be read");
+  EXPECT_EQ(bad.errors[0], "level42.json: cannot be read: No such file or directory");
   EXPECT_EQ(bad.data->name, "Fallback");
   EXPECT_NE(bad.navigationData, nullptr);
   EXPECT_TRUE(bad.levelTemplate.Valid());
