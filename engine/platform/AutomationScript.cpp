@@ -37,7 +37,7 @@ std::optional<ScriptStep::Kind> KindOf(const std::string& key) {
 // A finite JSON number, or an error.
 std::optional<double> Number(const Json& v, const std::string& key, std::string& error) {
   if (!v.is_number()) {
-    error = key + " takes a number, not " + v.type_name();
+    error = key + " takes a number, not " + JsonTypeName(v);
     return std::nullopt;
   }
   double d = v.get<double>();
@@ -50,7 +50,7 @@ std::optional<double> Number(const Json& v, const std::string& key, std::string&
 
 std::optional<std::string> Name(const Json& v, const std::string& key, std::string& error) {
   if (!v.is_string()) {
-    error = key + " takes a text, not " + std::string(v.type_name());
+    error = key + " takes a text, not " + JsonTypeName(v);
     return std::nullopt;
   }
   std::string s = v.get<std::string>();
@@ -68,7 +68,7 @@ bool ReadValue(ScriptStep& step, const std::string& key, const Json& v, std::str
     case Kind::WaitFrames: {
       if (!v.is_number_integer()) {
         error = key + " takes a whole number of frames, not " +
-                (v.is_number() ? std::string("a fraction") : std::string(v.type_name()));
+                (v.is_number() ? std::string("a fraction") : std::string(JsonTypeName(v)));
         return false;
       }
       if (!v.is_number_unsigned() && v.get<int64_t>() < 0) {
@@ -118,7 +118,7 @@ bool ReadValue(ScriptStep& step, const std::string& key, const Json& v, std::str
       return true;
     case Kind::Pause:
       if (!v.is_boolean()) {
-        error = key + " takes true or false, not " + std::string(v.type_name());
+        error = key + " takes true or false, not " + JsonTypeName(v);
         return false;
       }
       step.paused = v.get<bool>();
@@ -144,7 +144,7 @@ bool ParseLine(std::string_view text, ScriptStep& step, std::string& error) {
     return false;
   }
   if (!doc.is_object()) {
-    error = std::string("expected an object, found ") + doc.type_name();
+    error = std::string("expected an object, found ") + JsonTypeName(doc);
     return false;
   }
   std::string stepKey;
@@ -196,12 +196,19 @@ AutomationScript AutomationScript::Parse(std::string_view text) {
   AutomationScript script;
   int lineNumber = 0;
   size_t start = 0;
-  while (start <= text.size()) {
+  // The empty remainder after a final newline is not a line.
+  while (start < text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
     std::string_view line = text.substr(start, end - start);
     start = end + 1;
     ++lineNumber;
+    if (static_cast<size_t>(lineNumber) > kMaxLines) {
+      script.errors_.push_back("line " + std::to_string(lineNumber) +
+                               ": the script is longer than " + std::to_string(kMaxLines) +
+                               " lines");
+      break;
+    }
     size_t first = line.find_first_not_of(" \t\r");
     if (first == std::string_view::npos || line[first] == '#') continue;
     ScriptStep step;
@@ -217,10 +224,10 @@ AutomationScript AutomationScript::Parse(std::string_view text) {
 }
 
 AutomationScript AutomationScript::Load(const std::string& path) {
-  std::string text;
-  if (!ReadTextFile(path, text)) {
+  std::string text, why;
+  if (!ReadFileLimited(path, kMaxBytes, text, &why)) {
     AutomationScript script;
-    script.errors_.push_back("cannot read script " + path);
+    script.errors_.push_back("script " + path + " " + why);
     return script;
   }
   return Parse(text);

@@ -2,6 +2,7 @@
 // (touches, keys, taps on named objects, waits, pause and quit). This is the parser.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -41,13 +42,20 @@ struct ScriptStep {
 // non-blank character is '#' are skipped. A line is bad when it is not JSON, not an object, has
 // no step key, an unknown key or several step keys, a value of the wrong type, a negative count or
 // duration, or a non-finite number. Each message reads "line N: what is wrong".
+//
+// A script file is at most kMaxBytes and kMaxLines lines (blank and comment lines count): far
+// more than any real run needs, and small enough to read and hold at once. A longer script is
+// one error at the first line past the limit; a file that is too large, a directory or a device
+// is one error naming the path.
 class AutomationScript {
  public:
   static constexpr double kDefaultEventTimeout = 10.0;
+  static constexpr size_t kMaxBytes = size_t{4} << 20;
+  static constexpr size_t kMaxLines = 100000;
 
   // Parses script text. Never throws.
   static AutomationScript Parse(std::string_view text);
-  // Reads and parses a file; an unreadable file gives one error naming the path.
+  // Reads and parses a file; a file that cannot be read (see above) gives one error naming it.
   static AutomationScript Load(const std::string& path);
 
   bool ok() const { return errors_.empty(); }

@@ -128,5 +128,46 @@ TEST(AutomationScript, LoadReadsAFileOrSaysItCannot) {
   EXPECT_THAT(missing.ErrorText(), HasSubstr("nope.jsonl"));
 }
 
+TEST(AutomationScript, FoldersDevicesAndOversizedFilesAreBadScripts) {
+  testing::TempFolder dir;
+  dir.Write("huge.jsonl", std::string(AutomationScript::kMaxBytes + 1, '\n'));
+  struct Case {
+    std::string path;
+    const char* why;
+  } cases[] = {{dir.path(), "is a directory"},
+               {"/dev/zero", "is not a regular file"},
+               {dir.File("huge.jsonl"), "is larger than the limit of 4 MiB"}};
+  for (const Case& c : cases) {
+    AutomationScript script = AutomationScript::Load(c.path);
+    EXPECT_FALSE(script.ok()) << c.path;
+    EXPECT_TRUE(script.steps().empty()) << c.path;
+    EXPECT_THAT(script.ErrorText(), HasSubstr(c.path)) << c.path;
+    EXPECT_THAT(script.ErrorText(), HasSubstr(c.why)) << c.path;
+  }
+}
+
+TEST(AutomationScript, AScriptHoldsAtMostTheLineLimit) {
+  const std::string line = "{\"wait_frames\":1}\n";
+  std::string full;
+  for (size_t i = 0; i < AutomationScript::kMaxLines; ++i) full += line;
+  AutomationScript atLimit = AutomationScript::Parse(full);
+  EXPECT_TRUE(atLimit.ok());
+  EXPECT_EQ(atLimit.steps().size(), AutomationScript::kMaxLines);
+  // Blank lines count too: the limit bounds the work, not the steps.
+  AutomationScript over = AutomationScript::Parse(full + "\n\n");
+  ASSERT_EQ(over.errors().size(), 1u);
+  EXPECT_EQ(over.errors()[0], "line " + std::to_string(AutomationScript::kMaxLines + 1) +
+                                  ": the script is longer than " +
+                                  std::to_string(AutomationScript::kMaxLines) + " lines");
+}
+
+TEST(AutomationScript, DeeplyNestedLinesAreReportedNotParsed) {
+  const size_t depth = 100000;
+  std::string line = "{\"tap\":" + std::string(depth, '[') + std::string(depth, ']') + "}";
+  AutomationScript script = AutomationScript::Parse("{\"quit\":true}\n" + line + "\n");
+  ASSERT_EQ(script.errors().size(), 1u);
+  EXPECT_THAT(script.errors()[0], HasSubstr("line 2: not JSON (lists and objects nested deeper"));
+}
+
 }  // namespace
 }  // namespace cubby
