@@ -2,9 +2,11 @@
 #include "engine/platform/Settings.h"
 
 #include <cstdlib>
-#include <fstream>
+#include <filesystem>
 
+#include "engine/json/JsonReader.h"
 #include "engine/log/Log.h"
+#include "engine/platform/SettingsSchema.h"
 
 #ifndef CUBBY_DEFAULT_CONTENT_DIR
 #define CUBBY_DEFAULT_CONTENT_DIR "content"
@@ -28,10 +30,7 @@ void Merge(Json& into, const Json& from) {
 
 bool LoadObject(const std::string& file, Json& out, std::string& why) {
   std::string text;
-  if (!ReadTextFile(file, text)) {
-    why = "cannot be read";
-    return false;
-  }
+  if (!ReadFileLimited(file, Settings::kMaxFileBytes, text, &why)) return false;
   std::string error;
   if (!ParseJson(text, out, &error)) {
     why = "is not valid JSON (" + error + ")";
@@ -42,6 +41,13 @@ bool LoadObject(const std::string& file, Json& out, std::string& why) {
     return false;
   }
   return true;
+}
+
+// Warns about unknown keys and drops bad values of doc, so what lies below stays in force.
+void Validate(const std::string& file, Json& doc, const Json& below) {
+  JsonReader reader(file, JsonReader::Severity::Warning);
+  settings_detail::Validate(doc, below, reader);
+  for (const std::string& w : reader.warnings()) Log::Warning("settings: " + w);
 }
 
 std::string& ContentOverride() {
@@ -56,22 +62,24 @@ bool Settings::Load(const std::string& baseFile, const std::string& overlayFile,
   if (!baseFile.empty()) {
     Json base;
     std::string why;
-    if (LoadObject(baseFile, base, why))
+    if (LoadObject(baseFile, base, why)) {
+      Validate(baseFile, base, Json::object());
       merged = std::move(base);
-    else
+    } else
       Log::Warning("settings: " + baseFile + " " + why + "; using built-in defaults");
   }
   if (!overlayFile.empty()) {
-    std::ifstream probe(overlayFile);
-    if (!probe) {
+    std::error_code ec;
+    if (!std::filesystem::exists(overlayFile, ec)) {
       if (error) *error = "settings file '" + overlayFile + "' does not exist";
       return false;
     }
     Json overlay;
     std::string why;
-    if (LoadObject(overlayFile, overlay, why))
+    if (LoadObject(overlayFile, overlay, why)) {
+      Validate(overlayFile, overlay, merged);
       Merge(merged, overlay);
-    else
+    } else
       Log::Warning("settings: " + overlayFile + " " + why + "; ignored");
   }
   Root() = std::move(merged);

@@ -2,6 +2,7 @@
 // ("window.width"), and the location of the shipped content folder.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -11,10 +12,18 @@ namespace cubby {
 
 class Settings {
  public:
+  // The largest settings file read; a larger one is treated like a malformed one.
+  static constexpr size_t kMaxFileBytes = size_t{1} << 20;
+
   // Loads the base file, then deep-merges the overlay over it (objects merge key by key, other
-  // values replace). A missing or malformed base file logs a warning and leaves the built-in
-  // defaults; a malformed overlay logs a warning and is ignored. Returns false only when a named
-  // overlay file does not exist (a bad argument for the caller to report).
+  // values replace). A missing or malformed base file (not JSON, not an object, nested deeper
+  // than kMaxJsonDepth, larger than kMaxFileBytes, a directory or a device) logs a warning and
+  // leaves the built-in defaults; such an overlay logs a warning and is ignored. Each file is
+  // checked against the settings the program knows (SettingsSchema.cpp): a key it does not know
+  // is warned about by name; a value of the wrong type or out of range (a window width of 0, a
+  // title that is a number) is warned about by name and dropped, so the base file's value, or
+  // the built-in default, stays. Returns false only when a named overlay file does not exist (a
+  // bad argument for the caller to report).
   static bool Load(const std::string& baseFile, const std::string& overlayFile,
                    std::string* error = nullptr);
   // Replaces everything (tests).

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/AppOptions.h"
@@ -63,6 +64,17 @@ std::vector<Json> ReadEvents(const fs::path& file) {
     out.push_back(j);
   }
   return out;
+}
+
+// Width and height from a PNG's header chunk.
+std::pair<int, int> PngSize(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  unsigned char h[24] = {};
+  in.read(reinterpret_cast<char*>(h), sizeof h);
+  auto be32 = [&](int at) {
+    return (h[at] << 24) | (h[at + 1] << 16) | (h[at + 2] << 8) | h[at + 3];
+  };
+  return {be32(16), be32(20)};
 }
 
 std::vector<std::string> Names(const std::vector<Json>& events, bool skipLogs = true) {
@@ -231,6 +243,22 @@ TEST(ProgramTest, ScriptDrivesPauseAndQuitAndBadScriptsExitTwo) {
   }
 }
 
+TEST(ProgramTest, FoldersAndDevicesAreBadInputsNotEndlessReads) {
+  TempDir dir;
+  std::string data = (dir.path / "data").string();
+  // A script or level that is not a regular file is a bad argument, whatever it would read as.
+  EXPECT_EQ(RunProgram(
+                {"--headless", "--frames", "1", "--script", dir.path.string(), "--data-dir", data}),
+            2);
+  EXPECT_EQ(
+      RunProgram({"--headless", "--frames", "1", "--script", "/dev/zero", "--data-dir", data}), 2);
+  EXPECT_EQ(RunProgram({"--check-levels", "/dev/zero"}), 2);
+  // A settings overlay that cannot be used is reported and ignored, as a malformed one is.
+  EXPECT_EQ(
+      RunProgram({"--headless", "--frames", "1", "--settings", "/dev/zero", "--data-dir", data}),
+      0);
+}
+
 TEST(ProgramTest, CheckLevelsPassesShippedLevelsAndNamesFaultsOfBadOnes) {
   TempDir dir;
   EXPECT_EQ(RunProgram({"--check-levels"}), 0);
@@ -255,6 +283,14 @@ TEST(ProgramTest, ShowcaseScreenshotIsWrittenAtTheAskedFrame) {
       EXPECT_EQ(e["frame"], 5);
     }
   EXPECT_TRUE(sawShot);
+  // Window sizes out of range keep the shipped size rather than losing the window.
+  fs::path settings = dir.path / "settings.json";
+  std::ofstream(settings) << R"({"window": {"width": -5, "height": 100000}})";
+  ASSERT_EQ(RunProgram({"--scene", "showcase", "--fixed-dt", "0.02", "--frames", "2",
+                        "--screenshot", shot.string(), "--settings", settings.string(),
+                        "--data-dir", (dir.path / "data").string()}),
+            0);
+  EXPECT_EQ(PngSize(shot), std::make_pair(540, 960));
   // Headless runs have no renderer to take a picture with.
   EXPECT_EQ(RunProgram({"--headless", "--frames", "1", "--screenshot", shot.string(), "--data-dir",
                         (dir.path / "data").string()}),

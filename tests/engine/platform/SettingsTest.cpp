@@ -1,12 +1,39 @@
 // Layered settings: the overlay merges over the base, bad documents keep the defaults.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "TempFolder.h"
+#include "engine/json/Json.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Settings.h"
 
 namespace cubby {
 namespace {
+
+using ::testing::HasSubstr;
+
+// The warnings logged while it lives.
+class WarningLog {
+ public:
+  WarningLog() {
+    id_ = EventLog::AddObserver([this](std::string_view name, const Json& fields) {
+      if (name == "log" && fields.value("level", "") == "warning")
+        lines_.push_back(fields.value("message", ""));
+    });
+  }
+  ~WarningLog() { EventLog::RemoveObserver(id_); }
+  const std::vector<std::string>& lines() const { return lines_; }
+
+ private:
+  int id_ = 0;
+  std::vector<std::string> lines_;
+};
+
+constexpr const char* kBase =
+    R"({"window":{"width":540,"height":960,"title":"cubby"},"defaultScene":"showcase"})";
 
 TEST(SettingsTest, OverlayMergesKeyByKeyAndPathsReadAndWrite) {
   testing::TempFolder dir;
@@ -33,8 +60,8 @@ TEST(SettingsTest, BadDocumentsWarnAndKeepDefaultsAndAMissingOverlayIsAnError) {
   } cases[] = {{"{not json", nullptr},
                {"[1,2]", nullptr},
                {"", nullptr},
-               {R"({"a":1})", "{broken"},
-               {R"({"a":1})", "42"}};
+               {R"({"defaultScene":"main"})", "{broken"},
+               {R"({"defaultScene":"main"})", "42"}};
   for (const Case& c : cases) {
     dir.Write("base.json", c.base);
     std::string overlay;
@@ -50,6 +77,98 @@ TEST(SettingsTest, BadDocumentsWarnAndKeepDefaultsAndAMissingOverlayIsAnError) {
   std::string error;
   EXPECT_FALSE(Settings::Load(dir.File("base.json"), dir.File("absent.json"), &error));
   EXPECT_NE(error.find("absent.json"), std::string::npos);
+}
+
+TEST(SettingsTest, DeeplyNestedDocumentsAreRefusedNotRecursedInto) {
+  testing::TempFolder dir;
+  dir.Write("base.json", kBase);
+  const size_t depth = 100000;
+  dir.Write("over.json", "{\"x\":" + std::string(depth, '[') + std::string(depth, ']') + "}");
+  WarningLog log;
+  ASSERT_TRUE(Settings::Load(dir.File("base.json"), dir.File("over.json")));
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_THAT(log.lines()[0], HasSubstr("over.json"));
+  EXPECT_THAT(log.lines()[0], HasSubstr("nested deeper than"));
+  EXPECT_TRUE(Settings::Get("x").is_null());
+  EXPECT_EQ(Settings::GetInt("window.width", 0), 540);
+}
+
+TEST(SettingsTest, BadValuesAndUnknownKeysWarnByNameAndKeepTheBaseValue) {
+  testing::TempFolder dir;
+  dir.Write("base.json", kBase);
+  struct Case {
+    const char* overlay;
+    const char* warning;  // expected in the one warning
+    const char* path;     // the setting that must keep its base value
+  } cases[] = {
+      {R"({"window":{"width":-5}})", "over.json: window.width: expected a whole number from",
+       "window.width"},
+      {R"({"window":{"width":0}})", "window.width: expected a whole number", "window.width"},
+      {R"({"window":{"height":100000}})", "window.height: expected a whole number",
+       "window.height"},
+      {R"({"window":{"width":"wide"}})",
+       "window.width: expected a whole number from 64 to 4096, "
+       "found a string; keeping 540",
+       "window.width"},
+      {R"({"window":{"width":720.5}})", "window.width: expected a whole number", "window.width"},
+      {R"({"window":7})", "over.json: window: expected an object, found a number", "window.width"},
+      {R"({"window":{"title":["a"]}})", "window.title: expected a string, found a list",
+       "window.title"},
+      {R"({"defaultScene":""})", "defaultScene: expected a non-empty string", "defaultScene"},
+      {R"({"audio":{"enabled":"no"}})", "audio.enabled: expected true/false, found a string",
+       "audio.enabled"},
+      {R"({"windwo":{"width":720}})", "over.json: windwo: unknown setting", "window.width"},
+      {R"({"window":{"widht":720}})", "over.json: window.widht: unknown setting", "window.width"},
+  };
+  for (const Case& c : cases) {
+    Settings::Load(dir.File("base.json"), "");
+    Json before = Settings::Get(c.path);
+    dir.Write("over.json", c.overlay);
+    WarningLog log;
+    ASSERT_TRUE(Settings::Load(dir.File("base.json"), dir.File("over.json"))) << c.overlay;
+    ASSERT_EQ(log.lines().size(), 1u) << c.overlay;
+    EXPECT_THAT(log.lines()[0], HasSubstr(c.warning)) << c.overlay;
+    EXPECT_EQ(Settings::Get(c.path), before) << c.overlay;
+  }
+  // Good values pass without a word.
+  dir.Write("over.json",
+            R"({"window":{"width":720,"height":1280,"title":"x"},"audio":{"enabled":false},
+                             "ui":{"font":"/f.ttf"},"defaultScene":"main"})");
+  WarningLog log;
+  ASSERT_TRUE(Settings::Load(dir.File("base.json"), dir.File("over.json")));
+  EXPECT_TRUE(log.lines().empty()) << log.lines()[0];
+  EXPECT_EQ(Settings::GetInt("window.width", 0), 720);
+  EXPECT_FALSE(Settings::GetBool("audio.enabled", true));
+}
+
+TEST(SettingsTest, ABadBaseValueFallsBackToTheBuiltInDefault) {
+  testing::TempFolder dir;
+  dir.Write("base.json", R"({"window":{"width":-1,"height":960}})");
+  WarningLog log;
+  ASSERT_TRUE(Settings::Load(dir.File("base.json"), ""));
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_THAT(log.lines()[0], HasSubstr("window.width"));
+  EXPECT_EQ(Settings::GetInt("window.width", 540), 540);
+  EXPECT_EQ(Settings::GetInt("window.height", 0), 960);
+}
+
+TEST(SettingsTest, FoldersDevicesAndHugeFilesAreNotReadAsSettings) {
+  testing::TempFolder dir;
+  dir.Write("base.json", kBase);
+  dir.Write("huge.json", "{\"defaultScene\":\"main\"}" + std::string(2 << 20, ' '));
+  struct Case {
+    std::string overlay;
+    const char* why;
+  } cases[] = {{dir.path(), "is a directory"},
+               {"/dev/zero", "is not a regular file"},
+               {dir.File("huge.json"), "is larger than the limit"}};
+  for (const Case& c : cases) {
+    WarningLog log;
+    ASSERT_TRUE(Settings::Load(dir.File("base.json"), c.overlay)) << c.overlay;
+    ASSERT_EQ(log.lines().size(), 1u) << c.overlay;
+    EXPECT_THAT(log.lines()[0], HasSubstr(c.why)) << c.overlay;
+    EXPECT_EQ(Settings::GetString("defaultScene"), "showcase") << c.overlay;
+  }
 }
 
 }  // namespace

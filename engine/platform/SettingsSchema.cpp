@@ -1,0 +1,99 @@
+// The settings the program reads, with their types, ranges and built-in defaults.
+#include "engine/platform/SettingsSchema.h"
+
+#include <string_view>
+
+namespace cubby::settings_detail {
+
+namespace {
+
+enum class Kind { Object, Integer, Bool, String, NonEmptyString };
+
+struct Setting {
+  std::string_view path;
+  Kind kind;
+  // The default the program's readers fall back to (JSON text); unused for objects.
+  std::string_view fallback = {};
+  int64_t min = 0;
+  int64_t max = 0;
+};
+
+// Every setting the program reads. A reader of a new setting adds it here, or loading warns that
+// the key is unknown. Window sizes are in screen pixels: below 64 nothing is legible, and above
+// 4096 the GL drawable cannot be made on common drivers (the run would then lose its window).
+constexpr Setting kSettings[] = {
+    {"window", Kind::Object},
+    {"window.width", Kind::Integer, "540", 64, 4096},
+    {"window.height", Kind::Integer, "960", 64, 4096},
+    {"window.title", Kind::String, "\"cubby\""},
+    {"ui", Kind::Object},
+    {"ui.font", Kind::String, "\"\""},  // empty: the font fontconfig finds
+    {"audio", Kind::Object},
+    {"audio.enabled", Kind::Bool, "true"},
+    {"defaultScene", Kind::NonEmptyString, "\"main\""},
+};
+
+const Setting* Find(std::string_view path) {
+  for (const Setting& s : kSettings)
+    if (s.path == path) return &s;
+  return nullptr;
+}
+
+// The value at a dotted path of doc, or null.
+const Json* At(const Json& doc, std::string_view path) {
+  const Json* node = &doc;
+  while (!path.empty()) {
+    size_t dot = path.find('.');
+    if (!node->is_object()) return nullptr;
+    auto it = node->find(path.substr(0, dot));
+    if (it == node->end()) return nullptr;
+    node = &*it;
+    path = dot == std::string_view::npos ? std::string_view{} : path.substr(dot + 1);
+  }
+  return node;
+}
+
+// Whether value suits setting; a fault is reported through reader with what stays in force.
+bool Check(const Setting& setting, const Json& value, const std::string& path, const Json& below,
+           JsonReader& reader) {
+  if (setting.kind == Kind::Object) return reader.Object(value, path, "ignored");
+  const Json* kept = At(below, setting.path);
+  std::string then = "keeping " + (kept ? DumpCompact(*kept) : std::string(setting.fallback));
+  switch (setting.kind) {
+    case Kind::Integer:
+      return reader.Integer(value, path, setting.min, setting.max, then).has_value();
+    case Kind::Bool:
+      return reader.Bool(value, path, then).has_value();
+    case Kind::String:
+      return reader.String(value, path, false, then).has_value();
+    case Kind::NonEmptyString:
+      return reader.String(value, path, true, then).has_value();
+    case Kind::Object:
+      break;
+  }
+  return true;
+}
+
+void ValidateObject(Json& object, const std::string& path, const Json& below, JsonReader& reader) {
+  for (auto it = object.begin(); it != object.end();) {
+    std::string key = JsonReader::Key(path, it.key());
+    const Setting* setting = Find(key);
+    if (!setting) {
+      reader.Warning(key, "unknown setting (ignored)");
+      ++it;
+    } else if (!Check(*setting, *it, key, below, reader)) {
+      it = object.erase(it);
+    } else {
+      if (setting->kind == Kind::Object) ValidateObject(*it, key, below, reader);
+      ++it;
+    }
+  }
+}
+
+}  // namespace
+
+void Validate(Json& doc, const Json& below, JsonReader& reader) {
+  if (doc.is_object()) ValidateObject(doc, "", below, reader);
+}
+
+}  // namespace cubby::settings_detail
