@@ -51,8 +51,8 @@ bool ToValue(const Json& j, PreferenceStore::Value& out) {
 }
 
 const char* TypeName(const Json& j) {
-  if (j.is_number()) return "out-of-range number";
-  return j.type_name();
+  if (j.is_number()) return "an out-of-range number";
+  return JsonTypeName(j);
 }
 
 std::string QuoteJson(const std::string& s) {
@@ -83,7 +83,7 @@ bool ParseEntries(std::string_view text, Entries& out, std::string& problem) {
     return false;
   }
   if (!doc.is_object()) {
-    problem = std::string("the top level is ") + doc.type_name() + ", not an object";
+    problem = std::string("the top level is ") + JsonTypeName(doc) + ", not an object";
     return false;
   }
   int bad = 0;
@@ -92,7 +92,7 @@ bool ParseEntries(std::string_view text, Entries& out, std::string& problem) {
     if (ToValue(*it, value)) {
       out.emplace(it.key(), std::move(value));
     } else if (bad++ == 0) {
-      problem = "key \"" + it.key() + "\" holds a " + TypeName(*it);
+      problem = "key \"" + it.key() + "\" holds " + TypeName(*it);
     }
   }
   if (bad > 1) problem += " (and " + std::to_string(bad - 1) + " more unsupported values)";
