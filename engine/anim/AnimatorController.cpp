@@ -5,42 +5,35 @@
 
 #include "engine/anim/PoseClip.h"
 #include "engine/json/Json.h"
+#include "engine/json/JsonReader.h"
 #include "engine/log/Log.h"
 
 namespace cubby {
 
 namespace {
 
+// Records every problem through the shared document reader, as warnings labelled with the
+// source; Parse logs them and hands them to the caller at the end.
 class Reader {
  public:
-  Reader(const std::string& source, std::vector<std::string>* problems)
-      : source_(source), problems_(problems) {}
+  explicit Reader(const std::string& source) : r_(source, JsonReader::Severity::Warning) {}
 
-  void Problem(const std::string& field, const std::string& message) {
-    std::string line = source_ + ": " + field + ": " + message;
-    Log::Warning(line);
-    if (problems_) problems_->push_back(line);
-  }
+  JsonReader& json() { return r_; }
+  void Problem(const std::string& field, const std::string& message) { r_.Warning(field, message); }
 
   // A finite number at obj[key], else fallback (with a problem when present but wrong).
   float Number(const Json& obj, const char* key, const std::string& where, float fallback) {
     auto it = obj.find(key);
     if (it == obj.end()) return fallback;
-    if (!it->is_number() || !std::isfinite(it->get<double>())) {
-      Problem(where + "." + key, "expected a number; using " + Format(fallback));
-      return fallback;
-    }
-    return it->get<float>();
+    auto v = r_.Number(*it, JsonReader::Key(where, key), "using " + Format(fallback));
+    return v ? static_cast<float>(*v) : fallback;
   }
   bool Bool(const Json& obj, const char* key, const std::string& where, bool fallback) {
     auto it = obj.find(key);
     if (it == obj.end()) return fallback;
-    if (!it->is_boolean()) {
-      Problem(where + "." + key,
-              std::string("expected true or false; using ") + (fallback ? "true" : "false"));
-      return fallback;
-    }
-    return it->get<bool>();
+    auto v = r_.Bool(*it, JsonReader::Key(where, key),
+                     std::string("using ") + (fallback ? "true" : "false"));
+    return v ? *v : fallback;
   }
   static std::string Format(float v) {
     std::string s = std::to_string(v);
@@ -49,16 +42,30 @@ class Reader {
     return s;
   }
 
+  // Logs every problem and hands them to problems when given.
+  void Report(std::vector<std::string>* problems) {
+    for (const std::string& line : r_.warnings()) {
+      Log::Warning(line);
+      if (problems) problems->push_back(line);
+    }
+  }
+
  private:
-  const std::string& source_;
-  std::vector<std::string>* problems_;
+  JsonReader r_;
 };
 
 void ReadParameters(const Json& root, AnimatorController& c, Reader& r) {
   auto it = root.find("parameters");
   if (it == root.end()) return;
   if (!it->is_object()) {
-    r.Problem("parameters", "expected an object of name: default; no parameters");
+    r.Problem("parameters", std::string("expected an object of name: default, found ") +
+                                JsonTypeName(*it) + "; no parameters");
+    return;
+  }
+  if (it->size() > AnimatorController::kMaxParameters) {
+    r.Problem("parameters", "at most " + std::to_string(AnimatorController::kMaxParameters) +
+                                " parameters, found " + std::to_string(it->size()) +
+                                "; no parameters");
     return;
   }
   for (auto p = it->begin(); p != it->end(); ++p) {
@@ -73,10 +80,11 @@ void ReadParameters(const Json& root, AnimatorController& c, Reader& r) {
 
 void ReadStates(const Json& root, AnimatorController& c, Reader& r) {
   auto it = root.find("states");
-  if (it == root.end() || !it->is_array()) {
-    r.Problem("states", "expected an array of states");
+  if (it == root.end()) {
+    r.Problem("states", "missing field");
     return;
   }
+  if (!r.json().List(*it, "states", AnimatorController::kMaxStates, "no states")) return;
   for (size_t i = 0; i < it->size(); ++i) {
     const Json& s = (*it)[i];
     std::string where = "states[" + std::to_string(i) + "]";
@@ -141,10 +149,8 @@ bool ReadCondition(const Json& j, const std::string& where, AnimatorController& 
 void ReadTransitions(const Json& root, AnimatorController& c, Reader& r) {
   auto it = root.find("transitions");
   if (it == root.end()) return;
-  if (!it->is_array()) {
-    r.Problem("transitions", "expected an array; no transitions");
+  if (!r.json().List(*it, "transitions", AnimatorController::kMaxTransitions, "no transitions"))
     return;
-  }
   for (size_t i = 0; i < it->size(); ++i) {
     const Json& t = (*it)[i];
     std::string where = "transitions[" + std::to_string(i) + "]";
@@ -172,7 +178,8 @@ void ReadTransitions(const Json& root, AnimatorController& c, Reader& r) {
     bool ok = true;
     if (auto conds = t.find("conditions"); conds != t.end()) {
       if (!conds->is_array()) {
-        r.Problem(where + ".conditions", "expected an array; transition skipped");
+        r.Problem(where + ".conditions", std::string("expected a list, found ") +
+                                             JsonTypeName(*conds) + "; transition skipped");
         continue;
       }
       for (size_t k = 0; k < conds->size() && ok; ++k) {
@@ -223,19 +230,19 @@ std::shared_ptr<AnimatorController> AnimatorController::Default() {
   return c;
 }
 
-std::shared_ptr<AnimatorController> AnimatorController::Parse(std::string_view text,
-                                                              const std::string& source,
-                                                              std::vector<std::string>* problems) {
-  Reader r(source, problems);
+namespace {
+std::shared_ptr<AnimatorController> Read(std::string_view text, const std::string& source,
+                                         Reader& r) {
   Json root;
   std::string error;
   if (!ParseJson(text, root, &error)) {
     r.Problem("(document)", "not JSON (" + error + "); using a single Idle state");
-    return Default();
+    return AnimatorController::Default();
   }
   if (!root.is_object()) {
-    r.Problem("(document)", "expected an object; using a single Idle state");
-    return Default();
+    r.Problem("(document)", std::string("expected an object, found ") + JsonTypeName(root) +
+                                "; using a single Idle state");
+    return AnimatorController::Default();
   }
   auto c = std::make_shared<AnimatorController>();
   c->name = source;
@@ -243,7 +250,7 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(std::string_view t
   ReadStates(root, *c, r);
   if (c->states.empty()) {
     r.Problem("states", "no usable state; using a single Idle state");
-    auto d = Default();
+    auto d = AnimatorController::Default();
     d->name = source;
     d->parameters = std::move(c->parameters);
     return d;
@@ -258,13 +265,24 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(std::string_view t
   }
   return c;
 }
+}  // namespace
+
+std::shared_ptr<AnimatorController> AnimatorController::Parse(std::string_view text,
+                                                              const std::string& source,
+                                                              std::vector<std::string>* problems) {
+  Reader r(source);
+  auto c = Read(text, source, r);
+  r.Report(problems);
+  return c;
+}
 
 std::shared_ptr<AnimatorController> AnimatorController::Load(const std::string& path,
                                                              std::vector<std::string>* problems) {
-  std::string text;
-  if (!ReadTextFile(path, text)) {
-    Reader r(path, problems);
-    r.Problem("(file)", "cannot be read; using a single Idle state");
+  std::string text, why;
+  if (!ReadFileLimited(path, kMaxFileBytes, text, &why)) {
+    Reader r(path);
+    r.Problem("(file)", why + "; using a single Idle state");
+    r.Report(problems);
     return Default();
   }
   return Parse(text, path, problems);

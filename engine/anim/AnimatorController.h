@@ -16,6 +16,7 @@
 // "duration" is the blend time in seconds.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,6 +48,12 @@ struct AnimatorController {
     float duration = 0.0f;
   };
   static constexpr int kAnyState = -1;
+  // Limits of a controller document; more is reported and that part is not read. Shipped
+  // controllers have a handful of each.
+  static constexpr size_t kMaxFileBytes = size_t{1} << 20;
+  static constexpr size_t kMaxParameters = 256;
+  static constexpr size_t kMaxStates = 256;
+  static constexpr size_t kMaxTransitions = 1024;
 
   std::string name;  // where it was read from, for messages
   std::vector<Parameter> parameters;

@@ -133,6 +133,60 @@ TEST(AnimatorController, BadValuesTakeTheirDefaults) {
   EXPECT_FALSE(c->transitions[0].hasExitTime);
 }
 
+TEST(AnimatorController, DocumentsOverTheLimitsAreReportedAndNotRead) {
+  Log::SetStderrLevel(LogLevel::Error);
+  auto states = [](size_t n) {
+    std::string list = "[";
+    for (size_t i = 0; i < n; ++i)
+      list += (i ? ",{\"name\":\"S" : "{\"name\":\"S") + std::to_string(i) + "\"}";
+    return list + "]";
+  };
+  auto transitions = [](size_t n) {
+    std::string list = "[";
+    for (size_t i = 0; i < n; ++i) list += std::string(i ? "," : "") + R"({"from":"S0","to":"S0"})";
+    return list + "]";
+  };
+  std::string params = "{";
+  for (size_t i = 0; i <= AnimatorController::kMaxParameters; ++i)
+    params += (i ? ",\"p" : "\"p") + std::to_string(i) + "\":false";
+  params += "}";
+  const size_t depth = 100000;
+  struct Case {
+    std::string text;
+    std::string problem;
+    size_t states;
+    size_t transitions;
+  } cases[] = {
+      {"{\"states\":" + states(AnimatorController::kMaxStates + 1) + "}",
+       "big.json: states: a list of at most 256 entries, found 257; no states", 1, 0},
+      {"{\"states\":" + states(1) +
+           ",\"transitions\":" + transitions(AnimatorController::kMaxTransitions + 1) + "}",
+       "big.json: transitions: a list of at most 1024 entries, found 1025; no transitions", 1, 0},
+      {"{\"parameters\":" + params + ",\"states\":" + states(1) + "}",
+       "big.json: parameters: at most 256 parameters, found 257; no parameters", 1, 0},
+      {"{\"states\":" + std::string(depth, '[') + std::string(depth, ']') + "}",
+       "big.json: (document): not JSON (lists and objects nested deeper than 64 levels", 1, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> problems;
+    auto ctrl = AnimatorController::Parse(c.text, "big.json", &problems);
+    ASSERT_FALSE(problems.empty()) << c.problem;
+    EXPECT_EQ(problems[0].rfind(c.problem, 0), 0u) << problems[0];
+    EXPECT_EQ(ctrl->states.size(), c.states) << c.problem;
+    EXPECT_EQ(ctrl->transitions.size(), c.transitions) << c.problem;
+    EXPECT_TRUE(ctrl->parameters.empty()) << c.problem;
+  }
+  // At the limits everything is read.
+  std::vector<std::string> problems;
+  auto full = AnimatorController::Parse(
+      "{\"states\":" + states(AnimatorController::kMaxStates) +
+          ",\"transitions\":" + transitions(AnimatorController::kMaxTransitions) + "}",
+      "full.json", &problems);
+  EXPECT_TRUE(problems.empty()) << problems[0];
+  EXPECT_EQ(full->states.size(), AnimatorController::kMaxStates);
+  EXPECT_EQ(full->transitions.size(), AnimatorController::kMaxTransitions);
+}
+
 TEST(AnimatorController, MissingFileGivesTheDefault) {
   Log::SetStderrLevel(LogLevel::Error);
   std::vector<std::string> problems;
