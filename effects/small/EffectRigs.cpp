@@ -135,4 +135,40 @@ MovingEffect* AddMovingEffect(GameObject& hider) {
   return effect;
 }
 
+SpeedBoostEffect* AddSpeedBoostEffect(GameObject& character, Transform* footLeft,
+                                      Transform* footRight) {
+  auto sparks = [&](const char* name) {
+    GameObject* go = Child(character, name);
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->looping = true;
+    ps->playOnAwake = true;  // streams whenever shown
+    ps->duration = 1.0f;
+    ps->rateOverTime = 40.0f;
+    ps->simulationSpace = ParticleSimulationSpace::World;  // a trail behind the running foot
+    ps->shape = ParticleShape::Sphere;
+    ps->shapeRadius = 0.08f;
+    ps->startLifetime = {0.25f, 0.45f};
+    ps->startSpeed = {0.1f, 0.4f};
+    ps->startSize = {0.08f, 0.16f};
+    ps->startColor = {Color::Hex(0x5CE1FF), Color::Hex(0xFFF06A)};
+    ps->sizeOverLifetime.keys = {{0.0f, 1.0f}, {1.0f, 0.2f}};
+    ps->colorOverLifetime.keys = {{0.0f, Color::White()}, {1.0f, Color{1, 1, 1, 0}}};
+    auto* r = go->AddComponent<ParticleSystemRenderer>();
+    auto m = ParticleSystemRenderer::DefaultMaterial()->Clone();
+    m->SetBlend(BlendMode::Additive);  // glowing sparks
+    r->SetSharedMaterial(m);
+    go->SetActive(false);
+    return go->transform();
+  };
+  Transform* left = sparks("BoostLeft");
+  Transform* right = sparks("BoostRight");
+  auto* boost = character.AddComponent<SpeedBoostEffect>();
+  boost->footLeftTransform = footLeft;
+  boost->footRightTransform = footRight;
+  boost->vfxLeftTransform = left;
+  boost->vfxRightTransform = right;
+  boost->SetEnabled(false);
+  return boost;
+}
+
 }  // namespace cubby::effects

@@ -1,11 +1,12 @@
 // The objects the small effects drive, built in code: the cage of a caught hider with its smoke,
-// text burst, rescue sparkles and sounds, and the run smoke.
+// text burst, rescue sparkles and sounds, the run smoke, and the speed-boost sparks at the feet.
 #pragma once
 
 #include <memory>
 
 #include "effects/small/CageEffect.h"
 #include "effects/small/MovingEffect.h"
+#include "effects/small/SpeedBoostEffect.h"
 #include "engine/render/Mesh.h"
 #include "engine/scene/GameObject.h"
 
@@ -23,5 +24,11 @@ CageEffect* AddCageEffect(GameObject& hider, std::shared_ptr<Mesh> cageModel);
 
 // Adds a MovingEffect to hider with its "RunSmoke" child: a small puff of dust at the feet.
 MovingEffect* AddMovingEffect(GameObject& hider);
+
+// Adds a SpeedBoostEffect to character, disabled (the speed booster enables it), with two hidden
+// children "BoostLeft" and "BoostRight": streams of sparks left behind in world space, kept at
+// footLeft and footRight while the effect is enabled.
+SpeedBoostEffect* AddSpeedBoostEffect(GameObject& character, Transform* footLeft,
+                                      Transform* footRight);
 
 }  // namespace cubby::effects

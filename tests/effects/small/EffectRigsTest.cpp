@@ -88,5 +88,35 @@ TEST(EffectRigs, TheRunSmokePuffsWhenTheHiderStartsToMove) {
   EXPECT_EQ(effect->particleSmoke->particleCount(), 0) << "one puff, gone within a second";
 }
 
+TEST(EffectRigs, TheBoostSparksStreamFromTheFeetOnlyWhileTheBoostIsOn) {
+  World world;
+  GameObject* character = world.CreateGameObject("character");
+  Transform* footL = world.CreateGameObject("foot L", character->transform())->transform();
+  Transform* footR = world.CreateGameObject("foot R", character->transform())->transform();
+  footL->SetLocalPosition({-0.15f, 0.05f, 0});
+  footR->SetLocalPosition({0.15f, 0.05f, 0});
+  SpeedBoostEffect* boost = AddSpeedBoostEffect(*character, footL, footR);
+  ASSERT_TRUE(boost->vfxLeftTransform && boost->vfxRightTransform);
+  EXPECT_FALSE(boost->enabled()) << "the booster turns it on";
+  auto* left = boost->vfxLeftTransform->gameObject()->GetComponent<ParticleSystem>();
+  auto* right = boost->vfxRightTransform->gameObject()->GetComponent<ParticleSystem>();
+  TickFor(world, 0.5f);
+  EXPECT_FALSE(left->isActiveAndEnabled());
+
+  boost->SetEnabled(true);
+  for (int i = 0; i < 4; ++i) {
+    character->transform()->Translate({0, 0, 0.5f});
+    world.Tick(0.25f);
+  }
+  EXPECT_GT(left->particleCount(), 0);
+  EXPECT_GT(right->particleCount(), 0);
+  EXPECT_LT(Vec3::Distance(boost->vfxLeftTransform->position(), footL->position()), 1e-4f);
+  EXPECT_LT(Vec3::Distance(boost->vfxRightTransform->position(), footR->position()), 1e-4f);
+
+  boost->SetEnabled(false);
+  EXPECT_EQ(left->particleCount(), 0) << "hidden, the sparks are gone";
+  EXPECT_FALSE(boost->vfxRightTransform->gameObject()->activeSelf());
+}
+
 }  // namespace
 }  // namespace cubby::effects
