@@ -10,6 +10,7 @@
 
 #include "data/RecordTime.h"
 #include "engine/json/Json.h"
+#include "engine/json/JsonReader.h"
 #include "engine/json/OrderedJson.h"
 #include "engine/log/Log.h"
 #include "engine/platform/PreferenceStore.h"
@@ -29,53 +30,25 @@ UserData::Clock gClock;
 
 int32_t PlusOne(int32_t v) { return v == std::numeric_limits<int32_t>::max() ? v : v + 1; }
 
-const char* Kind(const Json& j) {
-  switch (j.type()) {
-    case Json::value_t::null:
-      return "null";
-    case Json::value_t::object:
-      return "an object";
-    case Json::value_t::array:
-      return "a list";
-    case Json::value_t::string:
-      return "a string";
-    case Json::value_t::boolean:
-      return "true/false";
-    case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned:
-    case Json::value_t::number_float:
-      return "a number";
-    default:
-      return "an unknown value";
-  }
-}
-
 std::string Quoted(const std::string& s) { return DumpCompactOrdered(OrderedJson(s)); }
 
-// Reads the fields of one JSON object, appending "path: message" for each fault.
+// The record's lists are never added to by the game: a longer one is damage, not progress.
+constexpr size_t kMaxListEntries = 10000;
+
+// The shared reader's checks with the record's rules on top: a value that fails keeps the field
+// as it is, and numbers are made to fit their field instead of being refused.
 class FieldReader {
  public:
-  explicit FieldReader(std::vector<std::string>* faults) : faults_(faults) {}
-
-  void Fault(const std::string& path, const std::string& message) {
-    if (faults_) faults_->push_back(path.empty() ? message : path + ": " + message);
-  }
-
-  static std::string Key(const std::string& path, std::string_view key) {
-    return path.empty() ? std::string(key) : path + "." + std::string(key);
-  }
-  static std::string Index(const std::string& path, size_t i) {
-    return path + "[" + std::to_string(i) + "]";
-  }
+  JsonReader reader{"", JsonReader::Severity::Warning};
 
   // A whole number made to fit [min, max]: a fraction is cut off and a value beyond the range is
   // clamped, each with a fault. Anything that is not a number is refused (nullopt, with a fault
-  // naming keeping).
+  // ending in then).
   std::optional<int32_t> Integer(const Json& j, const std::string& path, int64_t min, int64_t max,
-                                 int32_t keeping) {
+                                 const std::string& then) {
     if (!j.is_number()) {
-      Fault(path, std::string("expected a whole number, found ") + Kind(j) + "; keeping " +
-                      std::to_string(keeping));
+      reader.Warning(
+          path, std::string("expected a whole number, found ") + JsonTypeName(j) + "; " + then);
       return std::nullopt;
     }
     int64_t v = 0;
@@ -87,7 +60,7 @@ class FieldReader {
     } else {
       double d = j.get<double>();
       if (std::isnan(d)) {
-        Fault(path, "expected a whole number, found NaN; keeping " + std::to_string(keeping));
+        reader.Warning(path, "expected a whole number, found NaN; " + then);
         return std::nullopt;
       }
       if (d < static_cast<double>(min)) {
@@ -96,15 +69,16 @@ class FieldReader {
         v = max + 1;
       } else {
         double whole = std::trunc(d);
-        if (whole != d) Fault(path, "not a whole number; using " + std::to_string(int64_t(whole)));
+        if (whole != d)
+          reader.Warning(path, "not a whole number; using " + std::to_string(int64_t(whole)));
         v = static_cast<int64_t>(whole);
       }
     }
     if (v < min) {
-      Fault(path, "below the smallest allowed value; using " + std::to_string(min));
+      reader.Warning(path, "below the smallest allowed value; using " + std::to_string(min));
       v = min;
     } else if (v > max) {
-      Fault(path, "beyond the largest allowed value; using " + std::to_string(max));
+      reader.Warning(path, "beyond the largest allowed value; using " + std::to_string(max));
       v = max;
     }
     return static_cast<int32_t>(v);
@@ -112,51 +86,39 @@ class FieldReader {
 
   void Int(const Json& obj, const std::string& path, std::string_view key, int32_t& field,
            int64_t min = kMin32, int64_t max = kMax32) {
-    auto it = obj.find(key);
-    if (it == obj.end()) return;
-    if (auto v = Integer(*it, Key(path, key), min, max, field)) field = *v;
+    if (const Json* j = reader.Member(obj, path, key))
+      if (auto v =
+              Integer(*j, JsonReader::Key(path, key), min, max, "keeping " + std::to_string(field)))
+        field = *v;
   }
 
   void Bool(const Json& obj, const std::string& path, std::string_view key, bool& field) {
-    auto it = obj.find(key);
-    if (it == obj.end()) return;
-    if (it->is_boolean()) {
-      field = it->get<bool>();
-      return;
-    }
-    Fault(Key(path, key), std::string("expected true or false, found ") + Kind(*it) + "; keeping " +
-                              (field ? "true" : "false"));
+    if (const Json* j = reader.Member(obj, path, key))
+      if (auto v =
+              reader.Bool(*j, JsonReader::Key(path, key), field ? "keeping true" : "keeping false"))
+        field = *v;
   }
 
   // nullIsAbsent: a null reads as the empty text without a fault.
   void Text(const Json& obj, const std::string& path, std::string_view key, std::string& field,
             bool nullIsAbsent = false) {
-    auto it = obj.find(key);
-    if (it == obj.end()) return;
-    if (it->is_string()) {
-      field = it->get<std::string>();
-      return;
-    }
-    if (nullIsAbsent && it->is_null()) {
+    const Json* j = reader.Member(obj, path, key);
+    if (!j) return;
+    if (nullIsAbsent && j->is_null()) {
       field.clear();
       return;
     }
-    Fault(Key(path, key),
-          std::string("expected a string, found ") + Kind(*it) + "; keeping " + Quoted(field));
+    if (auto v = reader.String(*j, JsonReader::Key(path, key), false, "keeping " + Quoted(field)))
+      field = std::move(*v);
   }
 
-  // The list obj[key], or null (with a fault when it is there but not a list).
+  // The list obj[key], or null (with a fault when it is there but not a list, or too long).
   const Json* List(const Json& obj, const std::string& path, std::string_view key) {
-    auto it = obj.find(key);
-    if (it == obj.end()) return nullptr;
-    if (it->is_array()) return &*it;
-    Fault(Key(path, key),
-          std::string("expected a list, found ") + Kind(*it) + "; keeping it empty");
-    return nullptr;
+    const Json* j = reader.Member(obj, path, key);
+    if (!j || !reader.List(*j, JsonReader::Key(path, key), kMaxListEntries, "keeping it empty"))
+      return nullptr;
+    return j;
   }
-
- private:
-  std::vector<std::string>* faults_;
 };
 
 // Keeps text aside under the first free kept-aside key (or the one that already holds this very
@@ -293,17 +255,15 @@ std::string UserData::Serialise() const {
 }
 
 std::optional<UserData> UserData::Parse(std::string_view text, std::vector<std::string>* faults) {
-  FieldReader r(faults);
+  FieldReader r;
+  auto done = [&](std::optional<UserData> result) {
+    if (faults)
+      for (std::string& w : r.reader.TakeWarnings()) faults->push_back(std::move(w));
+    return result;
+  };
   Json doc;
-  std::string error;
-  if (!ParseJson(ClampHugeNumbers(text), doc, &error)) {
-    r.Fault("", "not valid JSON (" + error + ")");
-    return std::nullopt;
-  }
-  if (!doc.is_object()) {
-    r.Fault("", std::string("expected an object, found ") + Kind(doc));
-    return std::nullopt;
-  }
+  if (!r.reader.Parse(ClampHugeNumbers(text), doc) || !r.reader.Object(doc, ""))
+    return done(std::nullopt);
   UserData u;
   const std::string top;
   r.Int(doc, top, "activeCount", u.activeCount);
@@ -321,11 +281,8 @@ std::optional<UserData> UserData::Parse(std::string_view text, std::vector<std::
   if (const Json* list = r.List(doc, top, "rewardedAdCounters")) {
     for (size_t i = 0; i < list->size(); ++i) {
       const Json& entry = (*list)[i];
-      std::string path = FieldReader::Index("rewardedAdCounters", i);
-      if (!entry.is_object()) {
-        r.Fault(path, std::string("expected an object, found ") + Kind(entry) + "; left out");
-        continue;
-      }
+      std::string path = JsonReader::Index("rewardedAdCounters", i);
+      if (!r.reader.Object(entry, path, "left out")) continue;
       RewardedAdCounter c;
       r.Text(entry, path, "id", c.id);
       r.Int(entry, path, "count", c.count);
@@ -333,24 +290,17 @@ std::optional<UserData> UserData::Parse(std::string_view text, std::vector<std::
     }
   }
 
-  if (auto it = doc.find("tempData"); it != doc.end()) {
-    if (!it->is_object()) {
-      r.Fault("tempData",
-              std::string("expected an object, found ") + Kind(*it) + "; keeping a new one");
-    } else if (const Json* days = r.List(*it, "tempData", "eventLoggedDayActive")) {
+  if (const Json* temp = r.reader.Member(doc, top, "tempData");
+      temp && r.reader.Object(*temp, "tempData", "keeping a new one")) {
+    if (const Json* days = r.List(*temp, "tempData", "eventLoggedDayActive")) {
       for (size_t i = 0; i < days->size(); ++i) {
-        std::string path = FieldReader::Index("tempData.eventLoggedDayActive", i);
-        const Json& day = (*days)[i];
-        if (!day.is_number()) {
-          r.Fault(path, std::string("expected a whole number, found ") + Kind(day) + "; left out");
-          continue;
-        }
-        if (auto v = r.Integer(day, path, kMin32, kMax32, 0))
+        std::string path = JsonReader::Index("tempData.eventLoggedDayActive", i);
+        if (auto v = r.Integer((*days)[i], path, kMin32, kMax32, "left out"))
           u.tempData.eventLoggedDayActive.push_back(*v);
       }
     }
   }
-  return u;
+  return done(u);
 }
 
 void UserData::OnAfterDeserialize() {

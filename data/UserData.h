@@ -42,7 +42,8 @@ struct TempData {
 // is ignored, and a key whose value is unusable keeps the new-record value with a warning naming
 // it. Numbers are made to fit their field: fractions are cut off, values beyond a field's range
 // are clamped to it (level is at least 1; coin and the counters the game raises are at least 0;
-// everything fits 32 bits), each with a warning. Stored text that is not a JSON object starts a
+// everything fits 32 bits), each with a warning; a list longer than 10,000 entries is not read.
+// Stored text that is not a JSON object (or nests deeper than the JSON reader's limit) starts a
 // new record. Whenever the stored text was not read cleanly it is first kept aside, under
 // "user_data.bad" (later, different texts under "user_data.bad.2" up to "user_data.bad.5"; an
 // earlier copy is never replaced, except the newest slot once all five are used), so the

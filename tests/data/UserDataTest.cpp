@@ -23,6 +23,12 @@ const char* const kFullRecord =
 
 using UserDataTest = RecordTest;
 
+std::string Repeat(const std::string& piece, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
 TEST_F(UserDataTest, FirstRunStartsANewRecordAndCountsTheFirstSessionAndDay) {
   WarningCatcher warnings;
   EXPECT_FALSE(UserData::current);
@@ -158,8 +164,11 @@ TEST_F(UserDataTest, SaveBeforeAnyLoadWritesNothing) {
 }
 
 TEST_F(UserDataTest, TextThatIsNotARecordStartsANewOneAndIsKeptAside) {
-  const char* bad[] = {"{\"coin\":5", "{\"coin\":1,}", "garbage", "[1,2]", "\"text\"", "5", "null"};
-  for (const char* text : bad) {
+  const std::string bad[] = {"{\"coin\":5", "{\"coin\":1,}", "garbage", "[1,2]", "\"text\"", "5",
+                             "null",
+                             // Nested deeper than the parser's limit.
+                             "{\"tempData\":" + Repeat("[", 1000) + Repeat("]", 1000) + "}"};
+  for (const std::string& text : bad) {
     StartWith(text);
     WarningCatcher warnings;
     ASSERT_TRUE(UserData::Load(false)) << text;
@@ -224,7 +233,7 @@ TEST_F(UserDataTest, DamagedFieldsKeepTheRestOfTheRecordAndTheTextIsKeptAside) {
   const std::string all = warnings.All();
   EXPECT_NE(all.find("coin: expected a whole number, found a string; keeping 0"), std::string::npos)
       << all;
-  EXPECT_NE(all.find("rated: expected true or false, found a string"), std::string::npos) << all;
+  EXPECT_NE(all.find("rated: expected true/false, found a string"), std::string::npos) << all;
   EXPECT_NE(all.find("went on with the fields that read correctly"), std::string::npos) << all;
 }
 
@@ -269,10 +278,9 @@ TEST(UserDataParse, EachFieldIsReadOnItsOwnAndMadeToFitItsRange) {
       {R"({"activeCount":-2147483648})", [](UserData& u) { u.activeCount = INT_MIN; }, ""},
       {R"({"activeCount":2147483648})", [](UserData& u) { u.activeCount = INT_MAX; },
        "activeCount: beyond"},
-      {R"({"removedAds":1})", [](UserData&) {},
-       "removedAds: expected true or false, found a number"},
+      {R"({"removedAds":1})", [](UserData&) {}, "removedAds: expected true/false, found a number"},
       {R"({"removedAds":true})", [](UserData& u) { u.removedAds = true; }, ""},
-      {R"({"rated":"true"})", [](UserData&) {}, "rated: expected true or false, found a string"},
+      {R"({"rated":"true"})", [](UserData&) {}, "rated: expected true/false, found a string"},
       {R"({"name":5})", [](UserData&) {},
        R"(name: expected a string, found a number; keeping "Me")"},
       {R"({"name":""})", [](UserData& u) { u.name = ""; }, ""},
@@ -298,6 +306,9 @@ TEST(UserDataParse, EachFieldIsReadOnItsOwnAndMadeToFitItsRange) {
        "tempData.eventLoggedDayActive[1]: expected a whole number, found a string; left out"},
       {R"({"tempData":{"eventLoggedDayActive":5}})", [](UserData&) {},
        "tempData.eventLoggedDayActive: expected a list"},
+      // A list far longer than the game could make is damage: it is not read at all.
+      {R"({"tempData":{"eventLoggedDayActive":[)" + Repeat("1,", 10000) + "1]}}", [](UserData&) {},
+       "tempData.eventLoggedDayActive: a list of at most 10000 entries"},
       {R"({"unknown":[1,2],"coin":3,"tempData":{"other":1}})", [](UserData& u) { u.coin = 3; }, ""},
   };
   for (const Case& c : cases) {
