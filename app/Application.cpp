@@ -54,10 +54,16 @@ class Runner {
       return 2;
     }
     std::string error;
-    if (!Settings::Load(ContentFolder::File("settings.json"), options_.settingsFile, &error)) {
+    // The session's settings, data folder and preferences belong to its world, which the
+    // program makes first and gives them to before anything else can ask.
+    world_ = std::make_unique<World>();
+    auto settings = std::make_unique<Settings>();
+    if (!settings->Load(ContentFolder::File("settings.json"), options_.settingsFile, &error)) {
       std::fprintf(stderr, "cubby: %s\n", error.c_str());
       return 2;
     }
+    const Settings& config = *settings;
+    world_->Provide<Settings>(std::move(settings));
     if (!options_.scriptFile.empty()) {
       AutomationScript script = AutomationScript::Load(options_.scriptFile);
       if (!script.ok()) {
@@ -67,22 +73,23 @@ class Runner {
       }
       script_ = std::make_unique<ScriptRunner>(script.steps(), MakeScriptHooks());
     }
-    if (!options_.dataDir.empty()) DataFolder::SetOverride(options_.dataDir);
-    if (!DataFolder::Ensure(&error)) {
+    auto data = std::make_unique<DataFolder>(options_.dataDir);
+    if (!data->Ensure(&error)) {
       std::fprintf(stderr, "cubby: the data folder cannot be used: %s\n", error.c_str());
       return 2;
     }
+    world_->Provide<DataFolder>(std::move(data));
     // The player's preferences are loaded before anything runs, and saved on pause and quit.
-    PreferenceStore::Default();
+    world_->Service<PreferenceStore>();
     uint64_t seed = options_.seed ? *options_.seed
                                   : static_cast<uint64_t>(Clock::now().time_since_epoch().count());
     Random::Global().Seed(seed);
     AppNotices::Install();
 
     WindowSettings ws;
-    ws.width = Settings::GetInt("window.width", 540);
-    ws.height = Settings::GetInt("window.height", 960);
-    ws.title = Settings::GetString("window.title", "cubby");
+    ws.width = config.GetInt("window.width", 540);
+    ws.height = config.GetInt("window.height", 960);
+    ws.title = config.GetString("window.title", "cubby");
     ws.mode = options_.headless ? WindowMode::Headless : WindowMode::Auto;
     window_ = Window::Create(ws, &error);
     if (!window_) {
@@ -100,7 +107,6 @@ class Runner {
       return 2;
     }
 
-    world_ = std::make_unique<World>();
     World* world = world_.get();
     EventLog::SetClock([world] { return static_cast<double>(world->time().unscaledTime); },
                        [world] { return world->time().frameCount; });
@@ -108,7 +114,7 @@ class Runner {
     // Sound: silent when headless or when no output device opens (not an error). The game's
     // sounds are made up front in a windowed run; headless runs make them when first played.
     AudioSystem& audio = AudioSystem::Of(*world_);
-    if (audio.Open(options_.headless || !Settings::GetBool("audio.enabled", true)))
+    if (audio.Open(options_.headless || !config.GetBool("audio.enabled", true)))
       audio.PrepareSounds();
     // The frame's window and script events reach the input system at the start of the frame.
     InputSystem& input = world_->Service<InputSystem>();
@@ -117,7 +123,7 @@ class Runner {
     RegisterScenes(*world_, options_);
 
     std::string scene =
-        options_.scene.empty() ? Settings::GetString("defaultScene", "main") : options_.scene;
+        options_.scene.empty() ? config.GetString("defaultScene", "main") : options_.scene;
     EventLog::Emit("start",
                    Json{{"scene", scene},
                         {"headless", !window_->HasGL()},

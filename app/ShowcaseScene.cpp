@@ -195,7 +195,7 @@ void BuildShowcase(World& world, int level) {
   const std::string& file = files[static_cast<size_t>(level - 1) % files.size()];
   // The world's bake cache, on the data folder of this session.
   NavMeshCacheSystem& bakes = NavMeshCacheSystem::Of(world);
-  bakes.SetFolder(DataFolder::File("navcache"));
+  bakes.SetFolder(world.Service<DataFolder>().File("navcache"));
   game::LoadedLevel loaded = game::LevelLoader::Load(file, bakes.cache());
   for (const std::string& e : loaded.errors) Log::Warning(e);
 

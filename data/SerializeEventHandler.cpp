@@ -16,6 +16,10 @@ void SerializeEventHandler::Awake() {
     }
   }
   keeper_ = true;
+  if (!UserData::HasStore()) {
+    UserData::SetStore(&world().Service<PreferenceStore>());
+    setStore_ = true;
+  }
   UserData::Load(false);
   world().DontDestroyOnLoad(gameObject());
 }
@@ -26,6 +30,11 @@ void SerializeEventHandler::OnApplicationPause(bool paused) {
 
 void SerializeEventHandler::OnApplicationQuit() {
   if (keeper_) SaveData();
+}
+
+void SerializeEventHandler::OnDestroy() {
+  // The world's store goes with the world: the record must not keep pointing at it.
+  if (setStore_) UserData::SetStore(nullptr);
 }
 
 void SerializeEventHandler::SaveData() {

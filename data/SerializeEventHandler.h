@@ -7,7 +7,8 @@
 namespace cubby::data {
 
 // Place one in the game's first scene. On creation it yields to a handler already alive (its own
-// object is destroyed); otherwise it loads the record (if no one has yet) and keeps its object
+// object is destroyed); otherwise it keeps the record in its world's preference store (unless a
+// store was set already, as tests do), loads the record (if no one has yet) and keeps its object
 // across scene loads. A pause notice (paused = true) and the quit notice save the record; the
 // resume notice does nothing.
 class SerializeEventHandler : public Component {
@@ -15,6 +16,7 @@ class SerializeEventHandler : public Component {
   void Awake() override;
   void OnApplicationPause(bool paused) override;
   void OnApplicationQuit() override;
+  void OnDestroy() override;
 
   // Saves the record and flushes the preference store to disk (the record's save already
   // flushes it; the store is flushed here only when no record was written).
@@ -23,6 +25,8 @@ class SerializeEventHandler : public Component {
  private:
   // This is the handler that stayed: the others destroyed themselves on creation.
   bool keeper_ = false;
+  // The record's store is this handler's world's, set by it and unset when it goes.
+  bool setStore_ = false;
 };
 
 }  // namespace cubby::data

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <utility>
 #include <variant>
@@ -356,7 +358,18 @@ bool UserData::Save() {
 
 void UserData::SetStore(PreferenceStore* store) { gStore = store; }
 
-PreferenceStore& UserData::Store() { return gStore ? *gStore : PreferenceStore::Default(); }
+bool UserData::HasStore() { return gStore != nullptr; }
+
+PreferenceStore& UserData::Store() {
+  if (!gStore) {
+    std::fputs(
+        "UserData: the player record has no preference store; the session's "
+        "SerializeEventHandler sets its world's store, a test sets its own\n",
+        stderr);
+    std::abort();
+  }
+  return *gStore;
+}
 
 void UserData::SetClock(Clock clock) { gClock = std::move(clock); }
 

@@ -107,9 +107,11 @@ class UserData {
   static std::optional<UserData> Parse(std::string_view text,
                                        std::vector<std::string>* faults = nullptr);
 
-  // Where the record is kept: the program's shared preference store unless set (null restores
-  // that). The store must outlive its use here.
+  // Where the record is kept: the session's SerializeEventHandler sets its world's preference
+  // store (tests set their own; null unsets). The store must outlive its use here. Loading or
+  // saving with no store set is a programmer error that stops the program with a message.
   static void SetStore(PreferenceStore* store);
+  static bool HasStore();
   static PreferenceStore& Store();
   // The clock of the load-time rule and of lastActiveTime: the system clock unless set (an empty
   // function restores it).

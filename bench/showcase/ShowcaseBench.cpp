@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 
 #include "app/ShowcaseScene.h"
 #include "engine/platform/DataFolder.h"
@@ -28,9 +29,10 @@ void BM_ShowcaseFrame(benchmark::State& state) {
     state.SkipWithError(("no GL context: " + error).c_str());
     return;
   }
-  DataFolder::SetOverride((std::filesystem::temp_directory_path() / "cubby-bench").string());
   {
     World world;
+    world.Provide<DataFolder>(std::make_unique<DataFolder>(
+        (std::filesystem::temp_directory_path() / "cubby-bench").string()));
     world.RegisterScene({0, "showcase", [](World& w) { app::BuildShowcase(w, 3); }});
     world.LoadScene(0);
     RenderCamera::SetScreenSize(window->DrawableWidth(), window->DrawableHeight());

@@ -12,17 +12,19 @@ namespace cubby {
 namespace {
 // Ahead of every other Input hook, so a frame that sees a quit sees it before any input.
 constexpr int kHookOrder = -1000;
-
-void SaveSharedPreferences() {
-  if (PreferenceStore* store = PreferenceStore::DefaultIfOpened()) store->Save();
-}
 }  // namespace
 
 AppLifecycleSystem::AppLifecycleSystem(World& world) : WorldSystem(world) {
-  AddHook(Phase::Input, [this] { Poll(); }, kHookOrder);
+  AddHook(
+      Phase::Input, [this] { Poll(); }, kHookOrder);
 }
 
 AppLifecycleSystem::~AppLifecycleSystem() = default;
+
+void AppLifecycleSystem::SavePreferences() {
+  // Only a store the session opened: a world that never used preferences writes no file.
+  if (PreferenceStore* store = world_.FindService<PreferenceStore>()) store->Save();
+}
 
 void AppLifecycleSystem::Poll() {
   bool paused = false;
@@ -31,12 +33,12 @@ void AppLifecycleSystem::Poll() {
     EventLog::Emit("pause", Json{{"paused", paused}});
     world_.SendApplicationPause(paused);
     // A paused phone app may be killed without another word: save now.
-    if (paused) SaveSharedPreferences();
+    if (paused) SavePreferences();
   }
   if (!quitting_ && AppNotices::QuitRequested()) {
     quitting_ = true;
     world_.SendApplicationQuit();
-    SaveSharedPreferences();
+    SavePreferences();
   }
 }
 

@@ -11,7 +11,7 @@ namespace cubby {
 //  - a pause change is sent to every component as OnApplicationPause(paused);
 //  - the first quit notice is sent as OnApplicationQuit, once, and quitting() turns true so the
 //    application loop finishes the frame and leaves.
-// After either notice has been sent, the shared preference store is saved if the program used
+// After either notice has been sent, the world's preference store is saved if the session used
 // it, so progress the components stored while handling the notice reaches the disk.
 class AppLifecycleSystem : public WorldSystem<AppLifecycleSystem> {
  public:
@@ -28,6 +28,7 @@ class AppLifecycleSystem : public WorldSystem<AppLifecycleSystem> {
   void Poll();
 
  private:
+  void SavePreferences();
   bool quitting_ = false;
   bool paused_ = false;
 };

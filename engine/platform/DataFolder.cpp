@@ -6,28 +6,24 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 
 namespace cubby {
 
 namespace {
-std::mutex& OverrideMutex() {
-  static std::mutex m;
-  return m;
-}
-std::string& Override() {
-  static std::string folder;
-  return folder;
-}
 std::string TrimTrailingSlashes(std::string s) {
   while (s.size() > 1 && s.back() == '/') s.pop_back();
   return s;
 }
 }  // namespace
 
-void DataFolder::SetOverride(std::string folder) {
-  std::lock_guard lock(OverrideMutex());
-  Override() = TrimTrailingSlashes(std::move(folder));
+DataFolder::DataFolder() : path_(DefaultFor(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"))) {}
+
+DataFolder::DataFolder(std::string folder) : path_(TrimTrailingSlashes(std::move(folder))) {
+  if (path_.empty()) path_ = DefaultFor(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+}
+
+std::unique_ptr<DataFolder> DataFolder::MakeDefault(World&) {
+  return std::make_unique<DataFolder>();
 }
 
 std::string DataFolder::DefaultFor(const char* xdgDataHome, const char* home) {
@@ -38,15 +34,7 @@ std::string DataFolder::DefaultFor(const char* xdgDataHome, const char* home) {
   return ".cubby";
 }
 
-std::string DataFolder::Path() {
-  {
-    std::lock_guard lock(OverrideMutex());
-    if (!Override().empty()) return Override();
-  }
-  return DefaultFor(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
-}
-
-std::string DataFolder::File(std::string_view name) {
+std::string DataFolder::File(std::string_view name) const {
   std::string path = Path();
   if (path != "/") path += '/';
   path += name;
@@ -75,6 +63,6 @@ bool DataFolder::MakeDirectories(const std::string& folder, std::string* error) 
   return true;
 }
 
-bool DataFolder::Ensure(std::string* error) { return MakeDirectories(Path(), error); }
+bool DataFolder::Ensure(std::string* error) const { return MakeDirectories(Path(), error); }
 
 }  // namespace cubby

@@ -10,7 +10,6 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <mutex>
 #include <random>
 #include <thread>
 
@@ -19,6 +18,7 @@
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Device_internal.h"
+#include "engine/scene/World.h"
 
 extern char** environ;
 
@@ -104,16 +104,13 @@ int SpawnDetached(const std::vector<std::string>& args) {
   return 0;
 }
 
-std::mutex& LauncherMutex() {
-  static std::mutex m;
-  return m;
-}
-Device::Launcher& CurrentLauncher() {
-  static Device::Launcher launcher;
-  return launcher;
-}
-
 }  // namespace
+
+Device::Device(std::string dataFolder) : folder_(std::move(dataFolder)) {}
+
+std::unique_ptr<Device> Device::MakeDefault(World& world) {
+  return std::make_unique<Device>(world.Service<DataFolder>().Path());
+}
 
 std::string Device::LoadOrCreateId(const std::string& folder) {
   std::string path = folder + "/device_id";
@@ -132,10 +129,8 @@ std::string Device::LoadOrCreateId(const std::string& folder) {
 }
 
 std::string Device::Id() {
-  static std::once_flag once;
-  static std::string id;
-  std::call_once(once, [] { id = LoadOrCreateId(DataFolder::Path()); });
-  return id;
+  if (!id_) id_ = LoadOrCreateId(folder_);
+  return *id_;
 }
 
 NetworkReachability Device::Reachability() {
@@ -155,24 +150,14 @@ NetworkReachability Device::Reachability() {
   return device_detail::Classify(interfaces);
 }
 
-void Device::SetLauncher(Launcher launcher) {
-  std::lock_guard lock(LauncherMutex());
-  CurrentLauncher() = std::move(launcher);
-}
-
 OpenUrlStatus Device::OpenURL(std::string_view url) {
   OpenUrlStatus check = device_detail::CheckUrl(url);
   if (check != OpenUrlStatus::Opened) {
     Log::Warning("device: not opening link (" + std::string(ToString(check)) + ")");
     return check;
   }
-  Launcher launcher;
-  {
-    std::lock_guard lock(LauncherMutex());
-    launcher = CurrentLauncher();
-  }
   std::vector<std::string> argv = {"xdg-open", std::string(url)};
-  int err = launcher ? launcher(argv) : SpawnDetached(argv);
+  int err = launcher_ ? launcher_(argv) : SpawnDetached(argv);
   if (err != 0) {
     Log::Warning("device: cannot start xdg-open: " + std::string(std::strerror(err)));
     return OpenUrlStatus::LaunchFailed;

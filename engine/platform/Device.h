@@ -3,11 +3,15 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace cubby {
+
+class World;
 
 enum class NetworkReachability { NotReachable, ViaCarrier, ViaLocalArea };
 
@@ -18,36 +22,52 @@ enum class OpenUrlStatus {
   LaunchFailed,   // the opener could not be started (e.g. xdg-open is not installed)
 };
 
+// The device of one session, a world service (world.Service<Device>()): by default the real one,
+// keeping its id in the world's data folder. Its calls are virtual so a test can provide a
+// scripted device.
 class Device {
  public:
+  // The device whose id lives in dataFolder.
+  explicit Device(std::string dataFolder);
+  virtual ~Device() = default;
+  Device(const Device&) = delete;
+  Device& operator=(const Device&) = delete;
+  // The world's device when none was provided: the real one, of world.Service<DataFolder>().
+  static std::unique_ptr<Device> MakeDefault(World& world);
+
   // A stable id for this installation: 32 lowercase hex digits (128 random bits from the
   // system's random source) generated on first use and kept in the data folder's file
   // "device_id". A missing or damaged file gets a fresh id (a damaged one with a warning); when
-  // the folder cannot be written the id lasts for this run only (with a warning). Cached after the
+  // the folder cannot be written the id lasts for this run only (with a warning). Kept after the
   // first call.
-  static std::string Id();
-  // The same, for an explicit folder and without the cache (tests and tools).
+  virtual std::string Id();
+  // The same, for an explicit folder and without keeping it (tests and tools).
   static std::string LoadOrCreateId(const std::string& folder);
 
   // Linux: ViaLocalArea when any interface other than loopback is up and has an IPv4 or IPv6
   // address; ViaCarrier when the only such interfaces are mobile-broadband ones (wwan*, rmnet*,
   // ppp*, ccmni*); NotReachable otherwise. Asks the system on every call.
-  static NetworkReachability Reachability();
+  virtual NetworkReachability Reachability();
 
   // Opens url with the desktop's opener (xdg-open), started directly with an argument array, so
   // no shell ever sees the text. Only http, https, mailto and market links are accepted. Does not
   // wait for the opener; it is reaped in the background.
-  static OpenUrlStatus OpenURL(std::string_view url);
+  virtual OpenUrlStatus OpenURL(std::string_view url);
 
   // What OpenURL runs: receives the argument vector (argv[0] is the program) and returns 0 on a
   // successful start or an errno value. Tests replace it so no browser is launched; passing an
   // empty function restores the real one.
   using Launcher = std::function<int(const std::vector<std::string>& argv)>;
-  static void SetLauncher(Launcher launcher);
+  void SetLauncher(Launcher launcher) { launcher_ = std::move(launcher); }
 
   // Shows a short message to the player: logs it and emits the event "toast" {"text": text},
   // which the UI draws.
-  static void ShowToast(std::string_view text);
+  virtual void ShowToast(std::string_view text);
+
+ private:
+  std::string folder_;
+  std::optional<std::string> id_;
+  Launcher launcher_;
 };
 
 const char* ToString(NetworkReachability r);

@@ -3,7 +3,6 @@
 
 #include <sys/stat.h>
 
-#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -16,6 +15,7 @@
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/PreferenceStore_internal.h"
+#include "engine/scene/World.h"
 
 namespace cubby {
 
@@ -146,17 +146,9 @@ PreferenceStore::PreferenceStore(std::string folder)
   Reload();
 }
 
-namespace {
-std::atomic<PreferenceStore*> gDefault{nullptr};
+std::unique_ptr<PreferenceStore> PreferenceStore::MakeDefault(World& world) {
+  return std::make_unique<PreferenceStore>(world.Service<DataFolder>().Path());
 }
-
-PreferenceStore& PreferenceStore::Default() {
-  static PreferenceStore store(DataFolder::Path());
-  gDefault.store(&store);
-  return store;
-}
-
-PreferenceStore* PreferenceStore::DefaultIfOpened() { return gDefault.load(); }
 
 void PreferenceStore::Reload() {
   values_.clear();

@@ -3,11 +3,14 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
 
 namespace cubby {
+
+class World;
 
 // An in-memory table of int, float and text values backed by <folder>/prefs.json.
 //
@@ -31,11 +34,10 @@ class PreferenceStore {
   // created by Save when missing, not here.
   explicit PreferenceStore(std::string folder);
 
-  // The store of the data folder (DataFolder::Path() at first use), shared by the whole program.
-  static PreferenceStore& Default();
-  // The shared store when Default() has been called, else null (the app's pause and quit
-  // handling saves it only when the program used it).
-  static PreferenceStore* DefaultIfOpened();
+  // The world's store when none was provided: the one in the world's data folder
+  // (world.Service<DataFolder>()), loaded now. The app's pause and quit handling saves the
+  // world's store when the session used it.
+  static std::unique_ptr<PreferenceStore> MakeDefault(World& world);
 
   int GetInt(std::string_view key, int defaultValue = 0) const;
   float GetFloat(std::string_view key, float defaultValue = 0.0f) const;

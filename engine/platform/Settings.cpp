@@ -15,11 +15,6 @@
 namespace cubby {
 
 namespace {
-Json& Root() {
-  static Json root = Json::object();
-  return root;
-}
-
 void Merge(Json& into, const Json& from) {
   if (!into.is_object() || !from.is_object()) {
     into = from;
@@ -56,6 +51,12 @@ std::string& ContentOverride() {
 }
 }  // namespace
 
+std::unique_ptr<Settings> Settings::MakeDefault(World&) {
+  auto settings = std::make_unique<Settings>();
+  settings->Load(ContentFolder::File("settings.json"), "");
+  return settings;
+}
+
 bool Settings::Load(const std::string& baseFile, const std::string& overlayFile,
                     std::string* error) {
   Json merged = Json::object();
@@ -82,14 +83,14 @@ bool Settings::Load(const std::string& baseFile, const std::string& overlayFile,
     } else
       Log::Warning("settings: " + overlayFile + " " + why + "; ignored");
   }
-  Root() = std::move(merged);
+  root_ = std::move(merged);
   return true;
 }
 
-void Settings::Set(const Json& all) { Root() = all.is_object() ? all : Json::object(); }
+void Settings::Set(const Json& all) { root_ = all.is_object() ? all : Json::object(); }
 
 void Settings::SetValue(std::string_view path, const Json& value) {
-  Json* node = &Root();
+  Json* node = &root_;
   while (true) {
     size_t dot = path.find('.');
     std::string key(path.substr(0, dot));
@@ -103,9 +104,9 @@ void Settings::SetValue(std::string_view path, const Json& value) {
   }
 }
 
-const Json& Settings::Get(std::string_view path) {
+const Json& Settings::Get(std::string_view path) const {
   static const Json null;
-  const Json* node = &Root();
+  const Json* node = &root_;
   while (!path.empty()) {
     size_t dot = path.find('.');
     std::string key(path.substr(0, dot));
@@ -118,27 +119,25 @@ const Json& Settings::Get(std::string_view path) {
   return *node;
 }
 
-std::string Settings::GetString(std::string_view path, std::string_view fallback) {
+std::string Settings::GetString(std::string_view path, std::string_view fallback) const {
   const Json& v = Get(path);
   return v.is_string() ? v.get<std::string>() : std::string(fallback);
 }
 
-double Settings::GetNumber(std::string_view path, double fallback) {
+double Settings::GetNumber(std::string_view path, double fallback) const {
   const Json& v = Get(path);
   return v.is_number() ? v.get<double>() : fallback;
 }
 
-int Settings::GetInt(std::string_view path, int fallback) {
+int Settings::GetInt(std::string_view path, int fallback) const {
   const Json& v = Get(path);
   return v.is_number_integer() ? v.get<int>() : fallback;
 }
 
-bool Settings::GetBool(std::string_view path, bool fallback) {
+bool Settings::GetBool(std::string_view path, bool fallback) const {
   const Json& v = Get(path);
   return v.is_boolean() ? v.get<bool>() : fallback;
 }
-
-const Json& Settings::All() { return Root(); }
 
 std::string ContentFolder::Path() {
   if (!ContentOverride().empty()) return ContentOverride();

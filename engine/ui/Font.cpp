@@ -215,11 +215,13 @@ bool Font::FindWithFontconfig(const std::string& pattern, std::string& file, int
   return ok;
 }
 
-std::shared_ptr<Font> Font::Default() {
+std::shared_ptr<Font> Font::Default() { return Default(Settings()); }
+
+std::shared_ptr<Font> Font::Default(const Settings& settings) {
   if (DefaultResolved()) return DefaultSlot();
   DefaultResolved() = true;
   std::shared_ptr<Font> font;
-  std::string configured = Settings::GetString("ui.font");
+  std::string configured = settings.GetString("ui.font");
   if (!configured.empty()) {
     font = Load(configured, 0);
     if (!font)

@@ -13,6 +13,8 @@
 
 namespace cubby {
 
+class Settings;
+
 class Texture2D;
 
 // One glyph of the atlas. Boxes are in pixels of the atlas's base size with y up from the
@@ -41,10 +43,11 @@ class Font {
   static std::shared_ptr<Font> FromMemory(std::vector<uint8_t> bytes, int faceIndex,
                                           std::string name);
 
-  // The UI's default font, loaded once: the "ui.font" setting when it names a loadable file
-  // (a warning otherwise), else the font fontconfig matches for ":lang=zh-cn". Null (with one
-  // warning) when neither gives a font: text then draws nothing.
-  static std::shared_ptr<Font> Default();
+  // The UI's default font, loaded once: the "ui.font" setting of the settings it is first asked
+  // with when that names a loadable file (a warning otherwise), else the font fontconfig matches
+  // for ":lang=zh-cn". Null (with one warning) when neither gives a font: text then draws nothing.
+  static std::shared_ptr<Font> Default(const Settings& settings);
+  static std::shared_ptr<Font> Default();  // as with settings that name no font
   // Replaces the default font (tests, or the program after reading its settings).
   static void SetDefault(std::shared_ptr<Font> font);
   // The file and face index fontconfig matches for a pattern such as ":lang=zh-cn"; false when

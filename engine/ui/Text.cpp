@@ -1,7 +1,9 @@
 // Text layout caching and its glyph quads: shadow, outline and fill passes.
 #include "engine/ui/Text.h"
 
+#include "engine/platform/Settings.h"
 #include "engine/render/Texture.h"
+#include "engine/scene/World.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiGeometry.h"
@@ -13,7 +15,7 @@ void Text::SetText(std::string text) { text_ = std::move(text); }
 Font* Text::ActiveFont() {
   if (font) return font.get();
   static std::shared_ptr<Font> fallback;  // keeps the default alive while texts use it
-  fallback = Font::Default();
+  fallback = Font::Default(world().Service<Settings>());
   return fallback.get();
 }
 

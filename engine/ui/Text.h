@@ -30,7 +30,7 @@ class Text : public Graphic {
   Color outlineColor = Color{0.1f, 0.1f, 0.15f, 1.0f};
   Vec2 shadowOffset{};
   Color shadowColor = Color::Clear();
-  // Null: Font::Default().
+  // Null: Font::Default(), with the settings of the text's world.
   std::shared_ptr<Font> font;
 
   // The layout for the current rectangle (recomputed only when something changed).

@@ -1,9 +1,11 @@
 // Glyph quads of a scene text: layout in metres, outline and fill passes, the draw item.
 #include "engine/ui/TextMesh.h"
 
+#include "engine/platform/Settings.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/UiRenderer.h"
 
@@ -22,7 +24,7 @@ std::shared_ptr<Material> TextMesh::DefaultMaterial() {
 Font* TextMesh::ActiveFont() {
   if (font) return font.get();
   static std::shared_ptr<Font> fallback;  // keeps the default alive while texts use it
-  fallback = Font::Default();
+  fallback = Font::Default(world().Service<Settings>());
   return fallback.get();
 }
 

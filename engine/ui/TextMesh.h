@@ -40,7 +40,7 @@ class TextMesh : public Renderer {
   // Outline thickness in metres (0: none); at most about an eighth of characterSize shows.
   float outlineWidth = 0.0f;
   Color outlineColor = Color{0.1f, 0.1f, 0.15f, 1.0f};
-  // Null: Font::Default().
+  // Null: Font::Default(), with the settings of the text's world.
   std::shared_ptr<Font> font;
 
   // The shared default material (the UI's distance-field shader in the scene's transparent

@@ -21,7 +21,8 @@ UiSystem::UiSystem(World& world) : WorldSystem(world), registry_(std::make_share
   InputSystem& input = world.Service<InputSystem>();
   world.Service<EventSystem>();
   inputListener_ = input.AddFrameListener([this] { OnInputFrame(); }, 0);
-  AddHook(Phase::Render, [this] { Render(); }, kRenderOrder);
+  AddHook(
+      Phase::Render, [this] { Render(); }, kRenderOrder);
 }
 
 UiSystem::~UiSystem() {

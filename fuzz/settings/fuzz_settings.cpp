@@ -31,13 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
-  if (!cubby::Settings::Load(cubby::ContentFolder::File("settings.json"), path)) std::abort();
-  if (!cubby::Settings::All().is_object()) std::abort();
+  cubby::Settings settings;
+  if (!settings.Load(cubby::ContentFolder::File("settings.json"), path)) std::abort();
+  if (!settings.All().is_object()) std::abort();
   // Typed reads of every shape of path must answer with a value or the fallback.
-  cubby::Settings::GetInt("window.width", 1);
-  cubby::Settings::GetNumber("window", 2.0);
-  cubby::Settings::GetString("defaultScene", "x");
-  cubby::Settings::GetBool("audio.enabled.deeper", true);
-  cubby::Settings::Get("");
+  settings.GetInt("window.width", 1);
+  settings.GetNumber("window", 2.0);
+  settings.GetString("defaultScene", "x");
+  settings.GetBool("audio.enabled.deeper", true);
+  settings.Get("");
   return 0;
 }

@@ -2,8 +2,12 @@
 // and saves on the pause and quit notices but not on resume.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "data/SerializeEventHandler.h"
 #include "data/UserData.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/PreferenceStore.h"
 #include "engine/scene/World.h"
 #include "tests/data/RecordFixture.h"
 
@@ -107,6 +111,27 @@ TEST_F(HandlerTest, SaveDataStillFlushesTheStoreWhenNoRecordIsLoaded) {
   handler->SaveData();
   EXPECT_EQ(PreferenceStore(dir.path()).GetInt("volume"), 3);
   EXPECT_EQ(OnDisk(), "<none>");
+}
+
+TEST_F(HandlerTest, WithNoStoreSetTheRecordLivesInTheWorldsDataFolderUntilTheHandlerGoes) {
+  testing::TempFolder data;
+  {
+    PreferenceStore file(data.path());
+    file.SetString(UserData::kStoreKey, R"({"coin":9})");
+    ASSERT_TRUE(file.Save());
+  }
+  UserData::ResetForTesting();
+  UserData::SetClock([this] { return now; });
+  World session;
+  session.Provide<DataFolder>(std::make_unique<DataFolder>(data.path()));
+  GameObject* saver = session.CreateGameObject("Saver");
+  saver->AddComponent<SerializeEventHandler>();
+  ASSERT_TRUE(UserData::HasStore());
+  EXPECT_EQ(&UserData::Store(), &session.Service<PreferenceStore>());
+  ASSERT_TRUE(UserData::current);
+  EXPECT_EQ(UserData::current->coin, 9);
+  session.DestroyImmediate(saver);
+  EXPECT_FALSE(UserData::HasStore()) << "the record must not keep the world's store once it goes";
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <filesystem>
+#include <memory>
+
 #include "engine/platform/AppLifecycleSystem.h"
 #include "engine/platform/AppNotices.h"
 #include "engine/platform/DataFolder.h"
@@ -56,23 +59,34 @@ TEST_F(AppLifecycleTest, ASignalIsDeliveredLikeAnyOtherQuit) {
 }
 
 struct ProgressKeeper : Component {
-  void OnApplicationQuit() override { PreferenceStore::Default().SetInt("level", 7); }
+  void OnApplicationQuit() override { world().Service<PreferenceStore>().SetInt("level", 7); }
 };
 
-TEST(AppLifecycleSystem, WhatComponentsStoreOnQuitReachesTheDisk) {
-  // The only test that opens the shared store, so it can point it at a private folder.
+TEST(AppLifecycleSystem, WhatComponentsStoreOnQuitReachesTheWorldsDataFolder) {
   testing::TempFolder dir;
-  DataFolder::SetOverride(dir.path());
-  ASSERT_EQ(PreferenceStore::Default().FilePath(), dir.File("prefs.json"));
   AppNotices::Reset();
   World world;
-  AppLifecycleSystem lifecycle(world);
+  world.Provide<DataFolder>(std::make_unique<DataFolder>(dir.path()));
+  AppLifecycleSystem& lifecycle = AppLifecycleSystem::Of(world);
   world.CreateGameObject("keeper")->AddComponent<ProgressKeeper>();
   AppNotices::RequestQuit();
   world.Tick(0.02f);
+  EXPECT_TRUE(lifecycle.quitting());
   EXPECT_EQ(PreferenceStore(dir.path()).GetInt("level"), 7);
   AppNotices::Reset();
-  DataFolder::SetOverride("");
+}
+
+TEST(AppLifecycleSystem, AWorldThatNeverUsedPreferencesWritesNoFile) {
+  testing::TempFolder dir;
+  AppNotices::Reset();
+  World world;
+  world.Provide<DataFolder>(std::make_unique<DataFolder>(dir.path()));
+  AppLifecycleSystem::Of(world);
+  AppNotices::RequestQuit();
+  world.Tick(0.02f);
+  EXPECT_EQ(world.FindService<PreferenceStore>(), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("prefs.json")));
+  AppNotices::Reset();
 }
 
 }  // namespace

@@ -66,7 +66,8 @@ TEST(DeviceReachability, FollowsTheInterfaceRules) {
 }
 
 TEST(DeviceReachability, AsksTheSystemAndGivesAKnownValue) {
-  NetworkReachability r = Device::Reachability();
+  TempFolder dir;
+  NetworkReachability r = Device(dir.path()).Reachability();
   EXPECT_TRUE(r == NetworkReachability::NotReachable || r == NetworkReachability::ViaCarrier ||
               r == NetworkReachability::ViaLocalArea);
 }
@@ -74,12 +75,13 @@ TEST(DeviceReachability, AsksTheSystemAndGivesAKnownValue) {
 class DeviceOpenUrl : public ::testing::Test {
  protected:
   void SetUp() override {
-    Device::SetLauncher([this](const std::vector<std::string>& argv) {
+    device.SetLauncher([this](const std::vector<std::string>& argv) {
       launched.push_back(argv);
       return result;
     });
   }
-  void TearDown() override { Device::SetLauncher({}); }
+  TempFolder dir;
+  Device device{dir.path()};
   std::vector<std::vector<std::string>> launched;
   int result = 0;
 };
@@ -101,7 +103,7 @@ TEST_F(DeviceOpenUrl, RefusesAnythingButTheAllowedSchemes) {
       {"ftp://example.com", OpenUrlStatus::RefusedScheme},
       {"httpx://example.com", OpenUrlStatus::RefusedScheme},
   };
-  for (const auto& [url, expected] : cases) EXPECT_EQ(Device::OpenURL(url), expected) << url;
+  for (const auto& [url, expected] : cases) EXPECT_EQ(device.OpenURL(url), expected) << url;
   EXPECT_TRUE(launched.empty()) << "nothing refused reaches the opener";
 }
 
@@ -109,7 +111,7 @@ TEST_F(DeviceOpenUrl, HandsAcceptedLinksToXdgOpenAsOneArgument) {
   const std::vector<std::string> accepted = {"https://example.com/path?q=1&r=$(id);x|y`z`",
                                              "HTTP://EXAMPLE.COM", "mailto:a@b.c",
                                              "market://details?id=some.game"};
-  for (const std::string& url : accepted) EXPECT_EQ(Device::OpenURL(url), OpenUrlStatus::Opened);
+  for (const std::string& url : accepted) EXPECT_EQ(device.OpenURL(url), OpenUrlStatus::Opened);
   ASSERT_EQ(launched.size(), accepted.size());
   for (size_t i = 0; i < accepted.size(); ++i)
     EXPECT_EQ(launched[i], (std::vector<std::string>{"xdg-open", accepted[i]}));
@@ -117,7 +119,7 @@ TEST_F(DeviceOpenUrl, HandsAcceptedLinksToXdgOpenAsOneArgument) {
 
 TEST_F(DeviceOpenUrl, ReportsALauncherThatCannotStart) {
   result = ENOENT;
-  EXPECT_EQ(Device::OpenURL("https://example.com"), OpenUrlStatus::LaunchFailed);
+  EXPECT_EQ(device.OpenURL("https://example.com"), OpenUrlStatus::LaunchFailed);
 }
 
 TEST(DeviceToast, IsEmittedAsAnEvent) {
@@ -125,7 +127,8 @@ TEST(DeviceToast, IsEmittedAsAnEvent) {
   int id = EventLog::AddObserver([&](std::string_view name, const Json& fields) {
     if (name == "toast") toasts.push_back(fields);
   });
-  Device::ShowToast("Saved!");
+  TempFolder dir;
+  Device(dir.path()).ShowToast("Saved!");
   EventLog::RemoveObserver(id);
   ASSERT_EQ(toasts.size(), 1u);
   EXPECT_EQ(toasts[0], (Json{{"text", "Saved!"}}));

@@ -39,17 +39,18 @@ TEST(SettingsTest, OverlayMergesKeyByKeyAndPathsReadAndWrite) {
   testing::TempFolder dir;
   dir.Write("base.json", R"({"window":{"width":540,"height":960},"title":"cubby","n":1.5})");
   dir.Write("over.json", R"({"window":{"width":720},"title":"other"})");
-  ASSERT_TRUE(Settings::Load(dir.File("base.json"), dir.File("over.json")));
-  EXPECT_EQ(Settings::GetInt("window.width", 0), 720);
-  EXPECT_EQ(Settings::GetInt("window.height", 0), 960);  // kept from the base
-  EXPECT_EQ(Settings::GetString("title"), "other");
-  EXPECT_DOUBLE_EQ(Settings::GetNumber("n", 0), 1.5);
+  Settings settings;
+  ASSERT_TRUE(settings.Load(dir.File("base.json"), dir.File("over.json")));
+  EXPECT_EQ(settings.GetInt("window.width", 0), 720);
+  EXPECT_EQ(settings.GetInt("window.height", 0), 960);  // kept from the base
+  EXPECT_EQ(settings.GetString("title"), "other");
+  EXPECT_DOUBLE_EQ(settings.GetNumber("n", 0), 1.5);
   // Absent paths and wrong types give the fallback.
-  EXPECT_EQ(Settings::GetInt("window.depth", 7), 7);
-  EXPECT_EQ(Settings::GetInt("title", 7), 7);
-  EXPECT_TRUE(Settings::GetBool("title.deeper", true));
-  Settings::SetValue("audio.enabled", false);
-  EXPECT_FALSE(Settings::GetBool("audio.enabled", true));
+  EXPECT_EQ(settings.GetInt("window.depth", 7), 7);
+  EXPECT_EQ(settings.GetInt("title", 7), 7);
+  EXPECT_TRUE(settings.GetBool("title.deeper", true));
+  settings.SetValue("audio.enabled", false);
+  EXPECT_FALSE(settings.GetBool("audio.enabled", true));
 }
 
 TEST(SettingsTest, BadDocumentsWarnAndKeepDefaultsAndAMissingOverlayIsAnError) {
@@ -70,31 +71,34 @@ TEST(SettingsTest, BadDocumentsWarnAndKeepDefaultsAndAMissingOverlayIsAnError) {
       overlay = dir.File("over.json");
     }
     int warnings = Log::Count(LogLevel::Warning);
-    ASSERT_TRUE(Settings::Load(dir.File("base.json"), overlay)) << c.base;
+    Settings settings;
+    ASSERT_TRUE(settings.Load(dir.File("base.json"), overlay)) << c.base;
     EXPECT_EQ(Log::Count(LogLevel::Warning), warnings + 1) << c.base;
-    EXPECT_TRUE(Settings::All().is_object());
+    EXPECT_TRUE(settings.All().is_object());
   }
   std::string error;
-  EXPECT_FALSE(Settings::Load(dir.File("base.json"), dir.File("absent.json"), &error));
+  EXPECT_FALSE(Settings().Load(dir.File("base.json"), dir.File("absent.json"), &error));
   EXPECT_NE(error.find("absent.json"), std::string::npos);
 }
 
 TEST(SettingsTest, DeeplyNestedDocumentsAreRefusedNotRecursedInto) {
   testing::TempFolder dir;
+  Settings settings;
   dir.Write("base.json", kBase);
   const size_t depth = 100000;
   dir.Write("over.json", "{\"x\":" + std::string(depth, '[') + std::string(depth, ']') + "}");
   WarningLog log;
-  ASSERT_TRUE(Settings::Load(dir.File("base.json"), dir.File("over.json")));
+  ASSERT_TRUE(settings.Load(dir.File("base.json"), dir.File("over.json")));
   ASSERT_EQ(log.lines().size(), 1u);
   EXPECT_THAT(log.lines()[0], HasSubstr("over.json"));
   EXPECT_THAT(log.lines()[0], HasSubstr("nested deeper than"));
-  EXPECT_TRUE(Settings::Get("x").is_null());
-  EXPECT_EQ(Settings::GetInt("window.width", 0), 540);
+  EXPECT_TRUE(settings.Get("x").is_null());
+  EXPECT_EQ(settings.GetInt("window.width", 0), 540);
 }
 
 TEST(SettingsTest, BadValuesAndUnknownKeysWarnByNameAndKeepTheBaseValue) {
   testing::TempFolder dir;
+  Settings settings;
   dir.Write("base.json", kBase);
   struct Case {
     const char* overlay;
@@ -121,39 +125,41 @@ TEST(SettingsTest, BadValuesAndUnknownKeysWarnByNameAndKeepTheBaseValue) {
       {R"({"window":{"widht":720}})", "over.json: window.widht: unknown setting", "window.width"},
   };
   for (const Case& c : cases) {
-    Settings::Load(dir.File("base.json"), "");
-    Json before = Settings::Get(c.path);
+    settings.Load(dir.File("base.json"), "");
+    Json before = settings.Get(c.path);
     dir.Write("over.json", c.overlay);
     WarningLog log;
-    ASSERT_TRUE(Settings::Load(dir.File("base.json"), dir.File("over.json"))) << c.overlay;
+    ASSERT_TRUE(settings.Load(dir.File("base.json"), dir.File("over.json"))) << c.overlay;
     ASSERT_EQ(log.lines().size(), 1u) << c.overlay;
     EXPECT_THAT(log.lines()[0], HasSubstr(c.warning)) << c.overlay;
-    EXPECT_EQ(Settings::Get(c.path), before) << c.overlay;
+    EXPECT_EQ(settings.Get(c.path), before) << c.overlay;
   }
   // Good values pass without a word.
   dir.Write("over.json",
             R"({"window":{"width":720,"height":1280,"title":"x"},"audio":{"enabled":false},
                              "ui":{"font":"/f.ttf"},"defaultScene":"main"})");
   WarningLog log;
-  ASSERT_TRUE(Settings::Load(dir.File("base.json"), dir.File("over.json")));
+  ASSERT_TRUE(settings.Load(dir.File("base.json"), dir.File("over.json")));
   EXPECT_TRUE(log.lines().empty()) << log.lines()[0];
-  EXPECT_EQ(Settings::GetInt("window.width", 0), 720);
-  EXPECT_FALSE(Settings::GetBool("audio.enabled", true));
+  EXPECT_EQ(settings.GetInt("window.width", 0), 720);
+  EXPECT_FALSE(settings.GetBool("audio.enabled", true));
 }
 
 TEST(SettingsTest, ABadBaseValueFallsBackToTheBuiltInDefault) {
   testing::TempFolder dir;
+  Settings settings;
   dir.Write("base.json", R"({"window":{"width":-1,"height":960}})");
   WarningLog log;
-  ASSERT_TRUE(Settings::Load(dir.File("base.json"), ""));
+  ASSERT_TRUE(settings.Load(dir.File("base.json"), ""));
   ASSERT_EQ(log.lines().size(), 1u);
   EXPECT_THAT(log.lines()[0], HasSubstr("window.width"));
-  EXPECT_EQ(Settings::GetInt("window.width", 540), 540);
-  EXPECT_EQ(Settings::GetInt("window.height", 0), 960);
+  EXPECT_EQ(settings.GetInt("window.width", 540), 540);
+  EXPECT_EQ(settings.GetInt("window.height", 0), 960);
 }
 
 TEST(SettingsTest, FoldersDevicesAndHugeFilesAreNotReadAsSettings) {
   testing::TempFolder dir;
+  Settings settings;
   dir.Write("base.json", kBase);
   dir.Write("huge.json", "{\"defaultScene\":\"main\"}" + std::string(2 << 20, ' '));
   struct Case {
@@ -164,10 +170,10 @@ TEST(SettingsTest, FoldersDevicesAndHugeFilesAreNotReadAsSettings) {
                {dir.File("huge.json"), "is larger than the limit"}};
   for (const Case& c : cases) {
     WarningLog log;
-    ASSERT_TRUE(Settings::Load(dir.File("base.json"), c.overlay)) << c.overlay;
+    ASSERT_TRUE(settings.Load(dir.File("base.json"), c.overlay)) << c.overlay;
     ASSERT_EQ(log.lines().size(), 1u) << c.overlay;
     EXPECT_THAT(log.lines()[0], HasSubstr(c.why)) << c.overlay;
-    EXPECT_EQ(Settings::GetString("defaultScene"), "showcase") << c.overlay;
+    EXPECT_EQ(settings.GetString("defaultScene"), "showcase") << c.overlay;
   }
 }
 
