@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Checks that #include lines follow the project's layering.
+"""Checks that #include lines follow the project's layering, and that game, UI and effects code
+does not reach for the process's current World.
 
 Layers (bottom-up): engine, core, data, services, effects, ui, game; variant sits on core and
 may reach three named pieces of the shipped game; app is the composition root that nothing
@@ -42,6 +43,11 @@ LIBRARIES = [
 ]
 EXEMPT_FROM_LIBRARY_RULE = ("tests/", "bench/", "fuzz/")
 
+# Game, UI and effects code reaches its world through its objects (component.world()), never
+# through the process's current world.
+NO_CURRENT_WORLD = ("game/", "ui/", "effects/", "engine/ui/")
+CURRENT_WORLD = re.compile(r"\bWorld::(Current|CurrentOrNull|SetCurrent)\b")
+
 
 def main() -> int:
     faults = []
@@ -53,6 +59,9 @@ def main() -> int:
         if top not in ALLOWED:
             continue
         for lineno, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
+            if rel.startswith(NO_CURRENT_WORLD) and CURRENT_WORLD.search(line.split("//", 1)[0]):
+                faults.append(f"{rel}:{lineno}: {top}/ code may not use the current World; "
+                              "use its component's world()")
             m = INCLUDE.match(line)
             if not m:
                 continue
@@ -70,7 +79,7 @@ def main() -> int:
     for fault in faults:
         print(fault)
     if faults:
-        print(f"layering: {len(faults)} include(s) break the layering", file=sys.stderr)
+        print(f"layering: {len(faults)} fault(s) break the layering", file=sys.stderr)
         return 1
     print("layering: every include follows the layering")
     return 0
