@@ -38,11 +38,16 @@ struct Case {
 // Each count is raised by a multiple that makes its 32-bit byte size wrap to the same value.
 const Case kWrappedCounts[] = {
     {"links", [](TileEdit& e) { e.header.maxLinkCount += 1 << 30; }, "size does not match"},
-    {"detail meshes", [](TileEdit& e) { e.header.detailMeshCount += 1 << 30; }, "size does not match"},
-    {"detail vertices", [](TileEdit& e) { e.header.detailVertCount += 1 << 30; }, "size does not match"},
-    {"detail triangles", [](TileEdit& e) { e.header.detailTriCount += 1 << 30; }, "size does not match"},
-    {"bounding-volume nodes", [](TileEdit& e) { e.header.bvNodeCount += 1 << 28; }, "size does not match"},
-    {"off-mesh connections", [](TileEdit& e) { e.header.offMeshConCount += 1 << 30; }, "size does not match"},
+    {"detail meshes", [](TileEdit& e) { e.header.detailMeshCount += 1 << 30; },
+     "size does not match"},
+    {"detail vertices", [](TileEdit& e) { e.header.detailVertCount += 1 << 30; },
+     "size does not match"},
+    {"detail triangles", [](TileEdit& e) { e.header.detailTriCount += 1 << 30; },
+     "size does not match"},
+    {"bounding-volume nodes", [](TileEdit& e) { e.header.bvNodeCount += 1 << 28; },
+     "size does not match"},
+    {"off-mesh connections", [](TileEdit& e) { e.header.offMeshConCount += 1 << 30; },
+     "size does not match"},
 };
 
 const Case kBadIndices[] = {
@@ -51,19 +56,22 @@ const Case kBadIndices[] = {
        dtPoly p = e.Get<dtPoly>(e.at.polys);
        p.verts[1] = uint16_t(e.header.vertCount);
        e.Set(e.at.polys, p);
-     }, "corner past the vertices"},
+     },
+     "corner past the vertices"},
     {"polygon with more corners than a polygon holds",
      [](TileEdit& e) {
        dtPoly p = e.Get<dtPoly>(e.at.polys);
        p.vertCount = DT_VERTS_PER_POLYGON + 1;
        e.Set(e.at.polys, p);
-     }, "corner count"},
+     },
+     "corner count"},
     {"neighbour past the polygons",
      [](TileEdit& e) {
        dtPoly p = e.Get<dtPoly>(e.at.polys);
        p.neis[0] = uint16_t(e.header.polyCount + 1);
        e.Set(e.at.polys, p);
-     }, "neighbour past"},
+     },
+     "neighbour past"},
     {"neighbour that does not name the polygon back",
      [](TileEdit& e) {
        // Points the first inner edge found at another polygon than the one across it.
@@ -78,7 +86,8 @@ const Case kBadIndices[] = {
          }
        }
        ADD_FAILURE() << "the baked tile has no inner edge";
-     }, "neighbour does not match"},
+     },
+     "neighbour does not match"},
     {"polygon with a corner pulled inside",
      [](TileEdit& e) {
        for (int i = 0; i < e.header.polyCount; ++i) {
@@ -94,56 +103,65 @@ const Case kBadIndices[] = {
          return;
        }
        ADD_FAILURE() << "the baked tile has no polygon of four corners";
-     }, "not convex"},
+     },
+     "not convex"},
     {"off-mesh polygon without connections",
      [](TileEdit& e) {
        dtPoly p = e.Get<dtPoly>(e.at.polys);
        p.setType(DT_POLYTYPE_OFFMESH_CONNECTION);
        e.Set(e.at.polys, p);
-     }, "unknown type"},
+     },
+     "unknown type"},
     {"detail vertices past the detail vertices",
      [](TileEdit& e) {
        dtPolyDetail d = e.Get<dtPolyDetail>(e.at.detailMeshes);
        d.vertBase = unsigned(e.header.detailVertCount);
        d.vertCount = 1;
        e.Set(e.at.detailMeshes, d);
-     }, "detail vertices past"},
+     },
+     "detail vertices past"},
     {"detail triangles past the detail triangles",
      [](TileEdit& e) {
        dtPolyDetail d = e.Get<dtPolyDetail>(e.at.detailMeshes);
        d.triBase = unsigned(e.header.detailTriCount);
        e.Set(e.at.detailMeshes, d);
-     }, "detail triangles past"},
+     },
+     "detail triangles past"},
     {"detail triangle corner past its vertices",
      [](TileEdit& e) {
        dtPolyDetail d = e.Get<dtPolyDetail>(e.at.detailMeshes);
        e.Set<uint8_t>(e.at.detailTris + size_t(d.triBase) * 4, 250);
-     }, "triangle corner past"},
+     },
+     "triangle corner past"},
     {"bounding-volume leaf past the polygons",
      [](TileEdit& e) {
        size_t at = FirstLeaf(e);
        dtBVNode n = e.Get<dtBVNode>(at);
        n.i = e.header.polyCount;
        e.Set(at, n);
-     }, "bounding-volume node"},
+     },
+     "bounding-volume node"},
     {"bounding-volume escape past the tree",
      [](TileEdit& e) {
        dtBVNode n = e.Get<dtBVNode>(e.at.bvTree);
        n.i = -(e.header.bvNodeCount + 1);
        e.Set(e.at.bvTree, n);
-     }, "bounding-volume node"},
+     },
+     "bounding-volume node"},
     {"bounding-volume escape of the lowest int",
      [](TileEdit& e) {
        dtBVNode n = e.Get<dtBVNode>(e.at.bvTree);
        n.i = std::numeric_limits<int>::min();
        e.Set(e.at.bvTree, n);
-     }, "bounding-volume node"},
+     },
+     "bounding-volume node"},
     {"polygon without detail triangles",
      [](TileEdit& e) {
        dtPolyDetail d = e.Get<dtPolyDetail>(e.at.detailMeshes);
        d.triCount = 0;
        e.Set(e.at.detailMeshes, d);
-     }, "without detail triangles"},
+     },
+     "without detail triangles"},
     {"detail triangle with coinciding corners",
      [](TileEdit& e) {
        for (int i = 0; i < e.header.polyCount; ++i) {
@@ -154,13 +172,18 @@ const Case kBadIndices[] = {
          e.Set<uint8_t>(e.at.detailTris + size_t(d.triBase) * 4 + 1, 0);
          e.Set<uint8_t>(e.at.detailTris + size_t(d.triBase) * 4 + 2, 0);
        }
-     }, "coinciding corners"},
-    {"vertex far outside the bounds", [](TileEdit& e) { e.Set(e.at.verts, 1e30f); }, "outside the tile's bounds"},
+     },
+     "coinciding corners"},
+    {"vertex far outside the bounds", [](TileEdit& e) { e.Set(e.at.verts, 1e30f); },
+     "outside the tile's bounds"},
     {"vertex not a number",
-     [](TileEdit& e) { e.Set(e.at.verts, std::numeric_limits<float>::quiet_NaN()); }, "outside the tile's bounds"},
+     [](TileEdit& e) { e.Set(e.at.verts, std::numeric_limits<float>::quiet_NaN()); },
+     "outside the tile's bounds"},
     {"bounds not a number",
-     [](TileEdit& e) { e.header.bmax[0] = std::numeric_limits<float>::infinity(); }, "bounds are not finite"},
-    {"quantisation beyond 16 bits", [](TileEdit& e) { e.header.bvQuantFactor *= 1000.0f; }, "16 bits"},
+     [](TileEdit& e) { e.header.bmax[0] = std::numeric_limits<float>::infinity(); },
+     "bounds are not finite"},
+    {"quantisation beyond 16 bits", [](TileEdit& e) { e.header.bvQuantFactor *= 1000.0f; },
+     "16 bits"},
 };
 
 void ExpectRefused(const Case& c) {
