@@ -12,6 +12,7 @@
 #include "engine/log/Log.h"
 #include "engine/platform/Settings.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/FontCheck.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
@@ -44,46 +45,68 @@ bool& DefaultResolved() {
 
 struct Font::Impl {
   std::vector<uint8_t> bytes;
+  FontFaceLayout layout;
   stbtt_fontinfo info{};
 };
 
 Font::Font() : impl_(std::make_unique<Impl>()) {}
 Font::~Font() = default;
 
-std::shared_ptr<Font> Font::Load(const std::string& path, int faceIndex) {
+std::shared_ptr<Font> Font::Load(const std::string& path, int faceIndex, std::string* error) {
+  return LoadFile(path, faceIndex, error, false);
+}
+
+std::shared_ptr<Font> Font::LoadFile(const std::string& path, int faceIndex, std::string* error,
+                                     bool systemFont) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    Log::Warning("font: cannot open \"" + path + "\"");
+    const std::string why = "font: cannot open \"" + path + "\"";
+    if (error) *error = why;
+    else Log::Warning(why);
     return nullptr;
   }
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                              std::istreambuf_iterator<char>());
-  return FromMemory(std::move(bytes), faceIndex, path);
-}
-
-std::shared_ptr<Font> Font::FromMemory(std::vector<uint8_t> bytes, int faceIndex,
-                                       std::string name) {
   std::shared_ptr<Font> font(new Font());
-  if (!font->Init(std::move(bytes), faceIndex, name)) {
-    Log::Warning("font: \"" + name + "\" is not a usable TrueType font (face " +
-                 std::to_string(faceIndex) + ")");
+  std::string why;
+  if (!font->Init(std::move(bytes), faceIndex, path, &why, systemFont)) {
+    why = "font: \"" + path + "\" is not a usable TrueType font (face " +
+          std::to_string(faceIndex) + "): " + why;
+    if (error) *error = why;
+    else Log::Warning(why);
     return nullptr;
   }
   return font;
 }
 
-bool Font::Init(std::vector<uint8_t> bytes, int faceIndex, std::string name) {
+std::shared_ptr<Font> Font::FromMemory(std::vector<uint8_t> bytes, int faceIndex,
+                                       std::string name, std::string* error) {
+  std::shared_ptr<Font> font(new Font());
+  std::string why;
+  if (!font->Init(std::move(bytes), faceIndex, name, &why, false)) {
+    why = "font: \"" + name + "\" is not a usable TrueType font (face " +
+          std::to_string(faceIndex) + "): " + why;
+    if (error) *error = why;
+    else Log::Warning(why);
+    return nullptr;
+  }
+  return font;
+}
+
+bool Font::Init(std::vector<uint8_t> bytes, int faceIndex, std::string name, std::string* error,
+                bool systemFont) {
   name_ = std::move(name);
   impl_->bytes = std::move(bytes);
-  const unsigned char* data = impl_->bytes.data();
-  if (impl_->bytes.size() < 12 || faceIndex < 0) return false;
-  // stb_truetype trusts the tables it reads; checking the face count and offset first keeps a
-  // truncated or foreign file from being parsed at all.
-  int faces = stbtt_GetNumberOfFonts(data);
-  if (faces <= 0 || faceIndex >= faces) return false;
-  int offset = stbtt_GetFontOffsetForIndex(data, faceIndex);
-  if (offset < 0 || static_cast<size_t>(offset) >= impl_->bytes.size()) return false;
-  if (!stbtt_InitFont(&impl_->info, data, offset)) return false;
+  // stb_truetype trusts every offset it reads: the file is checked first, and only a face
+  // whose tables all lie inside it is handed over.
+  if (!CheckFontFace(impl_->bytes, faceIndex, impl_->layout, error, systemFont)) return false;
+  if (!stbtt_InitFont(&impl_->info, impl_->bytes.data(), int(impl_->layout.faceOffset))) {
+    if (error) *error = "refused by the font reader";
+    return false;
+  }
+  // Malformed kerning tables are ignored rather than read.
+  if (!impl_->layout.kernUsable) impl_->info.kern = 0;
+  if (!impl_->layout.gposUsable) impl_->info.gpos = 0;
   scale_ = stbtt_ScaleForMappingEmToPixels(&impl_->info, kBaseSize);
   int asc = 0, desc = 0, gap = 0;
   stbtt_GetFontVMetrics(&impl_->info, &asc, &desc, &gap);
@@ -97,9 +120,23 @@ bool Font::Init(std::vector<uint8_t> bytes, int faceIndex, std::string name) {
   return true;
 }
 
-bool Font::HasGlyph(uint32_t codepoint) const {
-  return stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(codepoint)) != 0;
+int Font::GlyphIndex(uint32_t codepoint) const {
+  if (codepoint > 0x10ffff) return 0;
+  const int index = stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(codepoint));
+  return index > 0 && index < impl_->layout.numGlyphs ? index : 0;
 }
+
+bool Font::OutlineUsable(int glyph) const {
+  if (!CheckGlyph(impl_->bytes, impl_->layout, glyph)) return false;
+  // The distance field's bitmap is the box at the base size: a box claiming thousands of
+  // pixels would allocate gigabytes.
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  if (!stbtt_GetGlyphBox(&impl_->info, glyph, &x0, &y0, &x1, &y1)) return true;  // empty
+  const float maxSide = kBaseSize * 8;
+  return x1 >= x0 && y1 >= y0 && (x1 - x0) * scale_ <= maxSide && (y1 - y0) * scale_ <= maxSide;
+}
+
+bool Font::HasGlyph(uint32_t codepoint) const { return GlyphIndex(codepoint) != 0; }
 
 float Font::Kerning(uint32_t left, uint32_t right) const {
   return stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(left),
@@ -146,11 +183,18 @@ const GlyphInfo& Font::Glyph(uint32_t codepoint) {
   auto it = glyphs_.find(codepoint);
   if (it != glyphs_.end()) return it->second;
   GlyphInfo g;
-  int index = stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(codepoint));
+  const int index = GlyphIndex(codepoint);
   int adv = 0, lsb = 0;
   stbtt_GetGlyphHMetrics(&impl_->info, index, &adv, &lsb);
   g.advance = adv * scale_;
   g.present = index != 0;
+  if (g.present && !OutlineUsable(index)) {
+    g.present = false;
+    if (!warnedDamaged_) {
+      warnedDamaged_ = true;
+      Log::Warning("font: \"" + name_ + "\" has damaged glyphs; they are not drawn");
+    }
+  }
   if (g.present) {
     int w = 0, h = 0, xoff = 0, yoff = 0;
     unsigned char* sdf = stbtt_GetGlyphSDF(&impl_->info, scale_, index, kPadding, 128, kDistScale,
@@ -220,25 +264,29 @@ std::shared_ptr<Font> Font::Default() { return Default(Settings()); }
 std::shared_ptr<Font> Font::Default(const Settings& settings) {
   if (DefaultResolved()) return DefaultSlot();
   DefaultResolved() = true;
+  DefaultSlot() = LoadDefault(settings.GetString("ui.font"));
+  return DefaultSlot();
+}
+
+std::shared_ptr<Font> Font::LoadDefault(const std::string& configured) {
   std::shared_ptr<Font> font;
-  std::string configured = settings.GetString("ui.font");
   if (!configured.empty()) {
-    font = Load(configured, 0);
+    std::string why;
+    font = Load(configured, 0, &why);
     if (!font)
-      Log::Warning("font: the ui.font setting \"" + configured +
-                   "\" cannot be used; looking up a CJK font");
+      Log::Warning("font: the ui.font setting cannot be used (" + why +
+                   "); using the system's CJK font");
   }
   if (!font) {
     std::string file;
     int face = 0;
-    if (FindWithFontconfig(":lang=zh-cn", file, face)) font = Load(file, face);
+    if (FindWithFontconfig(":lang=zh-cn", file, face)) font = LoadFile(file, face, nullptr, true);
     // The game's labels are Chinese: a matched font without CJK glyphs would show empty boxes.
     if (font && !font->HasGlyph(0x5173)) {
       Log::Warning("font: \"" + file + "\" has no Chinese characters; install fonts-wqy-microhei");
     }
   }
   if (!font) Log::Warning("font: no usable font found; UI text will not be drawn");
-  DefaultSlot() = font;
   return font;
 }
 

@@ -37,17 +37,24 @@ class Font {
   // Distance-field value (0..1) on the glyph's outline.
   static constexpr float kEdge = 0.5f;
 
-  // Loads a TrueType/OpenType file or collection (face index inside a .ttc). Null with a warning
-  // naming the path when the file is missing or not a font.
-  static std::shared_ptr<Font> Load(const std::string& path, int faceIndex = 0);
+  // Loads a TrueType file or collection (face index inside a .ttc). Every table is checked
+  // against the file before it is parsed (FontCheck.h), and each glyph's outline before it is
+  // drawn; fonts with CFF outlines are refused (only the system's own are trusted with them).
+  // Null when the file is missing, not a font, truncated or malformed: the reason goes to
+  // *error when given, else into a warning naming the path.
+  static std::shared_ptr<Font> Load(const std::string& path, int faceIndex = 0,
+                                    std::string* error = nullptr);
   static std::shared_ptr<Font> FromMemory(std::vector<uint8_t> bytes, int faceIndex,
-                                          std::string name);
+                                          std::string name, std::string* error = nullptr);
 
-  // The UI's default font, loaded once: the "ui.font" setting of the settings it is first asked
-  // with when that names a loadable file (a warning otherwise), else the font fontconfig matches
-  // for ":lang=zh-cn". Null (with one warning) when neither gives a font: text then draws nothing.
+  // The UI's default font, loaded once: LoadDefault(the "ui.font" setting of the settings it
+  // is first asked with).
   static std::shared_ptr<Font> Default(const Settings& settings);
   static std::shared_ptr<Font> Default();  // as with settings that name no font
+  // The font configured (a path; empty for none) when it loads, else the font fontconfig
+  // matches for ":lang=zh-cn", with one warning saying why the configured one was not used.
+  // Null (with one warning) when neither gives a font: text then draws nothing.
+  static std::shared_ptr<Font> LoadDefault(const std::string& configured);
   // Replaces the default font (tests, or the program after reading its settings).
   static void SetDefault(std::shared_ptr<Font> font);
   // The file and face index fontconfig matches for a pattern such as ":lang=zh-cn"; false when
@@ -62,6 +69,9 @@ class Font {
   float descent() const { return descent_; }
   float lineGap() const { return lineGap_; }
   bool HasGlyph(uint32_t codepoint) const;
+  // The glyph index of a character: 0 (the missing glyph) for one the font lacks, or one its
+  // character map sends past its glyphs.
+  int GlyphIndex(uint32_t codepoint) const;
   // The glyph, rasterising it into the atlas on first use.
   const GlyphInfo& Glyph(uint32_t codepoint);
   // Extra advance between two characters in base-size pixels (usually 0 or negative).
@@ -77,7 +87,13 @@ class Font {
 
  private:
   Font();
-  bool Init(std::vector<uint8_t> bytes, int faceIndex, std::string name);
+  // systemFont: a font the system's font configuration named, whose CFF outlines are trusted.
+  static std::shared_ptr<Font> LoadFile(const std::string& path, int faceIndex, std::string* error,
+                                        bool systemFont);
+  bool Init(std::vector<uint8_t> bytes, int faceIndex, std::string name, std::string* error,
+            bool systemFont);
+  // Whether a glyph's outline passed its check and its box fits a sane bitmap.
+  bool OutlineUsable(int glyph) const;
   bool Pack(int w, int h, int& x, int& y);
   void Grow();
 
@@ -91,6 +107,7 @@ class Font {
   int shelfX_ = 1, shelfY_ = 1, shelfH_ = 0;
   bool atlasDirty_ = true;
   bool warnedFull_ = false;
+  bool warnedDamaged_ = false;
   int generation_ = 0;
   std::shared_ptr<Texture2D> texture_;
 };
