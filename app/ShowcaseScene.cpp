@@ -13,7 +13,6 @@
 #include "engine/navigation/NavMeshCacheSystem.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/particles/ParticleSystemRenderer.h"
-#include "engine/platform/DataFolder.h"
 #include "engine/platform/Settings.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
@@ -194,9 +193,7 @@ void BuildShowcase(World& world, int level) {
   }
   const std::string& file = files[static_cast<size_t>(level - 1) % files.size()];
   // The world's bake cache, on the data folder of this session.
-  NavMeshCacheSystem& bakes = NavMeshCacheSystem::Of(world);
-  bakes.SetFolder(world.Service<DataFolder>().File("navcache"));
-  game::LoadedLevel loaded = game::LevelLoader::Load(file, bakes.cache());
+  game::LoadedLevel loaded = game::LevelLoader::Load(file, NavMeshCacheSystem::Of(world).cache());
   for (const std::string& e : loaded.errors) Log::Warning(e);
 
   // The level's controller adds its navigation data as it wakes and removes it when destroyed.

@@ -3,9 +3,12 @@
 
 #include <utility>
 
+#include "engine/platform/DataFolder.h"
+
 namespace cubby {
 
-NavMeshCacheSystem::NavMeshCacheSystem(World& world) : WorldSystem(world) {}
+NavMeshCacheSystem::NavMeshCacheSystem(World& world)
+    : WorldSystem(world), cache_(world.Service<DataFolder>().File("navcache")) {}
 
 void NavMeshCacheSystem::SetFolder(std::string folder) {
   if (folder == cache_.folder()) return;

@@ -11,13 +11,14 @@ namespace cubby {
 
 class NavMeshCacheSystem : public WorldSystem<NavMeshCacheSystem> {
  public:
-  // Made by the World on first use; keeps baked data in memory only until a folder is set.
+  // Made by the World on first use, on navcache/ in the world's data folder (the session's
+  // DataFolder service); nothing touches the disk until a bake is written.
   explicit NavMeshCacheSystem(World& world);
 
-  // Where baked data is written and looked for (the program passes a folder inside the
-  // session's data folder). Changing the folder starts a fresh cache on it, so data baked for
-  // one folder is never written to or read from another; setting the same folder again keeps
-  // what is in memory. An empty folder keeps the cache in memory only.
+  // Moves the cache to another folder (tools and tests). Changing the folder starts a fresh
+  // cache on it, so data baked for one folder is never written to or read from another;
+  // setting the same folder again keeps what is in memory. An empty folder keeps the cache in
+  // memory only.
   void SetFolder(std::string folder);
   const std::string& folder() const { return cache_.folder(); }
 

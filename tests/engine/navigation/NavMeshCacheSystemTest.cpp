@@ -1,9 +1,12 @@
-// The per-world bake cache: each world has its own, on the folder it was last given.
+// The per-world bake cache: each world has its own, on its data folder or the folder it was
+// last given.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "engine/navigation/NavMeshCacheSystem.h"
+#include "engine/platform/DataFolder.h"
 #include "engine/scene/World.h"
 #include "tests/engine/navigation/NavTestMaps.h"
 #include "tests/engine/platform/TempFolder.h"
@@ -20,12 +23,13 @@ NavCacheSource Load(World& world) {
       .source;
 }
 
-TEST(NavMeshCacheSystem, EachWorldCachesOnTheFolderItWasLastGiven) {
+TEST(NavMeshCacheSystem, EachWorldCachesOnItsDataFolderOrTheFolderItWasLastGiven) {
   testing::TempFolder root;
   const std::string first = root.File("first"), second = root.File("second");
   World a, b;
-  EXPECT_EQ(NavMeshCacheSystem::Of(a).folder(), "") << "memory only until a folder is set";
-  NavMeshCacheSystem::Of(a).SetFolder(first);
+  a.Provide<DataFolder>(std::make_unique<DataFolder>(first));
+  EXPECT_EQ(NavMeshCacheSystem::Of(a).folder(), first + "/navcache");
+  b.Provide<DataFolder>(std::make_unique<DataFolder>(root.File("unused")));
   NavMeshCacheSystem::Of(b).SetFolder(second);
 
   EXPECT_EQ(Load(a), NavCacheSource::Baked);
