@@ -58,8 +58,13 @@ function(cubby_test name)
   target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gtest_main GTest::gmock cubby_warnings)
   target_compile_definitions(${name} PRIVATE CUBBY_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     CUBBY_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${T_LABELS}"
-    ENVIRONMENT "CUBBY_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  # An empty LABELS value would vanish from the argument list and make the next keyword the label,
+  # so labels are passed only when there are some.
+  set(props ENVIRONMENT "CUBBY_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  if(T_LABELS)
+    list(APPEND props LABELS "${T_LABELS}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
 endfunction()
 
 # cubby_bench(NAME SOURCES... DEPS ...) builds one Google Benchmark program.
