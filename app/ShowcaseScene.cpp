@@ -212,10 +212,12 @@ void BuildShowcase(World& world, int level) {
   // The characters, standing still at their start points with random headings.
   GameObject* managerObject = world.CreateGameObject("CharacterManager");
   auto* manager = managerObject->AddComponent<game::CharacterManager>();
-  int hiderIndex = 0;
+  // The template outlives this build (the level flow respawns from it), so the colour counter
+  // lives in the template's closure, not on this stack.
+  auto hiderIndex = std::make_shared<int>(0);
   manager->hiderTemplate =
-      CharacterTemplate<game::CharacterRole::Hider>("Hider", "anim/hider.json", [&hiderIndex] {
-        return game::CharacterModels::Hider(game::CharacterModels::HiderColor(hiderIndex++));
+      CharacterTemplate<game::CharacterRole::Hider>("Hider", "anim/hider.json", [hiderIndex] {
+        return game::CharacterModels::Hider(game::CharacterModels::HiderColor((*hiderIndex)++));
       });
   manager->seekerTemplate = CharacterTemplate<game::CharacterRole::Seeker>(
       "Seeker", "anim/seeker.json", [] { return game::CharacterModels::Seeker(); });
