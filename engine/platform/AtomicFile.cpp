@@ -1,21 +1,27 @@
-// Whole-file replacement through a synced temporary file and a rename.
+// Whole-file replacement through a synced temporary file and a rename; whole-file reading.
 #include "engine/platform/AtomicFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace cubby {
+
+std::string TemporaryPathFor(const std::string& path) {
+  return path + ".tmp-" + std::to_string(::getpid());
+}
 
 bool WriteFileAtomically(const std::string& path, std::string_view text, std::string* error) {
   auto fail = [&](const std::string& what, int err) {
     if (error) *error = what + ": " + std::strerror(err);
     return false;
   };
-  std::string tmp = path + ".tmp";
+  std::string tmp = TemporaryPathFor(path);
   FILE* f = std::fopen(tmp.c_str(), "wb");
   if (!f) return fail("cannot create " + tmp, errno);
   int err = 0;
@@ -43,6 +49,48 @@ bool WriteFileAtomically(const std::string& path, std::string_view text, std::st
     ::close(dir);
   }
   return true;
+}
+
+FileRead ReadWholeFile(const std::string& path, std::string& text, std::string* error) {
+  auto fail = [&](const std::string& what) {
+    if (error) *error = what;
+    return FileRead::Failed;
+  };
+  // Non-blocking so a FIFO at path is refused below instead of hanging the open.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    int err = errno;
+    if (err == ENOENT || err == ENOTDIR) return FileRead::Missing;
+    return fail(std::strerror(err));
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    int err = errno;
+    ::close(fd);
+    return fail(std::strerror(err));
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return fail(S_ISDIR(st.st_mode) ? "it is a folder, not a file" : "it is not a regular file");
+  }
+  std::string out;
+  out.reserve(static_cast<size_t>(st.st_size));
+  char buf[16384];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n > 0) {
+      out.append(buf, static_cast<size_t>(n));
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      int err = errno;
+      ::close(fd);
+      return fail(std::strerror(err));
+    }
+  }
+  ::close(fd);
+  text = std::move(out);
+  return FileRead::Ok;
 }
 
 }  // namespace cubby

@@ -99,6 +99,31 @@ bool ParseEntries(std::string_view text, Entries& out, std::string& problem) {
   return bad == 0;
 }
 
+std::string Excerpt(std::string_view text, size_t limit) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (out.size() >= limit) {
+      out += "...";
+      break;
+    }
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c < 0x7f) {
+      out += static_cast<char>(c);
+    } else {
+      static const char kHex[] = "0123456789abcdef";
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
+std::string CountOf(size_t n, std::string_view one, std::string_view many) {
+  if (n == 0) return "no " + std::string(many);
+  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
 std::string SerialiseEntries(const Entries& entries) {
   std::string text = "{";
   bool first = true;
@@ -152,19 +177,29 @@ std::unique_ptr<PreferenceStore> PreferenceStore::MakeDefault(World& world) {
 
 void PreferenceStore::Reload() {
   values_.clear();
-  std::string text;
-  if (!ReadTextFile(path_, text)) {
-    struct stat st {};
-    if (::stat(path_.c_str(), &st) != 0 && errno == ENOENT) return;  // first run
-    Log::Warning("preferences: cannot read " + path_ + "; starting with no saved preferences");
-    return;
+  savingDisabled_ = false;
+  std::string text, error;
+  switch (ReadWholeFile(path_, text, &error)) {
+    case FileRead::Missing:
+      return;  // first run
+    case FileRead::Failed:
+      // The file may hold the player's whole record; a save would replace it with what little
+      // this run knows, so nothing is written until it can be read again.
+      savingDisabled_ = true;
+      Log::Warning("preferences: cannot read " + path_ + " (" + error +
+                   "); starting with no saved preferences, and saving is off for this run so "
+                   "the file is left as it is");
+      return;
+    case FileRead::Ok:
+      break;
   }
   std::string problem;
   if (prefs_detail::ParseEntries(text, values_, problem)) return;
   std::string aside = SetAside(path_);
   std::string where = aside.empty() ? " (could not move it aside)" : "; kept it as " + aside;
-  Log::Warning("preferences: " + path_ + " is damaged: " + problem + "; kept " +
-               std::to_string(values_.size()) + " valid entries" + where);
+  Log::Warning("preferences: " + path_ + " is damaged: " + prefs_detail::Excerpt(problem) +
+               "; kept " + prefs_detail::CountOf(values_.size(), "valid entry", "valid entries") +
+               where);
 }
 
 int PreferenceStore::GetInt(std::string_view key, int defaultValue) const {
@@ -216,6 +251,8 @@ void PreferenceStore::DeleteAll() { values_.clear(); }
 std::string PreferenceStore::Serialise() const { return prefs_detail::SerialiseEntries(values_); }
 
 bool PreferenceStore::Save() {
+  // Already said when loading; the pause and quit saves stay quiet.
+  if (savingDisabled_) return false;
   std::string error;
   if (!DataFolder::MakeDirectories(folder_, &error) ||
       !WriteFileAtomically(path_, Serialise(), &error)) {

@@ -63,6 +63,9 @@ class PreferenceStore {
   // Re-reads the file, replacing the entries in memory (as the constructor does).
   void Reload();
 
+  // True when the last load found a file it could not read; Save then writes nothing.
+  bool SavingDisabled() const { return savingDisabled_; }
+
   // The backing file's path and the entries (for tools and tests).
   const std::string& FilePath() const { return path_; }
   const std::map<std::string, Value, std::less<>>& Entries() const { return values_; }
@@ -74,6 +77,7 @@ class PreferenceStore {
   std::string folder_;
   std::string path_;
   std::map<std::string, Value, std::less<>> values_;
+  bool savingDisabled_ = false;
 };
 
 }  // namespace cubby

@@ -69,5 +69,47 @@ TEST(PreferenceKill, AKilledSaveLeavesOneWholeGeneration) {
   }
 }
 
+// Two programs saving into one folder at the same time (a tool next to the game, or two copies
+// started by mistake) must not trip over each other's temporary files: every save succeeds and
+// the file is always one whole save.
+TEST(PreferenceKill, TwoWritersOnOneFolderBothKeepSaving) {
+  testing::TempFolder dir;
+  std::string folder = dir.path();
+  pid_t pids[2] = {0, 0};
+  int ready[2][2];
+  for (int w = 0; w < 2; ++w) {
+    char* argv[] = {const_cast<char*>(CUBBY_PREFS_WRITER), folder.data(), nullptr};
+    ASSERT_EQ(::pipe(ready[w]), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ready[w][1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, ready[w][0]);
+    ASSERT_EQ(posix_spawn(&pids[w], CUBBY_PREFS_WRITER, &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(ready[w][1]);
+  }
+  for (int w = 0; w < 2; ++w) {
+    char byte = 0;
+    EXPECT_EQ(::read(ready[w][0], &byte, 1), 1) << "writer " << w << " never saved";
+    ::close(ready[w][0]);
+  }
+  // A few hundred saves each, interleaved.
+  ::usleep(400 * 1000);
+  for (int w = 0; w < 2; ++w) {
+    int status = 0;
+    pid_t done = ::waitpid(pids[w], &status, WNOHANG);
+    EXPECT_EQ(done, 0) << "writer " << w << " stopped (a save failed, exit "
+                       << (WIFEXITED(status) ? WEXITSTATUS(status) : -1) << ")";
+    if (done == 0) {
+      ::kill(pids[w], SIGKILL);
+      ::waitpid(pids[w], &status, 0);
+    }
+  }
+  int warnings = Log::Count(LogLevel::Warning);
+  PreferenceStore store(dir.path());
+  EXPECT_EQ(Log::Count(LogLevel::Warning), warnings);
+  EXPECT_EQ(killtest::Check(store), "");
+}
+
 }  // namespace
 }  // namespace cubby

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <filesystem>
@@ -9,6 +10,7 @@
 
 #include "engine/json/Json.h"
 #include "engine/log/Log.h"
+#include "engine/platform/AtomicFile.h"
 #include "engine/platform/PreferenceStore.h"
 #include "tests/engine/platform/TempFolder.h"
 
@@ -108,7 +110,8 @@ TEST(PreferenceStore, SaveCreatesTheFolderLeavesNoTempFileAndEmitsSaved) {
   ASSERT_EQ(saved.size(), 1u);
   EXPECT_EQ(saved[0], (Json{{"file", "prefs.json"}}));
   EXPECT_TRUE(std::filesystem::exists(folder + "/prefs.json"));
-  EXPECT_FALSE(std::filesystem::exists(folder + "/prefs.json.tmp"));
+  EXPECT_FALSE(std::filesystem::exists(TemporaryPathFor(folder + "/prefs.json")));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1) << "prefs.json only";
   EXPECT_EQ(PreferenceStore(folder).GetInt("level"), 4);
 }
 
@@ -118,8 +121,8 @@ TEST(PreferenceStore, AFailedSaveReportsAndKeepsThePreviousFile) {
   store.SetInt("gen", 1);
   ASSERT_TRUE(store.Save());
   const std::string before = dir.Read("prefs.json");
-  // A folder squatting on the temporary name makes the write step fail.
-  ASSERT_EQ(::mkdir(dir.File("prefs.json.tmp").c_str(), 0755), 0);
+  // A folder squatting on this process's temporary name makes the write step fail.
+  ASSERT_EQ(::mkdir(TemporaryPathFor(dir.File("prefs.json")).c_str(), 0755), 0);
   int savedEvents = 0;
   int observer = EventLog::AddObserver(
       [&](std::string_view name, const Json&) { savedEvents += name == "saved"; });
@@ -196,6 +199,149 @@ INSTANTIATE_TEST_SUITE_P(
                                   R"("wide":3000000000,"low":-3000000000,"f":0.25,"s":"x"})",
                                   {{"ok", 1}, {"f", 0.25f}, {"s", std::string("x")}}}),
     [](const ::testing::TestParamInfo<BadFileCase>& info) { return std::string(info.param.name); });
+
+// Something at prefs.json that cannot be read. Each case makes it in the folder and returns its
+// path, or nothing when the case cannot be made here (as root, permissions do not stop reading).
+struct UnreadableCase {
+  const char* name;
+  std::string (*make)(const TempFolder& dir);
+};
+void PrintTo(const UnreadableCase& c, std::ostream* os) { *os << c.name; }
+
+// What is at prefs.json: its kind and content, for comparing before and after.
+std::string Describe(const TempFolder& dir) {
+  namespace fs = std::filesystem;
+  fs::path p = dir.File("prefs.json");
+  std::error_code ec;
+  auto st = fs::symlink_status(p, ec);
+  if (fs::is_symlink(st)) return "symlink to " + fs::read_symlink(p, ec).string();
+  if (fs::is_directory(st)) {
+    std::string names = "folder:";
+    for (const auto& e : fs::directory_iterator(p)) names += " " + e.path().filename().string();
+    return names;
+  }
+  if (fs::is_regular_file(st)) return "file: " + dir.Read("prefs.json");
+  return "nothing";
+}
+
+class PreferenceStoreUnreadable : public ::testing::TestWithParam<UnreadableCase> {};
+
+TEST_P(PreferenceStoreUnreadable, IsNeverOverwrittenAndSavingStopsWithOneWarning) {
+  TempFolder dir;
+  if (GetParam().make(dir).empty()) GTEST_SKIP() << "this case cannot be made here";
+  const std::string before = Describe(dir);
+  std::vector<std::string> messages;
+  int saved = 0;
+  int observer = EventLog::AddObserver([&](std::string_view name, const Json& fields) {
+    if (name == "log") messages.push_back(fields.value("message", ""));
+    saved += name == "saved";
+  });
+  {
+    PreferenceStore store(dir.path());
+    EXPECT_TRUE(store.Entries().empty());
+    EXPECT_TRUE(store.SavingDisabled());
+    store.SetInt("coins", 5);
+    EXPECT_EQ(store.GetInt("coins"), 5) << "the game goes on with the store in memory";
+    // The app saves on every pause and at quit.
+    EXPECT_FALSE(store.Save());
+    EXPECT_FALSE(store.Save());
+  }
+  EventLog::RemoveObserver(observer);
+  ASSERT_EQ(messages.size(), 1u) << "one message for the whole run";
+  EXPECT_THAT(messages[0], ::testing::HasSubstr("cannot read"));
+  EXPECT_THAT(messages[0], ::testing::HasSubstr("saving is off"));
+  EXPECT_EQ(saved, 0);
+  EXPECT_EQ(Describe(dir), before);
+  EXPECT_TRUE(dir.Matching("prefs.json.bad-").empty()) << "an unreadable file is not damaged";
+  EXPECT_TRUE(dir.Matching("prefs.json.tmp").empty());
+}
+
+TEST(PreferenceStore, AFileThatBecomesReadableAgainCanBeSavedAfterReload) {
+  TempFolder dir;
+  ASSERT_EQ(::mkdir(dir.File("prefs.json").c_str(), 0755), 0);
+  PreferenceStore store(dir.path());
+  ASSERT_TRUE(store.SavingDisabled());
+  ASSERT_EQ(::rmdir(dir.File("prefs.json").c_str()), 0);
+  dir.Write("prefs.json", R"({"coins": 3})");
+  store.Reload();
+  EXPECT_FALSE(store.SavingDisabled());
+  EXPECT_EQ(store.GetInt("coins"), 3);
+  store.SetInt("coins", 4);
+  EXPECT_TRUE(store.Save());
+  EXPECT_EQ(PreferenceStore(dir.path()).GetInt("coins"), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PreferenceStoreUnreadable,
+    ::testing::Values(
+        // A folder where the file should be: opens, but every read fails.
+        UnreadableCase{"Folder",
+                       [](const TempFolder& dir) {
+                         std::string p = dir.File("prefs.json");
+                         if (::mkdir(p.c_str(), 0755) != 0) return std::string();
+                         std::ofstream(p + "/inside") << "x";
+                         return p;
+                       }},
+        // A link that points at itself: the open fails with a loop, not "no such file".
+        UnreadableCase{"SymlinkLoop",
+                       [](const TempFolder& dir) {
+                         std::string p = dir.File("prefs.json");
+                         return ::symlink("prefs.json", p.c_str()) == 0 ? p : std::string();
+                       }},
+        // A player's record the program may not read (not makeable as root).
+        UnreadableCase{"NoPermission",
+                       [](const TempFolder& dir) {
+                         if (::geteuid() == 0) return std::string();
+                         dir.Write("prefs.json", R"({"coins": 120, "level": 7})");
+                         std::string p = dir.File("prefs.json");
+                         return ::chmod(p.c_str(), 0) == 0 ? p : std::string();
+                       }}),
+    [](const ::testing::TestParamInfo<UnreadableCase>& info) {
+      return std::string(info.param.name);
+    });
+
+struct DamagedMessageCase {
+  const char* name;
+  std::string content;
+  const char* says;  // the part of the warning that counts what was kept
+};
+void PrintTo(const DamagedMessageCase& c, std::ostream* os) { *os << c.name; }
+
+class PreferenceStoreDamagedMessage : public ::testing::TestWithParam<DamagedMessageCase> {};
+
+// The warning reaches a terminal: whatever bytes the file holds, it is short printable text.
+TEST_P(PreferenceStoreDamagedMessage, IsShortPrintableAndCountsRight) {
+  TempFolder dir;
+  dir.Write("prefs.json", GetParam().content);
+  std::vector<std::string> messages;
+  int observer = EventLog::AddObserver([&](std::string_view name, const Json& fields) {
+    if (name == "log") messages.push_back(fields.value("message", ""));
+  });
+  PreferenceStore store(dir.path());
+  EventLog::RemoveObserver(observer);
+  ASSERT_EQ(messages.size(), 1u);
+  const std::string& m = messages[0];
+  EXPECT_THAT(m, ::testing::HasSubstr(GetParam().says));
+  for (unsigned char c : m) ASSERT_TRUE(c >= 0x20 && c < 0x7f) << "byte " << int(c) << " in " << m;
+  // The path, the fault in brief, what was kept and where the file went.
+  EXPECT_LT(m.size(), dir.path().size() * 2 + 400) << m;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PreferenceStoreDamagedMessage,
+    ::testing::Values(
+        DamagedMessageCase{"Binary", std::string("\x89PNG\r\n\x1a\n\0\0\xff", 11),
+                           "kept no valid entries"},
+        DamagedMessageCase{"LongUnterminatedText",
+                           "{\"name\": \"" + std::string(5000, 'a') + "\x01\x02\xfe",
+                           "kept no valid entries"},
+        DamagedMessageCase{"OneGoodOneBadKeyOfRawBytes",
+                           R"({"ok": 1, "\u001b[2J\u0007": true})", "kept 1 valid entry;"},
+        DamagedMessageCase{"TwoGood", R"({"a": 1, "b": 2.5, "c": null})",
+                           "kept 2 valid entries;"}),
+    [](const ::testing::TestParamInfo<DamagedMessageCase>& info) {
+      return std::string(info.param.name);
+    });
 
 TEST(PreferenceStore, SeveralBadFilesAreAllKeptAside) {
   TempFolder dir;
