@@ -6,8 +6,16 @@ find_package(PkgConfig REQUIRED)
 add_compile_definitions(CUBBY_DEFAULT_CONTENT_DIR="${CMAKE_SOURCE_DIR}/content")
 
 add_library(cubby_warnings INTERFACE)
-target_compile_options(cubby_warnings INTERFACE -Wall -Wextra -Wpedantic -Werror
+target_compile_options(cubby_warnings INTERFACE -Wall -Wextra -Wpedantic
   -Wno-missing-field-initializers)
+if(CUBBY_WERROR)
+  target_compile_options(cubby_warnings INTERFACE -Werror)
+endif()
+# GCC 12 at -O3 reports overlapping copies inside libstdc++'s std::string concatenation that
+# cannot happen (GCC bug 105329, fixed in 13); the warning says nothing about our code there.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(cubby_warnings INTERFACE -Wno-restrict)
+endif()
 
 if(CUBBY_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

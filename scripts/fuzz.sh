@@ -12,7 +12,8 @@ max_len=${FUZZ_MAX_LEN:-1200000}
 bash "$root/scripts/setup.sh"
 build=$root/build-fuzz
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCUBBY_FUZZ=ON -DCUBBY_TESTS=OFF -DCUBBY_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  -DCUBBY_FUZZ=ON -DCUBBY_TESTS=OFF -DCUBBY_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCUBBY_WERROR=ON >/dev/null
 # Only the fuzzers and what they link are built.
 cmake --build "$build" -j "$(nproc)" --target cubby_fuzzers
 shopt -s nullglob

@@ -12,6 +12,8 @@ if [ "${1:-}" = "--sanitize" ]; then
   export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1:detect_stack_use_after_return=1}
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 fi
+# Developers and CI build with warnings as errors; users' builds (scripts/run.sh) do not.
+args+=(-DCUBBY_WERROR=ON)
 build=${BUILD_DIR:-$root/build}
 BUILD_DIR=$build bash "$root/scripts/build.sh" "${args[@]}"
 cd "$build"
