@@ -17,6 +17,7 @@
 #include "engine/platform/AppLifecycleSystem.h"
 #include "engine/platform/AppNotices.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/DataFolderLock.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/ScriptRunner.h"
 #include "engine/platform/Settings.h"
@@ -76,6 +77,12 @@ class Runner {
     auto data = std::make_unique<DataFolder>(options_.dataDir);
     if (!data->Ensure(&error)) {
       std::fprintf(stderr, "cubby: the data folder cannot be used: %s\n", error.c_str());
+      return 2;
+    }
+    // Two copies on one folder would overwrite each other's saves: the second one stops here.
+    dataLock_ = DataFolderLock::TryAcquire(data->Path(), &error);
+    if (!dataLock_) {
+      std::fprintf(stderr, "cubby: %s; quit it or pass another --data-dir\n", error.c_str());
       return 2;
     }
     world_->Provide<DataFolder>(std::move(data));
@@ -276,6 +283,7 @@ class Runner {
   }
 
   const AppOptions& options_;
+  std::unique_ptr<DataFolderLock> dataLock_;
   std::unique_ptr<Window> window_;
   std::unique_ptr<GraphicsDevice> graphics_;
   std::unique_ptr<World> world_;

@@ -1,4 +1,5 @@
 // The cubby program as a tool sees it: arguments, exit codes, the event log, quitting on signals.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -207,6 +208,46 @@ TEST(ProgramTest, MainSceneKeepsThePlayerRecordAcrossRunsEndedBySignalOrFrames) 
   ASSERT_TRUE(second.is_object());
   EXPECT_EQ(second["session"], 2);
   EXPECT_EQ(second["level"], 1);
+}
+
+// Two copies on one data folder would overwrite each other's saves: the second exits 2 at once,
+// saying why, and the first runs on and saves as usual.
+TEST(ProgramTest, ASecondCopyOnABusyDataFolderExitsTwo) {
+  TempDir dir;
+  fs::path events = dir.path / "events.jsonl";
+  std::string data = (dir.path / "data").string();
+  pid_t first = Spawn({"--headless", "--data-dir", data, "--events", events.string()});
+  for (int i = 0; i < 500 && Names(ReadEvents(events)).empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_FALSE(Names(ReadEvents(events)).empty()) << "the first copy never started";
+
+  fs::path err = dir.path / "second.err";
+  fs::path events2 = dir.path / "events2.jsonl";
+  std::vector<std::string> args = {"--headless", "--frames", "5", "--data-dir", data,
+                                   "--events", events2.string()};
+  std::vector<char*> argv = {const_cast<char*>(kProgram.c_str())};
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t second = 0;
+  ASSERT_EQ(posix_spawn(&second, kProgram.c_str(), &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  EXPECT_EQ(Wait(second), 2);
+  std::ifstream in(err);
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(text.find("is in use by another cubby"), std::string::npos) << text;
+  EXPECT_EQ(Names(ReadEvents(events2)), std::vector<std::string>{}) << "it never started";
+
+  kill(first, SIGTERM);
+  EXPECT_EQ(Wait(first), 0);
+  auto names = Names(ReadEvents(events));
+  ASSERT_GE(names.size(), 2u);
+  EXPECT_EQ(names[names.size() - 2], "saved");
+  // Once the first has gone the folder is free again.
+  EXPECT_EQ(RunProgram({"--headless", "--frames", "2", "--data-dir", data}), 0);
 }
 
 TEST(ProgramTest, ScriptDrivesPauseAndQuitAndBadScriptsExitTwo) {
