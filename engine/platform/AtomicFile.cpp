@@ -6,9 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
+
+#include "engine/json/Json.h"
 
 namespace cubby {
 
@@ -51,7 +54,8 @@ bool WriteFileAtomically(const std::string& path, std::string_view text, std::st
   return true;
 }
 
-FileRead ReadWholeFile(const std::string& path, std::string& text, std::string* error) {
+FileRead ReadWholeFile(const std::string& path, size_t maxBytes, std::string& text,
+                       std::string* error) {
   auto fail = [&](const std::string& what) {
     if (error) *error = what;
     return FileRead::Failed;
@@ -73,6 +77,11 @@ FileRead ReadWholeFile(const std::string& path, std::string& text, std::string* 
     ::close(fd);
     return fail(S_ISDIR(st.st_mode) ? "it is a folder, not a file" : "it is not a regular file");
   }
+  auto tooLarge = [&] {
+    ::close(fd);
+    return fail("it is larger than the limit of " + FormatByteCount(maxBytes));
+  };
+  if (static_cast<uint64_t>(st.st_size) > maxBytes) return tooLarge();
   std::string out;
   out.reserve(static_cast<size_t>(st.st_size));
   char buf[16384];
@@ -80,6 +89,8 @@ FileRead ReadWholeFile(const std::string& path, std::string& text, std::string* 
     ssize_t n = ::read(fd, buf, sizeof buf);
     if (n > 0) {
       out.append(buf, static_cast<size_t>(n));
+      // A file that grows while it is read stops at the cap too.
+      if (out.size() > maxBytes) return tooLarge();
     } else if (n == 0) {
       break;
     } else if (errno != EINTR) {

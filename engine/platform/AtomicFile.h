@@ -2,6 +2,7 @@
 // tells a missing file from one that exists but cannot be read.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -25,7 +26,9 @@ enum class FileRead {
 };
 
 // Reads the whole file at path into text. Anything other than a regular file at path (a folder,
-// a device) is Failed, as is an open or read error other than "no such file".
-FileRead ReadWholeFile(const std::string& path, std::string& text, std::string* error = nullptr);
+// a device, a pipe) is Failed, as is an open or read error other than "no such file" and a file
+// of more than maxBytes (read no further than that).
+FileRead ReadWholeFile(const std::string& path, size_t maxBytes, std::string& text,
+                       std::string* error = nullptr);
 
 }  // namespace cubby

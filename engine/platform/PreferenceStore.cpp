@@ -148,6 +148,9 @@ std::string SerialiseEntries(const Entries& entries) {
 
 namespace {
 constexpr const char* kFileName = "prefs.json";
+// Far above any real store (the player record included); a larger file is not read, and, like
+// any file that cannot be read, never overwritten.
+constexpr size_t kMaxFileBytes = 16u << 20;
 
 // Moves a file that could not be used out of the way, keeping it for inspection.
 std::string SetAside(const std::string& path) {
@@ -179,7 +182,7 @@ void PreferenceStore::Reload() {
   values_.clear();
   savingDisabled_ = false;
   std::string text, error;
-  switch (ReadWholeFile(path_, text, &error)) {
+  switch (ReadWholeFile(path_, kMaxFileBytes, text, &error)) {
     case FileRead::Missing:
       return;  // first run
     case FileRead::Failed:

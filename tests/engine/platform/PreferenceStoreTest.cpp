@@ -288,6 +288,13 @@ INSTANTIATE_TEST_SUITE_P(
                          std::string p = dir.File("prefs.json");
                          return ::symlink("prefs.json", p.c_str()) == 0 ? p : std::string();
                        }},
+        // Far too large to be a store (sparse, so the test writes nothing): not read at all.
+        UnreadableCase{"TooLarge",
+                       [](const TempFolder& dir) {
+                         std::string p = dir.File("prefs.json");
+                         dir.Write("prefs.json", R"({"coins": 120})");
+                         return ::truncate(p.c_str(), off_t{64} << 20) == 0 ? p : std::string();
+                       }},
         // A player's record the program may not read (not makeable as root).
         UnreadableCase{"NoPermission",
                        [](const TempFolder& dir) {
