@@ -9,6 +9,7 @@
 
 #include "data/UserData.h"
 #include "engine/json/Json.h"
+#include "engine/platform/AtomicFile.h"
 #include "tests/data/RecordFixture.h"
 
 namespace cubby::data {
@@ -332,13 +333,14 @@ TEST_F(UserDataTest, AFailedSaveLeavesTheStoredRecordWholeAndTheNextSaveWritesIt
   UserData::current->coin = 10;
   ASSERT_TRUE(UserData::Save());
   // A directory (with something in it) where the temporary file must go makes the write fail.
-  std::filesystem::create_directory(dir.File("prefs.json.tmp"));
-  std::ofstream(dir.File("prefs.json.tmp/keep")) << "x";
+  const std::string tmp = TemporaryPathFor(dir.File("prefs.json"));
+  std::filesystem::create_directory(tmp);
+  std::ofstream(tmp + "/keep") << "x";
   UserData::current->coin = 20;
   EXPECT_FALSE(UserData::Save());
   EXPECT_EQ(UserData::Parse(OnDisk())->coin, 10);
   EXPECT_EQ(UserData::current->coin, 20);
-  std::filesystem::remove_all(dir.File("prefs.json.tmp"));
+  std::filesystem::remove_all(tmp);
   EXPECT_TRUE(UserData::Save());
   EXPECT_EQ(UserData::Parse(OnDisk())->coin, 20);
 }
