@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <set>
 
 #include "app/ShowcaseScene.h"
@@ -39,8 +40,9 @@ std::set<int> HiderColours(game::CharacterManager& manager) {
 // The game's level flow clears and respawns the characters from the templates the builder set;
 // those templates must not depend on anything that lived only during the build.
 TEST(ShowcaseScene, CharactersRespawnFromItsTemplatesAfterTheBuild) {
-  DataFolder::SetOverride((std::filesystem::temp_directory_path() / "cubby-test-showcase").string());
   World world;
+  world.Provide<DataFolder>(std::make_unique<DataFolder>(
+      (std::filesystem::temp_directory_path() / "cubby-test-showcase").string()));
   world.RegisterScene({0, "showcase", [](World& w) { BuildShowcase(w, 1); }});
   ASSERT_TRUE(world.LoadScene(0));
   world.Tick(1.0f / 60.0f);
@@ -62,7 +64,6 @@ TEST(ShowcaseScene, CharactersRespawnFromItsTemplatesAfterTheBuild) {
     EXPECT_EQ(again.size(), 6u) << "round " << round;
     EXPECT_EQ(again.count(-1), 0u) << "round " << round;
   }
-  DataFolder::SetOverride("");
 }
 
 }  // namespace
