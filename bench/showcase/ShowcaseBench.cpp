@@ -1,9 +1,15 @@
 // A whole frame of the showcase scene drawn at 1080x1920 offscreen: the frame loop with the 3D
 // pass over a shipped level (walls, doors, coins, puddles, seven characters) and the UI pass.
 // Each iteration reads one pixel back, so the time includes the GPU's work.
+// The soak runs the program's own frame (tick, then swap, no read-back) for a few thousand frames
+// and reports the resident memory it ends with against where it started: offscreen, nothing but
+// the swap bounds the frames queued in the GL driver, so a swap that stops doing so shows here.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <fstream>
 #include <filesystem>
 #include <memory>
 
@@ -45,6 +51,52 @@ void BM_ShowcaseFrame(benchmark::State& state) {
   device.reset();
 }
 BENCHMARK(BM_ShowcaseFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Resident memory of this process now, in MB.
+double ResidentMb() {
+  long pages = 0, resident = 0;
+  std::ifstream("/proc/self/statm") >> pages >> resident;
+  return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / 1048576.0;
+}
+
+void BM_ShowcaseOffscreenSoak(benchmark::State& state) {
+  WindowSettings ws;
+  ws.width = 540;
+  ws.height = 960;
+  ws.mode = WindowMode::Offscreen;
+  std::string error;
+  auto window = Window::Create(ws, &error);
+  auto device = window ? GraphicsDevice::Create(&error) : nullptr;
+  if (!device) {
+    state.SkipWithError(("no GL context: " + error).c_str());
+    return;
+  }
+  {
+    World world;
+    world.Provide<DataFolder>(std::make_unique<DataFolder>(
+        (std::filesystem::temp_directory_path() / "cubby-bench").string()));
+    world.RegisterScene({0, "showcase", [](World& w) { app::BuildShowcase(w, 1); }});
+    world.LoadScene(0);
+    RenderCamera::SetScreenSize(window->DrawableWidth(), window->DrawableHeight());
+    // Past the first frames' one-off allocations (glyph atlas, shaders, uploads).
+    for (int i = 0; i < 120; ++i) {
+      world.Tick(1.0f / 60.0f);
+      window->Swap();
+    }
+    double start = ResidentMb();
+    for (auto _ : state) {
+      world.Tick(1.0f / 60.0f);
+      window->Swap();
+    }
+    double end = ResidentMb();
+    state.counters["rss_start_mb"] = start;
+    state.counters["rss_end_mb"] = end;
+    state.counters["rss_growth_mb_per_1000_frames"] =
+        (end - start) * 1000.0 / static_cast<double>(state.iterations());
+  }
+  device.reset();
+}
+BENCHMARK(BM_ShowcaseOffscreenSoak)->Iterations(3000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace cubby

@@ -96,6 +96,12 @@ bool Window::Open(const WindowSettings& settings, bool offscreen, std::string* e
   context_ = ctx;
   hasGL_ = true;
   offscreen_ = offscreen;
+  // The offscreen driver's surface is a pbuffer, whose swap does nothing: nothing else ever makes
+  // the driver wait for a frame, so the commands of frame after frame queue up unexecuted.
+  // Finishing each frame at the swap is what a real window's swap does through vsync. The entry
+  // point comes through SDL's GL loader; no GL header is needed here.
+  finishFrame_ = offscreen ? reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"))
+                           : nullptr;
   const char* drv = SDL_GetCurrentVideoDriver();
   driver_ = drv ? drv : "unknown";
   return true;
@@ -124,7 +130,9 @@ int Window::DrawableHeight() const {
 }
 
 void Window::Swap() {
-  if (window_) SDL_GL_SwapWindow(AsWindow(window_));
+  if (!window_) return;
+  SDL_GL_SwapWindow(AsWindow(window_));
+  if (finishFrame_) finishFrame_();
 }
 
 void* Window::GetProcAddress(const char* name) {

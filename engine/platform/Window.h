@@ -78,7 +78,9 @@ class Window {
   int DrawableWidth() const;
   int DrawableHeight() const;
 
-  // Presents the back buffer. No-op when headless.
+  // Presents the back buffer. No-op when headless. Offscreen, where presenting shows nothing and
+  // never waits, it waits for the frame's drawing to finish instead, so frames cannot pile up in
+  // the GL driver (with Mesa's software renderer they used to, by hundreds of megabytes).
   void Swap();
 
   // Drains the pending platform events into out (appending). Called once per frame by the loop.
@@ -95,6 +97,7 @@ class Window {
   void* context_ = nullptr;  // the SDL GL context
   bool hasGL_ = false;
   bool offscreen_ = false;
+  void (*finishFrame_)() = nullptr;  // glFinish, offscreen only
   bool paused_ = false;
   std::string driver_ = "none";
   std::vector<long long> fingers_;  // touch ids by slot; -1 marks a free slot
