@@ -2,13 +2,48 @@
 #include "engine/platform/AudioDevice.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "engine/log/Log.h"
 
 namespace cubby {
+
+namespace {
+// Points file descriptor 2 at /dev/null for its lifetime. The sound libraries under SDL (ALSA's
+// above all) print their own errors straight to it while SDL probes them: nine lines on a machine
+// without a sound card, where SDL's error text already says what matters. Only the probing is
+// covered, at start-up; a line another thread writes in that moment is lost with it.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null < 0) return;
+    saved_ = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (saved_ >= 0 && ::dup2(null, STDERR_FILENO) < 0) {
+      ::close(saved_);
+      saved_ = -1;
+    }
+    ::close(null);
+  }
+  ~QuietStderr() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+}  // namespace
 
 AudioDevice::~AudioDevice() { Close(); }
 
@@ -30,8 +65,12 @@ bool AudioDevice::Open(Mixer mixer) {
     Close();
     return false;
   };
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-    return silent(std::string("no audio system (") + SDL_GetError() + ")");
+  int started;
+  {
+    QuietStderr quiet;
+    started = SDL_InitSubSystem(SDL_INIT_AUDIO);
+  }
+  if (started != 0) return silent(std::string("no audio system (") + SDL_GetError() + ")");
   subsystemStarted_ = true;
   const char* driver = SDL_GetCurrentAudioDriver();
   // The dummy driver accepts the device but plays nothing: no point in mixing for it.
@@ -50,7 +89,11 @@ bool AudioDevice::Open(Mixer mixer) {
   SDL_AudioSpec have{};
   // No change flags: SDL converts to whatever the hardware wants, so the mixer always sees
   // 48 kHz float stereo.
-  SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  SDL_AudioDeviceID id;
+  {
+    QuietStderr quiet;
+    id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  }
   if (id == 0) return silent(std::string("cannot open the audio output (") + SDL_GetError() + ")");
   device_ = id;
   bufferFrames_ = have.samples;

@@ -1,7 +1,10 @@
 // Audio output: without a usable device Open says so once and everything stays harmless.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "engine/log/Log.h"
 #include "engine/platform/AudioDevice.h"
@@ -39,6 +42,39 @@ TEST(AudioDevice, WhateverTheMachineHasOpenAndCloseAreSafe) {
   }
   audio.Close();
   EXPECT_FALSE(audio.isOpen());
+}
+
+// Everything written to file descriptor 2 while fn runs (the libraries below SDL write there
+// directly, not through stderr's buffer).
+template <typename Fn>
+std::string CaptureFd2(Fn fn) {
+  std::fflush(stderr);
+  FILE* sink = std::tmpfile();
+  int saved = ::dup(STDERR_FILENO);
+  ::dup2(::fileno(sink), STDERR_FILENO);
+  fn();
+  std::fflush(stderr);
+  ::dup2(saved, STDERR_FILENO);
+  ::close(saved);
+  std::string text;
+  std::rewind(sink);
+  for (int c; (c = std::fgetc(sink)) != EOF;) text += static_cast<char>(c);
+  std::fclose(sink);
+  return text;
+}
+
+// On a machine without a sound card the ALSA library prints a screenful of its own errors while
+// SDL probes it; only our one line may reach the terminal.
+TEST(AudioDevice, TheSoundLibrariesNoiseStaysOffTheTerminal) {
+  ::setenv("SDL_AUDIODRIVER", "alsa", 1);
+  AudioDevice audio;
+  bool opened = false;
+  std::string text = CaptureFd2([&] { opened = audio.Open(nullptr); });
+  audio.Close();
+  ::unsetenv("SDL_AUDIODRIVER");
+  EXPECT_EQ(text.find("ALSA lib"), std::string::npos) << text;
+  EXPECT_NE(text.find("audio: "), std::string::npos) << "our own line still shows: " << text;
+  if (opened) GTEST_SKIP() << "this machine has a sound card; the library had nothing to say";
 }
 
 }  // namespace
