@@ -1,5 +1,6 @@
 // The navigation calls of the running World (World::Current()): adding and removing baked data
-// and the surface and path queries, for game code that has no system at hand.
+// and the surface and path queries, for engine code and tests. Components use their own world's:
+// NavMesh::WorldOf(world()).SamplePosition(...).
 #pragma once
 
 #include "engine/navigation/NavMeshData.h"
@@ -21,7 +22,7 @@ class NavMesh {
   static bool CalculatePath(Vec3 from, Vec3 to, NavPath& path);
   static bool Raycast(Vec3 from, Vec3 to, NavHit* hit);
 
-  // The navigation system of a world.
+  // The navigation data and queries of a world.
   static NavMeshWorld& WorldOf(World& world);
 };
 

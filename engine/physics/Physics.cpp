@@ -1,4 +1,4 @@
-// The Physics functions: the current world's PhysicsSystem, hits turned into components.
+// The Physics functions: a world's PhysicsSystem, hits turned into components.
 #include "engine/physics/Physics.h"
 
 #include "engine/physics/Collider.h"
@@ -12,10 +12,10 @@ Transform* RaycastHit::transform() const { return collider ? collider->transform
 namespace Physics {
 namespace {
 
-PhysicsSystem& System() { return PhysicsSystem::Of(World::Current()); }
+PhysicsSystem& System(World& world) { return PhysicsSystem::Of(world); }
 
-PhysicsSystem& SyncedSystem() {
-  PhysicsSystem& s = System();
+PhysicsSystem& SyncedSystem(World& world) {
+  PhysicsSystem& s = System(world);
   s.SyncIfStale();
   return s;
 }
@@ -37,64 +37,104 @@ std::vector<Collider*> ToColliders(PhysicsSystem& s, const std::vector<ColliderI
 
 }  // namespace
 
-bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, LayerMask mask,
-             TriggerQuery triggers) {
-  PhysicsSystem& s = SyncedSystem();
+bool Raycast(World& world, Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance,
+             LayerMask mask, TriggerQuery triggers) {
+  PhysicsSystem& s = SyncedSystem(world);
   ColliderHit h;
   if (!s.physics().Raycast(origin, direction, maxDistance, &h, mask, triggers)) return false;
   Fill(h, hit);
   return true;
 }
 
-bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask,
+bool Raycast(World& world, Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask,
              TriggerQuery triggers) {
-  return SyncedSystem().physics().Raycast(origin, direction, maxDistance, nullptr, mask, triggers);
+  return SyncedSystem(world).physics().Raycast(origin, direction, maxDistance, nullptr, mask,
+                                               triggers);
 }
 
-bool Linecast(Vec3 start, Vec3 end, RaycastHit& hit, LayerMask mask, TriggerQuery triggers) {
-  PhysicsSystem& s = SyncedSystem();
+bool Linecast(World& world, Vec3 start, Vec3 end, RaycastHit& hit, LayerMask mask,
+              TriggerQuery triggers) {
+  PhysicsSystem& s = SyncedSystem(world);
   ColliderHit h;
   if (!s.physics().Linecast(start, end, &h, mask, triggers)) return false;
   Fill(h, hit);
   return true;
 }
 
-bool Linecast(Vec3 start, Vec3 end, LayerMask mask, TriggerQuery triggers) {
-  return SyncedSystem().physics().Linecast(start, end, nullptr, mask, triggers);
+bool Linecast(World& world, Vec3 start, Vec3 end, LayerMask mask, TriggerQuery triggers) {
+  return SyncedSystem(world).physics().Linecast(start, end, nullptr, mask, triggers);
 }
 
-std::vector<Collider*> OverlapSphere(Vec3 center, float radius, LayerMask mask,
+std::vector<Collider*> OverlapSphere(World& world, Vec3 center, float radius, LayerMask mask,
                                      TriggerQuery triggers) {
-  PhysicsSystem& s = SyncedSystem();
+  PhysicsSystem& s = SyncedSystem(world);
   std::vector<ColliderId> ids;
   s.physics().OverlapSphere(center, radius, ids, mask, triggers);
   return ToColliders(s, ids);
 }
 
-std::vector<Collider*> OverlapBox(Vec3 center, Vec3 halfExtents, Quat rotation, LayerMask mask,
-                                  TriggerQuery triggers) {
-  PhysicsSystem& s = SyncedSystem();
+std::vector<Collider*> OverlapBox(World& world, Vec3 center, Vec3 halfExtents, Quat rotation,
+                                  LayerMask mask, TriggerQuery triggers) {
+  PhysicsSystem& s = SyncedSystem(world);
   std::vector<ColliderId> ids;
   s.physics().OverlapBox(center, halfExtents, rotation, ids, mask, triggers);
   return ToColliders(s, ids);
 }
 
-bool CheckSphere(Vec3 center, float radius, LayerMask mask, TriggerQuery triggers) {
+bool CheckSphere(World& world, Vec3 center, float radius, LayerMask mask, TriggerQuery triggers) {
   std::vector<ColliderId> ids;
-  return SyncedSystem().physics().OverlapSphere(center, radius, ids, mask, triggers) > 0;
+  return SyncedSystem(world).physics().OverlapSphere(center, radius, ids, mask, triggers) > 0;
 }
 
+void IgnoreLayerCollision(World& world, int a, int b, bool ignore) {
+  System(world).physics().IgnoreLayerCollision(a, b, ignore);
+}
+
+bool GetIgnoreLayerCollision(World& world, int a, int b) {
+  return System(world).physics().GetIgnoreLayerCollision(a, b);
+}
+
+void SetQueriesHitTriggers(World& world, bool hit) {
+  System(world).physics().queriesHitTriggers = hit;
+}
+
+void SyncTransforms(World& world) { System(world).SyncTransforms(); }
+
+// The same on the current world.
+
+bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, LayerMask mask,
+             TriggerQuery triggers) {
+  return Raycast(World::Current(), origin, direction, hit, maxDistance, mask, triggers);
+}
+bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask,
+             TriggerQuery triggers) {
+  return Raycast(World::Current(), origin, direction, maxDistance, mask, triggers);
+}
+bool Linecast(Vec3 start, Vec3 end, RaycastHit& hit, LayerMask mask, TriggerQuery triggers) {
+  return Linecast(World::Current(), start, end, hit, mask, triggers);
+}
+bool Linecast(Vec3 start, Vec3 end, LayerMask mask, TriggerQuery triggers) {
+  return Linecast(World::Current(), start, end, mask, triggers);
+}
+std::vector<Collider*> OverlapSphere(Vec3 center, float radius, LayerMask mask,
+                                     TriggerQuery triggers) {
+  return OverlapSphere(World::Current(), center, radius, mask, triggers);
+}
+std::vector<Collider*> OverlapBox(Vec3 center, Vec3 halfExtents, Quat rotation, LayerMask mask,
+                                  TriggerQuery triggers) {
+  return OverlapBox(World::Current(), center, halfExtents, rotation, mask, triggers);
+}
+bool CheckSphere(Vec3 center, float radius, LayerMask mask, TriggerQuery triggers) {
+  return CheckSphere(World::Current(), center, radius, mask, triggers);
+}
 void IgnoreLayerCollision(int a, int b, bool ignore) {
-  System().physics().IgnoreLayerCollision(a, b, ignore);
+  IgnoreLayerCollision(World::Current(), a, b, ignore);
 }
-
 bool GetIgnoreLayerCollision(int a, int b) {
-  return System().physics().GetIgnoreLayerCollision(a, b);
+  return GetIgnoreLayerCollision(World::Current(), a, b);
 }
-
-void SetQueriesHitTriggers(bool hit) { System().physics().queriesHitTriggers = hit; }
-
-void SyncTransforms() { System().SyncTransforms(); }
+void SetQueriesHitTriggers(bool hit) { SetQueriesHitTriggers(World::Current(), hit); }
+void SyncTransforms() { SyncTransforms(World::Current()); }
 
 }  // namespace Physics
 }  // namespace cubby

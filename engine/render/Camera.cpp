@@ -10,9 +10,12 @@ namespace cubby {
 
 Camera* Camera::main() {
   World* w = World::CurrentOrNull();
-  if (!w) return nullptr;
+  return w ? main(*w) : nullptr;
+}
+
+Camera* Camera::main(World& world) {
   Camera* first = nullptr;
-  for (Camera* c : RenderSystem::Of(*w).cameras()) {
+  for (Camera* c : RenderSystem::Of(world).cameras()) {
     if (c->gameObject()->CompareTag("MainCamera")) return c;
     if (!first) first = c;
   }

@@ -16,8 +16,9 @@ class Shader;
 // transform; the other RenderCamera fields are this camera's settings.
 class Camera : public Component, public RenderCamera {
  public:
-  // The first enabled camera whose object is tagged "MainCamera", else the first enabled camera;
-  // null when there is none.
+  // The first enabled camera of world whose object is tagged "MainCamera", else its first enabled
+  // camera; null when there is none. Without a world: of World::Current() (null with no world).
+  static Camera* main(World& world);
   static Camera* main();
 
   // Draws every object with shader (keeping their materials' values). The tag selects sub-shaders

@@ -42,6 +42,23 @@ GameObject* Wall(World& w, const char* name, Vec3 at, Vec3 size, int layer) {
   return go;
 }
 
+TEST(PhysicsComponentsTest, QueriesGivenAWorldAskThatWorldNotTheCurrentOne) {
+  World a;
+  GameObject* wall = Wall(a, "wall", {0, 1, 5}, {6, 2, 0.2f}, Layer::Wall);
+  World b;  // the current world from here on, with nothing in it
+  ASSERT_EQ(&World::Current(), &b);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(a, {0, 1, 0}, {0, 0, 1}, hit, 10, kWallsAndDoors));
+  EXPECT_EQ(hit.collider, wall->GetComponent<BoxCollider>());
+  EXPECT_FALSE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, 10, kWallsAndDoors));
+  EXPECT_TRUE(Physics::Linecast(a, {0, 1, 0}, {0, 1, 10}, kWallsAndDoors));
+  EXPECT_EQ(Physics::OverlapSphere(a, {0, 1, 5}, 0.5f).size(), 1u);
+  EXPECT_TRUE(Physics::OverlapSphere(b, {0, 1, 5}, 0.5f).empty());
+  Physics::IgnoreLayerCollision(a, Layer::Wall, Layer::Default);
+  EXPECT_TRUE(Physics::GetIgnoreLayerCollision(a, Layer::Wall, Layer::Default));
+  EXPECT_FALSE(Physics::GetIgnoreLayerCollision(b, Layer::Wall, Layer::Default));
+}
+
 TEST(PhysicsComponentsTest, QueriesSeeCollidersWhereTheirTransformsAre) {
   World w;
   GameObject* wall = Wall(w, "wall", {0, 1, 5}, {6, 2, 0.2f}, Layer::Wall);

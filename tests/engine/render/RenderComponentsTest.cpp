@@ -85,6 +85,19 @@ struct TopDownWorld {
   }
 };
 
+TEST(RenderComponents, TheMainCameraOfAGivenWorldIsThatWorldsOwn) {
+  World a;
+  GameObject* other = a.CreateGameObject("Other");
+  other->AddComponent<Camera>();
+  GameObject* tagged = a.CreateGameObject("Main");
+  tagged->SetTag("MainCamera");
+  Camera* mainCamera = tagged->AddComponent<Camera>();
+  World b;  // current from here on, and without a camera
+  EXPECT_EQ(Camera::main(a), mainCamera) << "the tagged one wins over the first";
+  EXPECT_EQ(Camera::main(b), nullptr);
+  EXPECT_EQ(Camera::main(), nullptr);
+}
+
 TEST(RenderComponents, RenderPhaseDrawsActiveRenderersThroughEnabledCameras) {
   REQUIRE_DEVICE();
   TopDownWorld w;
