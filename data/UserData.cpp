@@ -333,7 +333,13 @@ bool UserData::Load(bool forceReload) {
       record = Parse(*text, &faults);
     }
     if (!faults.empty()) {
-      for (const std::string& f : faults) Log::Warning("player record: " + f);
+      // A damaged list can give thousands of faults: the first few say what is wrong.
+      constexpr size_t kLoggedFaults = 10;
+      for (size_t i = 0; i < faults.size() && i < kLoggedFaults; ++i)
+        Log::Warning("player record: " + faults[i]);
+      if (faults.size() > kLoggedFaults)
+        Log::Warning("player record: and " + std::to_string(faults.size() - kLoggedFaults) +
+                     " more faults like these");
       std::string key = KeepAside(store, *text);
       Log::Warning(
           "player record: kept the stored text (" + std::to_string(text->size()) +

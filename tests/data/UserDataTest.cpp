@@ -238,6 +238,16 @@ TEST_F(UserDataTest, DamagedFieldsKeepTheRestOfTheRecordAndTheTextIsKeptAside) {
   EXPECT_NE(all.find("went on with the fields that read correctly"), std::string::npos) << all;
 }
 
+TEST_F(UserDataTest, ManyDamagedEntriesLogAFewWarningsNotOneEach) {
+  StartWith(R"({"coin":7,"tempData":{"eventLoggedDayActive":[)" + Repeat("\"x\",", 500) + "1]}}");
+  WarningCatcher warnings;
+  ASSERT_TRUE(UserData::Load(false));
+  EXPECT_EQ(UserData::current->coin, 7);
+  EXPECT_EQ(UserData::current->tempData.eventLoggedDayActive, std::vector<int32_t>{1});
+  EXPECT_EQ(warnings.messages.size(), 12u) << warnings.All();
+  EXPECT_NE(warnings.All().find("and 490 more faults"), std::string::npos) << warnings.All();
+}
+
 TEST(UserDataParse, EachFieldIsReadOnItsOwnAndMadeToFitItsRange) {
   struct Case {
     std::string text;
