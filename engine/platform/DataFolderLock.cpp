@@ -1,11 +1,15 @@
 // The data folder's lock file: flock, with the holder's process id written inside for messages.
 #include "engine/platform/DataFolderLock.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -21,6 +25,31 @@ std::string HolderOf(int fd) {
   size_t digits = text.find_first_not_of("0123456789");
   text = text.substr(0, digits);
   return text;
+}
+
+// The process id of a temporary file name "<name>.tmp-<digits>", or 0 when it is not one.
+pid_t TemporaryOwner(const char* name) {
+  const char* mark = std::strstr(name, ".tmp-");
+  if (!mark || mark == name) return 0;
+  const char* digits = mark + 5;
+  if (*digits == '\0' || std::strspn(digits, "0123456789") != std::strlen(digits) ||
+      std::strlen(digits) > 9)
+    return 0;
+  return static_cast<pid_t>(std::atol(digits));
+}
+
+void RemoveStaleTemporaries(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  while (dirent* entry = ::readdir(dir)) {
+    pid_t owner = TemporaryOwner(entry->d_name);
+    // A live process (of any program) may be writing it right now; only the dead's are stale.
+    if (owner <= 0 || (::kill(owner, 0) == 0 || errno == EPERM)) continue;
+    std::string path = folder + "/" + entry->d_name;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
+  }
+  ::closedir(dir);
 }
 }  // namespace
 
@@ -53,6 +82,7 @@ std::unique_ptr<DataFolderLock> DataFolderLock::TryAcquire(const std::string& fo
   if (::ftruncate(fd, 0) == 0) {
     [[maybe_unused]] ssize_t written = ::pwrite(fd, pid.data(), pid.size(), 0);
   }
+  RemoveStaleTemporaries(folder);
   return std::unique_ptr<DataFolderLock>(new DataFolderLock(fd));
 }
 

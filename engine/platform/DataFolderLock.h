@@ -16,7 +16,9 @@ class DataFolderLock {
 
   // Takes the lock; the folder must exist. Returns null and sets error when another holder has
   // it (*busy set to true; the message names the holder's process id when known) or when the lock
-  // file cannot be opened (*busy false).
+  // file cannot be opened (*busy false). Once it has the lock it removes the temporary files of
+  // atomic saves (<name>.tmp-<pid>, at the folder's top level) whose process no longer exists:
+  // what a crash in the middle of a save leaves behind.
   static std::unique_ptr<DataFolderLock> TryAcquire(const std::string& folder, std::string* error,
                                                     bool* busy = nullptr);
   ~DataFolderLock();

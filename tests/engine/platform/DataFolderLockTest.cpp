@@ -4,7 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/platform/DataFolderLock.h"
 #include "tests/engine/platform/TempFolder.h"
@@ -64,6 +66,26 @@ TEST(DataFolderLock, AHolderThatDiesWithoutCleaningUpLeavesTheFolderFree) {
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   std::string error;
   EXPECT_NE(DataFolderLock::TryAcquire(dir.path(), &error), nullptr) << error;
+}
+
+// A crash in the middle of a save leaves its temporary file; the next run clears it, but never
+// the file of a process still alive (a tool saving next to the game) nor anything else.
+TEST(DataFolderLock, TakingItClearsTemporaryFilesOfDeadProcessesOnly) {
+  TempFolder dir;
+  pid_t dead = ::fork();
+  if (dead == 0) ::_exit(0);
+  ::waitpid(dead, nullptr, 0);
+  const std::string stale = "prefs.json.tmp-" + std::to_string(dead);
+  const std::string live = "prefs.json.tmp-" + std::to_string(::getpid());
+  const std::vector<std::string> kept = {live, "prefs.json", "notes.tmp-", "x.tmp-12ab",
+                                         "prefs.json.bad-20260101T000000Z"};
+  dir.Write(stale, "half a save");
+  for (const std::string& name : kept) dir.Write(name, "x");
+  std::string error;
+  auto lock = DataFolderLock::TryAcquire(dir.path(), &error);
+  ASSERT_NE(lock, nullptr) << error;
+  EXPECT_FALSE(std::filesystem::exists(dir.File(stale)));
+  for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists(dir.File(name))) << name;
 }
 
 TEST(DataFolderLock, AFolderThatCannotHoldTheLockFileIsAnErrorNotBusy) {
