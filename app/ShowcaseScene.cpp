@@ -4,16 +4,13 @@
 #include <algorithm>
 #include <memory>
 
-#include "engine/anim/Animator.h"
-#include "engine/anim/AnimatorController.h"
-#include "engine/anim/CharacterPoseTarget.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/json/Json.h"
 #include "engine/log/Log.h"
 #include "engine/navigation/NavMeshCacheSystem.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/particles/ParticleSystemRenderer.h"
-#include "engine/platform/Settings.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderSystem.h"
@@ -26,14 +23,14 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
-#include "game/level/CharacterManager.h"
+#include "game/characters/CharacterManager.h"
+#include "game/characters/CharacterTemplates.h"
 #include "game/level/CharacterPoints.h"
 #include "game/level/CoinMarker.h"
 #include "game/level/LevelController.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelLoader.h"
 #include "game/level/PuddleMarker.h"
-#include "game/models/CharacterModels.h"
 #include "game/models/PropModels.h"
 
 namespace cubby::app {
@@ -45,29 +42,6 @@ constexpr float kCameraStartDistance = 30.0f;
 constexpr float kCameraStartAngle = 45.0f;
 // Where the hiders stand on the start circle, hider 0 first.
 constexpr int kHiderPoints[6] = {3, 5, 1, 2, 4, 0};
-
-// The showcase's characters only stand and pose; their behaviour belongs to the game.
-template <game::CharacterRole kRole>
-class StandingCharacter : public game::Character {
- public:
-  game::CharacterRole role() const override { return kRole; }
-};
-
-// A character template: the character component, its part-built model and its animator, which
-// starts in the idle pose.
-template <game::CharacterRole kRole>
-Template CharacterTemplate(const char* name, const char* controllerFile,
-                           std::function<CharacterModel()> model) {
-  auto controller = AnimatorController::Load(ContentFolder::File(controllerFile));
-  return Template{name, [model, controller](GameObject& root) {
-                    root.AddComponent<StandingCharacter<kRole>>();
-                    auto* renderer = root.AddComponent<CharacterRenderer>();
-                    renderer->SetModel(model());
-                    renderer->SetSharedMaterial(Material::Lit(Color::White(), "Character"));
-                    root.AddComponent<Animator>(controller);
-                    root.AddComponent<CharacterPoseTarget>();
-                  }};
-}
 
 // Coins and puddles carry only their data in the level; the showcase gives them their looks.
 void DressMarkers(GameObject& level) {
@@ -212,15 +186,8 @@ void BuildShowcase(World& world, int level) {
   // The characters, standing still at their start points with random headings.
   GameObject* managerObject = world.CreateGameObject("CharacterManager");
   auto* manager = managerObject->AddComponent<game::CharacterManager>();
-  // The template outlives this build (the level flow respawns from it), so the colour counter
-  // lives in the template's closure, not on this stack.
-  auto hiderIndex = std::make_shared<int>(0);
-  manager->hiderTemplate =
-      CharacterTemplate<game::CharacterRole::Hider>("Hider", "anim/hider.json", [hiderIndex] {
-        return game::CharacterModels::Hider(game::CharacterModels::HiderColor((*hiderIndex)++));
-      });
-  manager->seekerTemplate = CharacterTemplate<game::CharacterRole::Seeker>(
-      "Seeker", "anim/seeker.json", [] { return game::CharacterModels::Seeker(); });
+  manager->hiderTemplate = game::CharacterTemplates::HiderTemplate();
+  manager->seekerTemplate = game::CharacterTemplates::SeekerTemplate();
   manager->Spawn();
   for (size_t i = 0; i < manager->hiders.size(); ++i)
     if (auto* h = manager->hiders[i].Get())

@@ -1,23 +1,15 @@
-// The level components: start points on the circle, hide-point draws, spawning and clearing.
+// The level components: start points on the circle and hide-point draws.
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "engine/log/Log.h"
 #include "engine/scene/World.h"
-#include "game/level/CharacterManager.h"
 #include "game/level/CharacterPoints.h"
 #include "game/level/HidePositionManager.h"
 
 namespace cubby::game {
 namespace {
-
-struct TestHider : Character {
-  CharacterRole role() const override { return CharacterRole::Hider; }
-};
-struct TestSeeker : Character {
-  CharacterRole role() const override { return CharacterRole::Seeker; }
-};
 
 TEST(CharacterPointsTest, PositionsAroundTheMarker) {
   World world;
@@ -99,71 +91,6 @@ TEST(HidePositionManagerTest, FewerThanThreePointsAnswerWithoutLooping) {
     EXPECT_EQ(p, (Vec3{static_cast<float>(c.n ? c.index : 0), 0, 0}));
     EXPECT_EQ(Log::Count(LogLevel::Warning), warnings + 1);
   }
-}
-
-class CharacterManagerTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    manager = world.CreateGameObject("CharacterManager")->AddComponent<CharacterManager>();
-    manager->hiderTemplate = {"Hider", [this](GameObject& root) {
-                                root.AddComponent<TestHider>();
-                                order.push_back(root.GetInstanceID());
-                              }};
-    manager->seekerTemplate = {"Seeker", [this](GameObject& root) {
-                                 root.AddComponent<TestSeeker>();
-                                 order.push_back(root.GetInstanceID());
-                               }};
-  }
-  World world;
-  CharacterManager* manager = nullptr;
-  std::vector<int> order;  // instance ids of the created roots, in creation order
-};
-
-TEST_F(CharacterManagerTest, SpawnMakesSixHidersFirstThenTheSeeker) {
-  manager->Spawn();
-  ASSERT_EQ(manager->hiders.size(), 6u);
-  ASSERT_TRUE(manager->seeker);
-  ASSERT_EQ(order.size(), 7u);
-  for (size_t i = 0; i < 6; ++i) {
-    ASSERT_TRUE(manager->hiders[i]);
-    EXPECT_EQ(manager->hiders[i]->gameObject()->GetInstanceID(), order[i]) << "hider " << i;
-    EXPECT_EQ(manager->hiders[i]->role(), CharacterRole::Hider);
-  }
-  EXPECT_EQ(manager->seeker->gameObject()->GetInstanceID(), order[6]);
-  EXPECT_EQ(manager->seeker->role(), CharacterRole::Seeker);
-}
-
-TEST_F(CharacterManagerTest, ClearEmptiesTheSameListAndDestroysEveryCharacter) {
-  manager->Spawn();
-  const std::vector<Ref<Character>>* list = &manager->hiders;
-  manager->Clear();
-  EXPECT_EQ(&manager->hiders, list);
-  EXPECT_TRUE(manager->hiders.empty());
-  EXPECT_TRUE(world.FindObjectsOfType<Character>().empty());
-  EXPECT_FALSE(manager->seeker) << "the seeker reference reads as destroyed";
-  manager->Spawn();
-  EXPECT_EQ(manager->hiders.size(), 6u);
-  EXPECT_NE(manager->seeker.Get(), nullptr);
-}
-
-TEST_F(CharacterManagerTest, GetRefsFindsTheCharactersInTheScene) {
-  manager->Spawn();
-  manager->hiders.clear();
-  manager->seeker = nullptr;
-  manager->GetRefs();
-  EXPECT_EQ(manager->hiders.size(), 6u);
-  ASSERT_TRUE(manager->seeker);
-  EXPECT_EQ(manager->seeker->role(), CharacterRole::Seeker);
-}
-
-TEST_F(CharacterManagerTest, MissingTemplatesWarnAndSpawnNothing) {
-  manager->hiderTemplate = {};
-  manager->seekerTemplate = {};
-  int warnings = Log::Count(LogLevel::Warning);
-  manager->Spawn();
-  EXPECT_TRUE(manager->hiders.empty());
-  EXPECT_FALSE(manager->seeker);
-  EXPECT_GT(Log::Count(LogLevel::Warning), warnings);
 }
 
 }  // namespace
