@@ -9,7 +9,7 @@
 #include "engine/platform/DataFolder.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/World.h"
-#include "game/level/CharacterManager.h"
+#include "game/characters/CharacterManager.h"
 #include "game/models/CharacterModels.h"
 
 namespace cubby::app {
@@ -17,7 +17,7 @@ namespace {
 
 // The palette index whose colour the hider's body is painted in, or -1.
 int BodyColourIndex(game::Character& hider) {
-  auto* renderer = hider.gameObject()->GetComponent<CharacterRenderer>();
+  auto* renderer = hider.gameObject()->GetComponentInChildren<CharacterRenderer>();
   if (!renderer) return -1;
   int body = renderer->model().Find("body");
   if (body < 0) return -1;
