@@ -4,7 +4,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/Physics.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "game/characters/CharacterManager.h"
@@ -40,10 +40,8 @@ bool Seeker::CanCatch(Hider& hider) {
   const Vec3 n = d.Normalized();
   if (!(Vec3::Dot(n, transform()->forward()) > kCatchCone)) return false;
   // Only walls and doors block; a hit at the hider's own distance blocks too.
-  PhysicsSystem& physics = PhysicsSystem::Of(world());
-  physics.SyncIfStale();
-  ColliderHit hit;
-  if (physics.physics().Raycast(from, n, catchDistance, &hit, wallBitmask) &&
+  RaycastHit hit;
+  if (Physics::Raycast(world(), from, n, hit, catchDistance, wallBitmask) &&
       !(q < hit.distance * hit.distance))
     return false;
   if (particleRewardCatch) particleRewardCatch->Play();
