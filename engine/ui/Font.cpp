@@ -132,7 +132,7 @@ bool Font::OutlineUsable(int glyph) const {
   // pixels would allocate gigabytes.
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   if (!stbtt_GetGlyphBox(&impl_->info, glyph, &x0, &y0, &x1, &y1)) return true;  // empty
-  const float maxSide = kBaseSize * 8;
+  const float maxSide = kBaseSize * 4;
   return x1 >= x0 && y1 >= y0 && (x1 - x0) * scale_ <= maxSide && (y1 - y0) * scale_ <= maxSide;
 }
 

@@ -14,6 +14,9 @@ constexpr uint64_t kMaxFontBytes = 0x7fffffff;
 // Composite glyphs may refer to composites; more glyphs than this in one outline is refused
 // (real accented letters use two or three).
 constexpr int kMaxGlyphsPerOutline = 64;
+// The distance field visits every edge for every pixel, so outline size bounds the time a glyph
+// takes; the most intricate Chinese characters have a few hundred points.
+constexpr uint64_t kMaxPointsPerOutline = 4096;
 
 // A bounded view of the file: every read says whether it fitted.
 class Reader {
@@ -199,7 +202,8 @@ bool GposUsable(const Reader& r, const Table& gpos) {
 }
 
 // One glyph and the glyphs it refers to; budget counts the glyphs left for this outline.
-bool GlyphOk(const Reader& r, const FontFaceLayout& f, int glyph, int& budget, std::string* error) {
+bool GlyphOk(const Reader& r, const FontFaceLayout& f, int glyph, int& budget, uint64_t& pointsLeft,
+             std::string* error) {
   if (--budget < 0) return Fail(error, "composite glyph refers to too many glyphs (or a cycle)");
   if (glyph < 0 || glyph >= f.numGlyphs) return Fail(error, "glyph index past the glyphs");
   uint64_t g1, g2;
@@ -225,6 +229,8 @@ bool GlyphOk(const Reader& r, const FontFaceLayout& f, int glyph, int& budget, s
       previous = last;
     }
     const uint64_t points = uint64_t(previous) + 1;
+    if (points > pointsLeft) return Fail(error, "glyph outline has too many points");
+    pointsLeft -= points;
     // A last contour of one point makes the reader look one point past its array.
     const uint32_t lastStart = contours > 1 ? r.U16(g + 10 + 2 * uint64_t(contours - 2)) + 1 : 0;
     if (previous == lastStart) return Fail(error, "glyph ends with a contour of one point");
@@ -271,7 +277,7 @@ bool GlyphOk(const Reader& r, const FontFaceLayout& f, int glyph, int& budget, s
     else if (flags & 128)
       p += 8;
     if (p > len) return Fail(error, "glyph component past the glyph");
-    if (!GlyphOk(r, f, int(part), budget, error)) return false;
+    if (!GlyphOk(r, f, int(part), budget, pointsLeft, error)) return false;
     if (!(flags & 32)) return true;
   }
 }
@@ -352,7 +358,8 @@ bool CheckGlyph(std::span<const uint8_t> bytes, const FontFaceLayout& layout, in
                 std::string* error) {
   if (layout.cffOutlines) return glyph >= 0 && glyph < layout.numGlyphs;
   int budget = kMaxGlyphsPerOutline;
-  return GlyphOk(Reader(bytes), layout, glyph, budget, error);
+  uint64_t pointsLeft = kMaxPointsPerOutline;
+  return GlyphOk(Reader(bytes), layout, glyph, budget, pointsLeft, error);
 }
 
 }  // namespace cubby

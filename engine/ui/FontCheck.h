@@ -36,8 +36,8 @@ bool CheckFontFace(std::span<const uint8_t> bytes, int faceIndex, FontFaceLayout
 
 // Checks one glyph's outline as stb_truetype reads it: its loca range inside glyf, the contour
 // ends, flags and coordinates of a simple glyph, and a composite's components (recursively, a
-// bounded number of glyphs in all, so reference cycles are refused). layout comes from a
-// successful CheckFontFace on the same bytes.
+// bounded number of glyphs and points in all, so reference cycles and outlines too costly to
+// rasterise are refused). layout comes from a successful CheckFontFace on the same bytes.
 bool CheckGlyph(std::span<const uint8_t> bytes, const FontFaceLayout& layout, int glyph,
                 std::string* error = nullptr);
 

@@ -141,6 +141,8 @@ TEST(FontCheck, ACollectionIsCheckedBeforeItsFaces) {
 const Case kBadGlyphs[] = {
     {"contour end past the glyph's points", [](TinyFont& f) { f.Put16(f.At("glyf", 10), 3000); },
      "past the glyph"},
+    {"more points than an outline may have", [](TinyFont& f) { f.Put16(f.At("glyf", 10), 5000); },
+     "too many points"},
     {"location past the glyf table", [](TinyFont& f) { f.Put32(f.At("loca", 8), 0x100000); },
      "past the glyf"},
     {"locations going backwards", [](TinyFont& f) { f.Put32(f.At("loca", 4), 40); },
