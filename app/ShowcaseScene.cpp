@@ -26,7 +26,6 @@
 #include "game/characters/CharacterManager.h"
 #include "game/characters/CharacterTemplates.h"
 #include "game/level/CharacterPoints.h"
-#include "game/level/CoinMarker.h"
 #include "game/level/LevelController.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelLoader.h"
@@ -43,15 +42,9 @@ constexpr float kCameraStartAngle = 45.0f;
 // Where the hiders stand on the start circle, hider 0 first.
 constexpr int kHiderPoints[6] = {3, 5, 1, 2, 4, 0};
 
-// Coins and puddles carry only their data in the level; the showcase gives them their looks.
+// Puddles carry only their data in the level; the showcase gives them their looks.
 void DressMarkers(GameObject& level) {
   auto white = Material::Lit(Color::White(), "Marker");
-  for (auto* coin : level.GetComponentsInChildren<game::CoinMarker>(true)) {
-    auto* r = coin->gameObject()->AddComponent<MeshRenderer>();
-    r->mesh = game::PropModels::Coin(0.3f);
-    r->SetSharedMaterial(white);
-    coin->transform()->SetLocalPosition(coin->transform()->localPosition() + Vec3{0, 0.45f, 0});
-  }
   uint32_t seed = 1;
   for (auto* puddle : level.GetComponentsInChildren<game::PuddleMarker>(true)) {
     auto* r = puddle->gameObject()->AddComponent<MeshRenderer>();

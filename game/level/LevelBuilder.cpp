@@ -12,6 +12,7 @@
 #include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
 #include "game/level/CharacterPoints.h"
+#include "game/level/CoinController.h"
 #include "game/level/CoinMarker.h"
 #include "game/level/DoorMarker.h"
 #include "game/level/HidePositionManager.h"
@@ -124,6 +125,7 @@ void Build(GameObject& root, const std::shared_ptr<const LevelData>& data,
     GameObject* coin = Child(*coins, "Coin");
     coin->transform()->SetLocalPosition(c.position);
     coin->AddComponent<CoinMarker>()->value = c.value;
+    CoinController::Build(*coin, c.value);
   }
 
   GameObject* puddles = Child(root, "Puddles");

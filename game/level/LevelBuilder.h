@@ -22,7 +22,8 @@ class LevelBuilder {
   //   "Doors"/"Door"     layer Door, the same placement, with a DoorMarker
   //   "CharacterPoints"  at the start centre, with CharacterPoints (radius from the data)
   //   "HidePositions"    at the origin, with HidePositionManager; one "HidePoint" child per point
-  //   "Coins"/"Coin"     at each coin, with a CoinMarker
+  //   "Coins"/"Coin"     at each coin (the coin's centre), with a CoinMarker and a lying coin
+  //                      (CoinController::Build: spinning "Pivot", trigger, sparkle, burst, sound)
   //   "Puddles"/"Puddle" at each puddle (scale x/z = its size), with a PuddleMarker
   // data must not be null; the instances share it and navigationData (which may be null when the
   // level has not been baked, as in tools that only look at the tree).
