@@ -14,6 +14,14 @@ namespace cubby {
 
 RenderSystem::RenderSystem(World& world) : WorldSystem(world) {
   AddHook(Phase::Render, [this] { RenderFrame(); });
+  // The screenshot is read once the whole frame is drawn: after every Render hook, so the UI
+  // pass and anything else drawn over the cameras is in the picture.
+  AddHook(Phase::EndOfFrame, [this] {
+    if (!shotPath_.empty() && (shotFrame_ < 0 || world_.time().frameCount >= shotFrame_)) {
+      shotFailed_ = !SaveScreenshot(shotPath_);
+      shotPath_.clear();
+    }
+  });
 }
 
 RenderSystem::~RenderSystem() = default;
@@ -49,10 +57,6 @@ void RenderSystem::RenderFrame() {
       device->Render(*c, items_, settings);
     }
   }
-  if (!shotPath_.empty() && (shotFrame_ < 0 || world_.time().frameCount >= shotFrame_)) {
-    SaveScreenshot(shotPath_);
-    shotPath_.clear();
-  }
 }
 
 void RenderSystem::RenderCamera(Camera& camera) {
@@ -80,6 +84,7 @@ bool RenderSystem::SaveScreenshot(const std::string& path) {
 }
 
 void RenderSystem::RequestScreenshot(std::string path, long long frame) {
+  shotFailed_ = false;
   shotPath_ = std::move(path);
   shotFrame_ = frame;
 }

@@ -34,10 +34,17 @@ class RenderSystem : public WorldSystem<RenderSystem> {
   // Reads the screen as the player sees it (after this frame's render) and writes it as PNG.
   // False with a warning when there is no device or the file cannot be written.
   bool SaveScreenshot(const std::string& path);
-  // Asks for a screenshot at the end of the Render phase of frame number `frame` (the World's
-  // frameCount), or of the next frame when frame < 0.
+  // Asks for a screenshot of the whole of frame number `frame` (the World's frameCount), or of
+  // the next frame when frame < 0: it is read at the end of that frame, after every Render hook
+  // (the UI pass included), before the window presents it.
   void RequestScreenshot(std::string path, long long frame = -1);
+  // True while a requested screenshot waits for its frame.
   bool screenshotPending() const { return !shotPath_.empty(); }
+  // The path and frame of the pending screenshot (for the message when a run ends first).
+  const std::string& pendingScreenshotPath() const { return shotPath_; }
+  long long pendingScreenshotFrame() const { return shotFrame_; }
+  // True when the last requested screenshot came due but could not be written.
+  bool screenshotFailed() const { return shotFailed_; }
 
   void Add(Camera* c);
   void Remove(Camera* c);
@@ -47,6 +54,7 @@ class RenderSystem : public WorldSystem<RenderSystem> {
 
  private:
   void Collect();
+  bool shotFailed_ = false;
   std::vector<Camera*> cameras_;
   std::vector<Renderer*> renderers_;
   std::vector<DrawItem> items_;

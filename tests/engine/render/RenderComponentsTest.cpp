@@ -177,5 +177,37 @@ TEST(RenderComponents, ScreenshotOfTheRequestedFrameIsAReadablePng) {
   stbi_image_free(px);
 }
 
+TEST(RenderComponents, ScreenshotHoldsTheWholeFrameWithWhatDrawsAfterTheCameras) {
+  REQUIRE_DEVICE();
+  World world;
+  auto* cam = world.CreateGameObject("cam")->AddComponent<Camera>();
+  cam->backgroundColor = Color{1, 0.5f, 0};
+  // A pass after the cameras (where the UI draws) covers the screen in green.
+  world.AddPhaseHook(
+      Phase::Render, [] { Device()->Clear(false, true, Color::Green()); }, 1000);
+  std::string path = ::testing::TempDir() + "cubby_render_whole_frame.png";
+  std::filesystem::remove(path);
+  RenderSystem::Of(world).RequestScreenshot(path, 1);
+  world.Tick(0.016f);
+  int w = 0, h = 0, n = 0;
+  unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 3);
+  ASSERT_NE(px, nullptr) << stbi_failure_reason();
+  EXPECT_NEAR(px[0], 0, 2);
+  EXPECT_NEAR(px[1], 255, 2);
+  EXPECT_NEAR(px[2], 0, 2);
+  stbi_image_free(px);
+  EXPECT_FALSE(RenderSystem::Of(world).screenshotFailed());
+}
+
+TEST(RenderComponents, AScreenshotThatCannotBeWrittenIsReported) {
+  REQUIRE_DEVICE();
+  World world;
+  world.CreateGameObject("cam")->AddComponent<Camera>();
+  RenderSystem::Of(world).RequestScreenshot(::testing::TempDir() + "no-such-folder/shot.png", 1);
+  world.Tick(0.016f);
+  EXPECT_FALSE(RenderSystem::Of(world).screenshotPending());
+  EXPECT_TRUE(RenderSystem::Of(world).screenshotFailed());
+}
+
 }  // namespace
 }  // namespace cubby
