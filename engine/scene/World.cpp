@@ -120,6 +120,7 @@ void World::Tick(float dt) {
   time_.time = static_cast<float>(timeD_);
   time_.unscaledTime = static_cast<float>(unscaledD_);
 
+  mainThread_.Drain();
   RunHooks(Phase::Input);
   RunPendingStarts();
 

@@ -1,7 +1,7 @@
 // The World: every open scene and object, the frame clock and the frame loop that drives the
 // component lifecycle, the routines and delayed calls, and the engine modules' phase hooks.
 //
-// Frame order of Tick(dt): Input hooks → pending Start calls → physics steps (components'
+// Frame order of Tick(dt): functions posted to the main thread → Input hooks → pending Start calls → physics steps (components'
 // FixedUpdate, then FixedStep hooks, every fixedDeltaTime of game time) → Update → AfterUpdate
 // hooks (navigation) → routines and delayed calls → Animate hooks (tweens, animators, particles)
 // → LateUpdate → Render hooks → deferred destroys → EndOfFrame hooks → deferred scene loads.
@@ -19,6 +19,7 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/MainThreadQueue.h"
 #include "engine/scene/Routine.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"
@@ -49,6 +50,11 @@ class World {
   Time& time() { return time_; }
   const Time& time() const { return time_; }
   bool inFrame() const { return inFrame_; }
+
+  // Queues fn to run on the thread that ticks this world, at the start of the next frame before
+  // the Input phase. Callable from any thread (the platform clients' completions arrive here).
+  void Post(std::function<void()> fn) { mainThread_.Post(std::move(fn)); }
+  MainThreadQueue& mainThread() { return mainThread_; }
 
   // Adds fn to run at phase every frame (or every physics step for FixedStep), lower order
   // first. Returns an id for RemovePhaseHook.
@@ -312,6 +318,7 @@ class World {
   template <typename F>
   void ForEachEnabled(F&& f, bool startedOnly = true);
 
+  MainThreadQueue mainThread_;
   Time time_;
   // Totals kept in double so long sessions and waits compare exactly; exposed as floats.
   double timeD_ = 0.0, unscaledD_ = 0.0, fixedTimeD_ = 0.0;
