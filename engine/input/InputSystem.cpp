@@ -4,9 +4,22 @@
 #include <algorithm>
 #include <cassert>
 
+
 namespace cubby {
 
-InputSystem::InputSystem(World& world) : WorldSystem(world) {}
+InputSystem::InputSystem(World& world) : WorldSystem(world) {
+  AddHook(
+      Phase::Input,
+      [this] {
+        // Swapped out first: a frame listener may queue events for the next frame.
+        feeding_.clear();
+        feeding_.swap(queued_);
+        Feed(feeding_);
+      },
+      kHookOrder);
+}
+
+InputSystem::~InputSystem() = default;
 
 const Touch& InputSystem::GetTouch(int index) const {
   assert(index >= 0 && index < touchCount() && "GetTouch: index past touchCount()");

@@ -28,10 +28,12 @@ struct Touch {
 
 // The world's input, one per world (world.Service<InputSystem>()).
 //
-// Frame model: the app loop calls Feed(events) once per frame on Phase::Input (the automation
-// script injects its events into the same list). Feed starts a new input frame: "down this frame"
-// and "up this frame" flags are cleared, touches that ended last frame are dropped, the others
-// become Stationary; then the events are applied in order and the frame listeners run.
+// Frame model: Input feeds itself once per frame on Phase::Input (its own phase hook, after the
+// app notices) with the events queued since the last frame: the window's events and whatever a
+// driver (the session's script, taps, tests) injected, in the order they were queued. Feed starts
+// a new input frame: "down this frame" and "up this frame" flags are cleared, touches that ended
+// last frame are dropped, the others become Stationary; then the events are applied in order and
+// the frame listeners run.
 //
 // A press and release inside one frame still shows both phases: Began in that frame and Ended in
 // the next, so per-frame readers never miss a quick tap. A pointer that goes down again before
@@ -40,9 +42,24 @@ struct Touch {
 class InputSystem : public WorldSystem<InputSystem> {
  public:
   explicit InputSystem(World& world);
+  ~InputSystem();
+  InputSystem(const InputSystem&) = delete;
+  InputSystem& operator=(const InputSystem&) = delete;
 
-  // Starts the next input frame with this frame's window events (pointer and key events are used,
-  // the rest ignored). Called once per frame by the app loop or a test.
+  // The Input-phase order of the feed hook (the app notices run before it, at -1000).
+  static constexpr int kHookOrder = 0;
+
+  // Queues an event for the next frame's feed (main thread only; other threads post to the
+  // World's main-thread queue).
+  void Queue(const WindowEvent& event) { queued_.push_back(event); }
+  void Queue(const std::vector<WindowEvent>& events) {
+    queued_.insert(queued_.end(), events.begin(), events.end());
+  }
+  // Events queued for the next frame.
+  const std::vector<WindowEvent>& queued() const { return queued_; }
+
+  // Starts the next input frame with these events (pointer and key events are used, the rest
+  // ignored). The frame hook calls it with the queued events; tests may call it directly.
   void Feed(const std::vector<WindowEvent>& events);
   // Number of Feed calls so far.
   int frame() const { return frame_; }
@@ -96,6 +113,7 @@ class InputSystem : public WorldSystem<InputSystem> {
   void BeginFrame();
   void Apply(const WindowEvent& e);
 
+  std::vector<WindowEvent> queued_, feeding_;
   std::vector<Pointer> touches_;
   Vec2 mousePosition_;
   bool mouseHeld_ = false, mouseDown_ = false, mouseUp_ = false;

@@ -3,6 +3,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 
@@ -107,6 +108,31 @@ bool EventSystem::ScreenPointOf(std::string_view name, Vec2& out) const {
     found = true;  // the last match is the one drawn on top
   });
   return found;
+}
+
+bool EventSystem::TapPoint(std::string_view name, Vec2& out) const {
+  Vec2 centre;
+  bool found = false, shown = false;
+  world_.Service<UiSystem>().Walk(false, [&](const UiSystem::Node& n) {
+    if (n.object->name() != name) return;
+    centre = TransformRect(n.toScreen, n.rect).center();
+    found = true;  // the last match is the one drawn on top
+    shown = n.group.alpha > 0;
+  });
+  if (!found || !shown) return false;
+  Vec2 screen = Canvas::ScreenSize();
+  if (!(centre.x >= 0 && centre.y >= 0 && centre.x < screen.x && centre.y < screen.y)) return false;
+  GameObject* hit = Raycast(centre);
+  if (!hit) return false;
+  bool reaches = false;
+  for (Transform* t = hit->transform(); t && !reaches; t = t->parent())
+    reaches = t->gameObject()->name() == name;
+  if (!reaches) {
+    GameObject* target = world_.Find(name);
+    reaches = target && target->transform()->IsChildOf(hit->transform());
+  }
+  if (reaches) out = centre;
+  return reaches;
 }
 
 }  // namespace cubby

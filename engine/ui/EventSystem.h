@@ -68,9 +68,14 @@ class EventSystem : public WorldSystem<EventSystem> {
   // The object that received this pointer's press, or null.
   GameObject* pressedObject(int pointerId) const;
 
-  // The screen centre of the shown UI object with that name (the automation script's taps);
-  // false when no active UI object has it.
+  // The screen centre of the shown UI object with that name; false when no active UI object has
+  // it.
   bool ScreenPointOf(std::string_view name, Vec2& out) const;
+  // Where a finger would tap the named element: its screen centre, when a touch there reaches it.
+  // A touch reaches it when the topmost raycast target under the centre is the element, lies
+  // inside it, or holds it (a label inside a button). False when no such element is shown, or it
+  // is covered, fully transparent, not a raycast target nor inside one, or off screen.
+  bool TapPoint(std::string_view name, Vec2& out) const;
 
  private:
   struct PointerState {

@@ -166,5 +166,42 @@ TEST_F(EventTest, ScreenPointOfANamedElement) {
   EXPECT_FALSE(es.ScreenPointOf("Missing", p));
 }
 
+TEST_F(EventTest, TapPointOnlyWhereAFingerWouldReachTheElement) {
+  struct Case {
+    const char* what;
+    const char* tapped;
+    bool reachable;
+  };
+  // A button with a label inside, a panel under a cover, a hidden element and one off screen.
+  Panel("Button", {0, 0}, {300, 100});
+  Rect("Label", {0, 0}, {200, 50}, world.Find("Button")->transform());
+  Panel("Covered", {0, 400}, {200, 100});
+  Panel("Cover", {0, 400}, {400, 200});
+  Panel("Faded", {0, -400}, {200, 100})->gameObject()->AddComponent<CanvasGroup>()->alpha = 0;
+  Panel("NotATarget", {300, -600}, {200, 100})->raycastTarget = false;
+  Panel("OffScreen", {5000, 0}, {200, 100});
+  const Case cases[] = {
+      {"a button", "Button", true},
+      {"a label inside a button", "Label", true},
+      {"under another element", "Covered", false},
+      {"the element on top", "Cover", true},
+      {"fully transparent", "Faded", false},
+      {"not a raycast target", "NotATarget", false},
+      {"off screen", "OffScreen", false},
+      {"no such element", "Missing", false},
+  };
+  EventSystem& es = world.Service<EventSystem>();
+  for (const Case& c : cases) {
+    Vec2 p{-1, -1};
+    EXPECT_EQ(es.TapPoint(c.tapped, p), c.reachable) << c.what;
+    if (c.reachable) {
+      Vec2 centre;
+      ASSERT_TRUE(es.ScreenPointOf(c.tapped, centre));
+      EXPECT_NEAR(p.x, centre.x, 1e-3f) << c.what;
+      EXPECT_NEAR(p.y, centre.y, 1e-3f) << c.what;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace cubby
