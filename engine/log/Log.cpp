@@ -1,7 +1,9 @@
 // Logging and the JSON-lines event log.
 #include "engine/log/Log.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -15,6 +17,9 @@ struct LogState {
   LogLevel stderrLevel = LogLevel::Info;
   int counts[3] = {0, 0, 0};
   FILE* events = nullptr;
+  bool eventsIsStdout = false;
+  std::string eventsPath;
+  std::string eventsError;
   std::function<double()> seconds;
   std::function<int64_t()> frame;
   std::map<int, EventLog::Observer> observers;
@@ -60,19 +65,46 @@ int Log::Count(LogLevel level) {
   return State().counts[static_cast<int>(level)];
 }
 
+namespace {
+// Called with the lock held: notes the first failure and stops writing.
+void FailEvents(LogState& s, int error) {
+  if (s.eventsError.empty())
+    s.eventsError = "cannot write the event log '" + s.eventsPath + "': " + std::strerror(error);
+}
+
+bool CloseEvents(LogState& s) {
+  if (!s.events) return s.eventsError.empty();
+  int error = 0;
+  if (std::fflush(s.events) != 0 || std::ferror(s.events)) error = errno ? errno : EIO;
+  if (!s.eventsIsStdout && std::fclose(s.events) != 0 && !error) error = errno ? errno : EIO;
+  if (error) FailEvents(s, error);
+  s.events = nullptr;
+  s.eventsIsStdout = false;
+  return s.eventsError.empty();
+}
+}  // namespace
+
 bool EventLog::Open(const std::string& path) {
   LogState& s = State();
   std::lock_guard lock(s.mutex);
-  if (s.events) std::fclose(s.events);
-  s.events = std::fopen(path.c_str(), "w");
+  CloseEvents(s);
+  s.eventsError.clear();
+  s.eventsPath = path;
+  s.eventsIsStdout = path == "-";
+  s.events = s.eventsIsStdout ? stdout : std::fopen(path.c_str(), "w");
+  if (!s.events) s.eventsIsStdout = false;
   return s.events != nullptr;
 }
 
-void EventLog::Close() {
+bool EventLog::Close() {
   LogState& s = State();
   std::lock_guard lock(s.mutex);
-  if (s.events) std::fclose(s.events);
-  s.events = nullptr;
+  return CloseEvents(s);
+}
+
+std::string EventLog::Error() {
+  std::lock_guard lock(State().mutex);
+  return State().eventsError;
 }
 
 bool EventLog::IsOpen() {
@@ -93,7 +125,7 @@ void EventLog::Emit(std::string_view name, const Json& fields) {
   std::map<int, Observer> observers;
   {
     std::lock_guard lock(s.mutex);
-    if (s.events) {
+    if (s.events && s.eventsError.empty()) {
       OrderedJson line;
       line["t"] = s.seconds ? s.seconds() : 0.0;
       line["frame"] = s.frame ? s.frame() : 0;
@@ -101,8 +133,9 @@ void EventLog::Emit(std::string_view name, const Json& fields) {
       if (fields.is_object())
         for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = *it;
       std::string text = line.dump(-1, ' ', false, Json::error_handler_t::replace);
-      std::fprintf(s.events, "%s\n", text.c_str());
-      std::fflush(s.events);
+      errno = 0;
+      if (std::fprintf(s.events, "%s\n", text.c_str()) < 0 || std::fflush(s.events) != 0)
+        FailEvents(s, errno ? errno : EIO);
     }
     observers = s.observers;
   }

@@ -29,14 +29,21 @@ int Count(LogLevel level);
 // The process's event log. Closed (events dropped) until Open is called.
 class EventLog {
  public:
-  // Opens path for writing (truncating). Returns false when it cannot be created.
+  // Opens path for writing (truncating); "-" writes to standard output. Returns false when it
+  // cannot be created.
   static bool Open(const std::string& path);
-  static void Close();
+  // Flushes and closes the log. Returns false when any event since Open could not be written
+  // (Error() says why).
+  static bool Close();
   static bool IsOpen();
+  // Empty while every event reached the file; else why the first one did not ("cannot write the
+  // event log '/dev/full': No space left on device"). After a failure the log stops writing; the
+  // observers still see every event. Reset by Open.
+  static std::string Error();
   // The source of the "t" and "frame" fields; set by the application loop.
   static void SetClock(std::function<double()> seconds, std::function<int64_t()> frame);
   // Appends one event line; fields are merged after t, frame and event. Flushed at once so a
-  // killed process leaves every event it wrote.
+  // killed process leaves every event it wrote; a failed write is kept for Error().
   static void Emit(std::string_view name);
   static void Emit(std::string_view name, const Json& fields);
   // Observers called for every emitted event (the script runner waits on them).
