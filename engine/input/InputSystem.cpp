@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cassert>
 
-
 namespace cubby {
 
 InputSystem::InputSystem(World& world) : WorldSystem(world) {

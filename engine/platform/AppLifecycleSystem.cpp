@@ -23,7 +23,8 @@ AppLifecycleSystem::~AppLifecycleSystem() = default;
 
 void AppLifecycleSystem::SavePreferences() {
   // Only a store the session opened: a world that never used preferences writes no file.
-  if (PreferenceStore* store = world_.FindService<PreferenceStore>()) store->Save();
+  if (PreferenceStore* store = world_.FindService<PreferenceStore>())
+    lastSaveFailed_ = !store->Save();
 }
 
 void AppLifecycleSystem::Poll() {

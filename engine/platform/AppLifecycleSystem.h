@@ -23,6 +23,9 @@ class AppLifecycleSystem : public WorldSystem<AppLifecycleSystem> {
   // True between a delivered pause notice and the matching resume; the loop stops simulating.
   // Each change is also logged as a "pause" event.
   bool paused() const { return paused_; }
+  // True when the latest of those saves failed (a later good save clears it): the program then
+  // ends with an error, since the player's progress did not reach the disk.
+  bool lastSaveFailed() const { return lastSaveFailed_; }
   // What the frame hook runs; the program may also call it outside a frame (e.g. while the loop
   // is blocked waiting for the window to be restored).
   void Poll();
@@ -31,6 +34,7 @@ class AppLifecycleSystem : public WorldSystem<AppLifecycleSystem> {
   void SavePreferences();
   bool quitting_ = false;
   bool paused_ = false;
+  bool lastSaveFailed_ = false;
 };
 
 }  // namespace cubby

@@ -69,9 +69,22 @@ TEST(AppLifecycleSystem, WhatComponentsStoreOnQuitReachesTheWorldsDataFolder) {
   world.Provide<DataFolder>(std::make_unique<DataFolder>(dir.path()));
   AppLifecycleSystem& lifecycle = AppLifecycleSystem::Of(world);
   world.CreateGameObject("keeper")->AddComponent<ProgressKeeper>();
+  AppNotices::PostPause(true);
+  world.Tick(0.02f);
+  EXPECT_FALSE(lifecycle.lastSaveFailed());
+  // A save that cannot write (its temporary file's name is taken by a folder) is kept, so the
+  // program can end with an error; the next good save clears it.
+  std::filesystem::create_directory(dir.File("prefs.json.tmp"));
+  AppNotices::PostPause(false);
+  world.Tick(0.02f);
   AppNotices::RequestQuit();
   world.Tick(0.02f);
   EXPECT_TRUE(lifecycle.quitting());
+  EXPECT_TRUE(lifecycle.lastSaveFailed());
+  std::filesystem::remove(dir.File("prefs.json.tmp"));
+  AppNotices::PostPause(true);
+  world.Tick(0.02f);
+  EXPECT_FALSE(lifecycle.lastSaveFailed());
   EXPECT_EQ(PreferenceStore(dir.path()).GetInt("level"), 7);
   AppNotices::Reset();
 }
