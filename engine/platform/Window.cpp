@@ -135,6 +135,18 @@ void Window::Swap() {
   if (finishFrame_) finishFrame_();
 }
 
+bool Window::SetVsync(bool on) {
+  if (!context_ || offscreen_) return false;
+  return SDL_GL_SetSwapInterval(on ? 1 : 0) == 0;
+}
+
+int Window::RefreshRate() const {
+  if (!window_ || offscreen_) return 0;
+  SDL_DisplayMode mode{};
+  if (SDL_GetWindowDisplayMode(AsWindow(window_), &mode) != 0) return 0;
+  return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
+}
+
 void* Window::GetProcAddress(const char* name) {
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return nullptr;
   return SDL_GL_GetProcAddress(name);

@@ -82,6 +82,11 @@ class Window {
   // never waits, it waits for the frame's drawing to finish instead, so frames cannot pile up in
   // the GL driver (with Mesa's software renderer they used to, by hundreds of megabytes).
   void Swap();
+  // Turns vertical sync on or off (off when the window opens). Returns true when the driver
+  // took the setting; offscreen and headless windows have no display to sync to and return false.
+  bool SetVsync(bool on);
+  // The display's refresh rate in frames per second, or 0 when unknown (offscreen, headless).
+  int RefreshRate() const;
 
   // Drains the pending platform events into out (appending). Called once per frame by the loop.
   void PollEvents(std::vector<WindowEvent>& out);

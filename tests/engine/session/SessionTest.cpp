@@ -1,0 +1,239 @@
+// Runs driven in-process through the session: the frame step and its limits, touches and taps
+// through the same input path as a finger, scripts, waiting for events, and the end of a run.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "engine/input/Input.h"
+#include "engine/log/Log.h"
+#include "engine/platform/AppNotices.h"
+#include "engine/render/RenderCamera.h"
+#include "engine/scene/World.h"
+#include "engine/session/Session.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiImage.h"
+
+namespace cubby {
+namespace {
+
+SessionOptions Fixed(std::optional<int64_t> frames = std::nullopt) {
+  SessionOptions o;
+  o.fixedDt = 0.02;
+  o.frames = frames;
+  return o;
+}
+
+// Records what the components of a run see: touches began, clicks, the quit notice.
+struct Watcher : Component {
+  std::vector<std::string>* seen = nullptr;
+  void Update() override {
+    Input& in = world().Service<Input>();
+    for (int i = 0; i < in.touchCount(); ++i)
+      if (in.GetTouch(i).phase == TouchPhase::Began)
+        seen->push_back("began@" + std::to_string(time().frameCount));
+    if (in.GetKeyDown("space")) seen->push_back("space@" + std::to_string(time().frameCount));
+  }
+  void OnApplicationQuit() override { seen->push_back("quit"); }
+};
+
+// Emits "ready" on the given frame.
+struct Announcer : Component {
+  int64_t frame = 0;
+  void Update() override {
+    if (time().frameCount == frame) EventLog::Emit("ready");
+  }
+};
+
+class SessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AppNotices::Reset();
+    RenderCamera::SetScreenSize(1080, 1920);
+  }
+  void TearDown() override { AppNotices::Reset(); }
+  Watcher* Watch(Session& s) {
+    auto* w = s.world().CreateGameObject("watcher")->AddComponent<Watcher>();
+    w->seen = &seen;
+    return w;
+  }
+  // A button named Play in the middle of a full-screen canvas.
+  void AddPlayButton(Session& s) {
+    GameObject* go = s.world().CreateGameObject("Canvas");
+    go->AddComponent<Canvas>();
+    RectTransform* rt = RectTransform::Create(s.world(), "Play", go->transform());
+    rt->sizeDelta = {300, 120};
+    rt->gameObject()->AddComponent<UiImage>();
+    rt->gameObject()->AddComponent<Button>()->onClick.AddListener([this] {
+      seen.push_back("click@" + std::to_string(World::Current().time().frameCount));
+    });
+  }
+  std::vector<std::string> seen;
+};
+
+TEST_F(SessionTest, AFrameLimitEndsTheRunWithTheQuitNoticeAndOnlyThen) {
+  Session s(Fixed(5));
+  Watch(s);
+  EXPECT_EQ(s.StepFrames(3), 3);
+  EXPECT_FALSE(s.over());
+  EXPECT_EQ(s.StepFrames(10), 2) << "the limit stops the run after frame 5";
+  EXPECT_TRUE(s.over());
+  EXPECT_FALSE(s.StepFrame());
+  EXPECT_EQ(s.world().time().frameCount, 5);
+  EXPECT_NEAR(s.elapsed(), 0.1, 1e-9);
+  EXPECT_EQ(seen, std::vector<std::string>{"quit"});
+  const SessionResult& r = s.Finish();
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.quitReason, "frames");
+  EXPECT_EQ(seen, std::vector<std::string>{"quit"}) << "the quit notice is delivered once";
+}
+
+TEST_F(SessionTest, InjectedTouchesKeysAndTapsArriveInTheNextFrameLikeAFingers) {
+  Session s(Fixed());
+  Watch(s);
+  AddPlayButton(s);
+  s.StepFrames(2);
+  s.TouchDown({10, 10});
+  s.TouchUp({10, 10});
+  s.Key("space");
+  s.StepFrame();
+  EXPECT_TRUE(s.Tap("Play"));
+  EXPECT_FALSE(s.Tap("NoSuchButton"));
+  s.StepFrame();
+  EXPECT_EQ(seen, (std::vector<std::string>{"began@3", "space@3", "click@4", "began@4"}));
+}
+
+TEST_F(SessionTest, AScriptDrivesTheRunAndItsFailureEndsItWithCodeTwo) {
+  struct Case {
+    const char* what;
+    const char* script;
+    int exitCode;
+    const char* reason;
+    std::vector<std::string> seen;
+  };
+  const Case cases[] = {
+      {"taps the button, then quits",
+       "{\"wait_frames\":2}\n{\"tap\":\"Play\"}\n{\"wait_frames\":1}\n{\"quit\":true}\n", 0,
+       "script", {"click@3", "began@3", "quit"}},
+      {"a tap on nothing shown", "{\"wait_frames\":1}\n{\"tap\":\"Missing\"}\n", 2,
+       "script failed", {"quit"}},
+      {"an event that never comes", "{\"wait_event\":\"never\",\"timeout_seconds\":0.1}\n", 2,
+       "script failed", {"quit"}},
+  };
+  for (const Case& c : cases) {
+    seen.clear();
+    AppNotices::Reset();
+    AutomationScript script = AutomationScript::Parse(c.script);
+    ASSERT_TRUE(script.ok()) << c.what;
+    Session s(Fixed(100));
+    Watch(s);
+    AddPlayButton(s);
+    s.SetScript(script.steps());
+    s.Run();
+    const SessionResult& r = s.Finish();
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.what;
+    EXPECT_EQ(r.quitReason, c.reason) << c.what;
+    EXPECT_EQ(seen, c.seen) << c.what;
+    EXPECT_TRUE(r.errors.empty()) << c.what << ": the script's failure is logged once, not again";
+  }
+}
+
+TEST_F(SessionTest, RunUntilEventStopsAtTheEventOrAfterItsTimeoutOfFrameTime) {
+  Session s(Fixed());
+  s.world().CreateGameObject("a")->AddComponent<Announcer>()->frame = 7;
+  EXPECT_TRUE(s.RunUntilEvent("ready", 10.0));
+  EXPECT_EQ(s.world().time().frameCount, 7);
+  EXPECT_FALSE(s.RunUntilEvent("ready", 0.1));
+  EXPECT_EQ(s.world().time().frameCount, 12) << "0.1 s at 0.02 s a frame";
+}
+
+TEST_F(SessionTest, PauseStopsTheSimulationButNotTheFrameCount) {
+  Session s(Fixed());
+  s.StepFrames(2);
+  s.Pause(true);
+  s.StepFrames(3);
+  EXPECT_TRUE(s.paused());
+  EXPECT_EQ(s.world().time().frameCount, 2);
+  s.Pause(false);
+  s.StepFrame();
+  EXPECT_EQ(s.world().time().frameCount, 3);
+  EXPECT_EQ(s.frames(), 6);
+}
+
+TEST_F(SessionTest, TheEventLogTakesTheSessionsClockAndEndsWithQuit) {
+  std::string path = ::testing::TempDir() + "cubby_session_events.jsonl";
+  ASSERT_TRUE(EventLog::Open(path));
+  {
+    Session s(Fixed(4));
+    s.Run();
+    s.Stop("ignored: already over");
+    EXPECT_EQ(s.Finish().exitCode, 0);
+    EXPECT_FALSE(EventLog::IsOpen());
+  }
+  std::ifstream in(path);
+  std::string line, last;
+  while (std::getline(in, line)) last = line;
+  Json quit;
+  ASSERT_TRUE(ParseJson(last, quit)) << last;
+  EXPECT_EQ(quit["event"], "quit");
+  EXPECT_EQ(quit["frame"], 4);
+  EXPECT_EQ(quit["reason"], "frames");
+  std::filesystem::remove(path);
+}
+
+TEST_F(SessionTest, OutputsThatCouldNotBeWrittenEndTheRunWithCodeOne) {
+  struct Case {
+    const char* what;
+    const char* events;
+    std::string shot;
+    std::optional<int64_t> shotFrame;
+    const char* mentions;
+  };
+  const Case cases[] = {
+      {"an event log on a full disk", "/dev/full", "", std::nullopt,
+       "cannot write the event log '/dev/full': No space left on device"},
+      {"a screenshot frame the run never reached", "", "never.png", 9,
+       "the screenshot 'never.png' of frame 9 was not taken: the run ended at frame 3"},
+      {"a screenshot with nothing to draw it", "", "none.png", 2, "could not be written"},
+  };
+  for (const Case& c : cases) {
+    AppNotices::Reset();
+    if (*c.events) {
+      ASSERT_TRUE(EventLog::Open(c.events));
+    }
+    SessionOptions o = Fixed(3);
+    o.screenshotPath = c.shot;
+    o.screenshotFrame = c.shotFrame;
+    Session s(o);
+    s.Run();
+    const SessionResult& r = s.Finish();
+    EXPECT_EQ(r.exitCode, 1) << c.what;
+    ASSERT_EQ(r.errors.size(), 1u) << c.what;
+    EXPECT_NE(r.errors[0].find(c.mentions), std::string::npos) << c.what << ": " << r.errors[0];
+  }
+}
+
+TEST_F(SessionTest, WorkPostedFromAnotherThreadRunsInTheNextFrame) {
+  Session s(Fixed());
+  int ran = 0;
+  int64_t frame = -1;
+  std::thread worker([&] {
+    s.world().Post([&] {
+      ++ran;
+      frame = s.world().time().frameCount;
+    });
+  });
+  worker.join();
+  EXPECT_EQ(ran, 0);
+  s.StepFrame();
+  EXPECT_EQ(ran, 1);
+  EXPECT_EQ(frame, 1) << "before the frame's input, inside frame 1";
+}
+
+}  // namespace
+}  // namespace cubby
