@@ -34,17 +34,20 @@ Runs the game. Options:
   --fixed-dt S          every frame advances S seconds (default: real frame time)
   --frames N            stop after N frames (sends the quit notice, saves)
   --seconds S           stop after S seconds of frame time
+  --frame-rate N        frames per second (default 60, the setting frameRate; 30 saves battery);
+                        fixed-dt runs with no visible window are not held to it
   --data-dir DIR        where the player's data lives (default: XDG data home/cubby)
   --settings FILE       a JSON settings file layered over content/settings.json
   --scene NAME          the scene to boot (default: the game's main scene)
   --level N             the level to show in scenes that show one
   --script FILE         JSON lines of input steps to run in order
-  --events FILE         write the event log (JSON lines) to FILE
+  --events FILE         write the event log (JSON lines) to FILE ('-': standard output)
   --screenshot FILE[@FRAME]  write what the player sees to a PNG (at FRAME, else at the end)
   --check-levels [FILE...]   validate the shipped levels (or the files named) and exit
   --help                print this text
 
-Exit codes: 0 normal, 2 bad arguments or script, 1 internal error.
+Exit codes: 0 normal, 2 bad arguments or script, 1 internal error or something the run had to
+write could not be written (the preferences, the event log, a screenshot).
 )";
 }
 
@@ -89,6 +92,11 @@ bool ParseOptions(int argc, const char* const* argv, AppOptions& out, std::strin
       if (!value(v)) return false;
       if (!ParseNumber(v, s) || s < 0) return bad(v, "a non-negative number of seconds");
       out.seconds = s;
+    } else if (arg == "--frame-rate") {
+      int n = 0;
+      if (!value(v)) return false;
+      if (!ParseNumber(v, n) || n < 1 || n > 1000) return bad(v, "a frame rate from 1 to 1000");
+      out.frameRate = n;
     } else if (arg == "--level") {
       int n = 0;
       if (!value(v)) return false;

@@ -15,6 +15,7 @@ struct AppOptions {
   std::optional<double> fixedDt;  // seconds per frame; real frame time when unset
   std::optional<int64_t> frames;  // stop after this many frames
   std::optional<double> seconds;  // stop after this much game-loop time
+  std::optional<int> frameRate;   // frames per second of paced runs; settings' frameRate when unset
   std::string dataDir;            // empty: the platform default
   std::string settingsFile;       // empty: content/settings.json only
   std::string scene;              // empty: the default scene

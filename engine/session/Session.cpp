@@ -28,9 +28,11 @@ double SteadySeconds() {
 
 }  // namespace
 
-Session::Session(SessionOptions options)
+Session::Session(SessionOptions options, SessionServices services)
     : options_(std::move(options)), pacer_(options_.frameRate) {
   world_ = std::make_unique<World>();
+  if (services.settings) world_->Provide<Settings>(std::move(services.settings));
+  if (services.dataFolder) world_->Provide<DataFolder>(std::move(services.dataFolder));
   World* world = world_.get();
   EventLog::SetClock([world] { return static_cast<double>(world->time().unscaledTime); },
                      [world] { return world->time().frameCount; });

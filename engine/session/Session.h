@@ -16,6 +16,8 @@
 
 #include "engine/math/Math.h"
 #include "engine/platform/AutomationScript.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/Settings.h"
 #include "engine/session/FramePacer.h"
 
 namespace cubby {
@@ -44,6 +46,13 @@ struct SessionOptions {
   std::optional<int64_t> screenshotFrame;
 };
 
+// What the session gives its world before anything can ask for it. Each is optional: a world
+// given none makes its own default on first use (the shipped settings, the default data folder).
+struct SessionServices {
+  std::unique_ptr<Settings> settings;
+  std::unique_ptr<DataFolder> dataFolder;
+};
+
 // How a finished run went.
 struct SessionResult {
   // 0 normal, 2 the script failed, 1 something the run had to write could not be written (the
@@ -59,7 +68,7 @@ struct SessionResult {
 
 class Session {
  public:
-  explicit Session(SessionOptions options = {});
+  explicit Session(SessionOptions options = {}, SessionServices services = {});
   // Finishes the run if Finish was not called, then destroys the World.
   ~Session();
   Session(const Session&) = delete;
