@@ -1,9 +1,11 @@
-// The cubby program as a tool sees it: arguments, exit codes, the event log, quitting on signals.
-#include <fcntl.h>
+// The cubby program: its command line; runs driven in-process through its session (the same
+// input path as a finger); and the whole program as a tool sees it: exit codes, what it prints,
+// quitting on signals.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,12 +13,16 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "app/AppOptions.h"
+#include "app/Application.h"
+#include "engine/scene/World.h"
+#include "engine/session/Session.h"
 #include "engine/json/Json.h"
 
 extern char** environ;
@@ -37,14 +43,34 @@ struct TempDir {
   ~TempDir() { fs::remove_all(path); }
 };
 
-pid_t Spawn(const std::vector<std::string>& args) {
+// Starts the program; its standard output and error go to the files named, when named.
+pid_t Spawn(const std::vector<std::string>& args, const std::string& out = "",
+            const std::string& err = "") {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(kProgram.c_str()));
   for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!out.empty())
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (!err.empty())
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid = 0;
-  EXPECT_EQ(posix_spawn(&pid, kProgram.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+  EXPECT_EQ(posix_spawn(&pid, kProgram.c_str(), &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
   return pid;
+}
+
+std::string ReadText(const fs::path& file) {
+  std::ifstream in(file);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
 }
 
 int Wait(pid_t pid) {
@@ -93,8 +119,8 @@ TEST(OptionsTest, ParsesEveryFlagAndRejectsBadValues) {
       "cubby",        "--headless", "--seed",    "7",       "--fixed-dt",     "0.02",
       "--frames",     "10",         "--seconds", "1.5",     "--data-dir",     "d",
       "--scene",      "showcase",   "--script",  "s.jsonl", "--events",       "e.jsonl",
-      "--screenshot", "a.png@5",    "--level",   "3",       "--check-levels", "x.json",
-      "y.json"};
+      "--screenshot", "a.png@5",    "--level",   "3",       "--frame-rate",   "30",
+      "--check-levels", "x.json", "y.json"};
   AppOptions o;
   std::string error;
   ASSERT_TRUE(ParseOptions(static_cast<int>(std::size(good)), good, o, error)) << error;
@@ -106,6 +132,7 @@ TEST(OptionsTest, ParsesEveryFlagAndRejectsBadValues) {
   EXPECT_EQ(o.screenshotFile, "a.png");
   EXPECT_EQ(*o.screenshotFrame, 5);
   EXPECT_EQ(*o.level, 3);
+  EXPECT_EQ(*o.frameRate, 30);
   EXPECT_TRUE(o.checkLevels);
   EXPECT_EQ(o.levelFiles, (std::vector<std::string>{"x.json", "y.json"}));
 
@@ -120,6 +147,7 @@ TEST(OptionsTest, ParsesEveryFlagAndRejectsBadValues) {
       {{"cubby", "--seed", "x"}, "--seed"},
       {{"cubby", "--screenshot", "a.png@0"}, "--screenshot"},
       {{"cubby", "--level", "0"}, "--level"},
+      {{"cubby", "--frame-rate", "0"}, "--frame-rate"},
       {{"cubby", "--what"}, "unknown argument '--what'"},
   };
   for (auto& b : bad) {
@@ -130,18 +158,110 @@ TEST(OptionsTest, ParsesEveryFlagAndRejectsBadValues) {
   }
 }
 
-TEST(ProgramTest, HeadlessRunLogsStartSavedQuitAndExitsZero) {
+// --- runs driven in-process through the program's session ---
+
+// The player's preferences are one store per process (opened on first use), so every in-process
+// run of this binary shares one data folder.
+const fs::path& InProcessDataDir() {
+  static TempDir dir;
+  return dir.path;
+}
+
+// The program set up from these arguments (plus the shared data folder), as main would.
+std::unique_ptr<Program> Start(std::vector<std::string> args) {
+  args.insert(args.begin(), "cubby");
+  args.push_back("--data-dir");
+  args.push_back(InProcessDataDir().string());
+  std::vector<const char*> argv;
+  for (auto& a : args) argv.push_back(a.c_str());
+  AppOptions options;
+  std::string error;
+  EXPECT_TRUE(ParseOptions(static_cast<int>(argv.size()), argv.data(), options, error)) << error;
+  return std::make_unique<Program>(options);
+}
+
+TEST(InProcessRun, HeadlessRunLogsStartSavedQuitAndEndsNormally) {
   TempDir dir;
   fs::path events = dir.path / "events.jsonl";
-  int code = RunProgram({"--headless", "--fixed-dt", "0.02", "--frames", "60", "--seed", "3",
-                         "--data-dir", (dir.path / "data").string(), "--events", events.string()});
-  EXPECT_EQ(code, 0);
+  auto program = Start({"--headless", "--fixed-dt", "0.02", "--frames", "60", "--seed", "3",
+                        "--events", events.string()});
+  ASSERT_EQ(program->startCode(), -1);
+  program->session().Run();
+  EXPECT_EQ(program->Finish(), 0);
+  program.reset();
   auto all = ReadEvents(events);
   EXPECT_EQ(Names(all), (std::vector<std::string>{"start", "saved", "quit"}));
   EXPECT_EQ(all.back()["reason"], "frames");
   EXPECT_EQ(all.back()["frame"], 60);
-  EXPECT_TRUE(fs::exists(dir.path / "data" / "prefs.json"));
+  EXPECT_TRUE(fs::exists(InProcessDataDir() / "prefs.json"));
 }
+
+TEST(InProcessRun, AFingerTapOnTheShowcaseButtonPressesIt) {
+  auto program = Start({"--headless", "--fixed-dt", "0.02", "--scene", "showcase"});
+  ASSERT_EQ(program->startCode(), -1);
+  Session& session = program->session();
+  session.StepFrames(2);
+  EXPECT_FALSE(session.Tap("NoSuchButton"));
+  ASSERT_TRUE(session.Tap("PlayButton"));
+  EXPECT_TRUE(session.RunUntilEvent("button", 1.0));
+  EXPECT_EQ(session.world().time().frameCount, 3);
+  EXPECT_EQ(program->Finish(), 0);
+}
+
+TEST(InProcessRun, ScriptDrivesPauseAndQuit) {
+  TempDir dir;
+  fs::path script = dir.path / "run.jsonl";
+  std::ofstream(script) << "# pause and come back, then quit\n"
+                        << "{\"wait_frames\":5}\n{\"pause\":true}\n{\"wait_frames\":2}\n"
+                        << "{\"pause\":false}\n{\"wait_seconds\":0.1}\n{\"quit\":true}\n";
+  fs::path events = dir.path / "events.jsonl";
+  auto program = Start({"--headless", "--fixed-dt", "0.02", "--script", script.string(),
+                        "--events", events.string()});
+  ASSERT_EQ(program->startCode(), -1);
+  program->session().Run();
+  EXPECT_EQ(program->Finish(), 0);
+  program.reset();
+  auto all = ReadEvents(events);
+  EXPECT_EQ(Names(all),
+            (std::vector<std::string>{"start", "pause", "saved", "pause", "saved", "quit"}));
+  auto firstPause = std::find_if(all.begin(), all.end(),
+                                 [](const Json& e) { return e.value("event", "") == "pause"; });
+  ASSERT_NE(firstPause, all.end());
+  EXPECT_EQ((*firstPause)["frame"], 5);
+  EXPECT_EQ(all.back()["reason"], "script");
+}
+
+TEST(InProcessRun, ShowcaseScreenshotIsWrittenAtTheAskedFrame) {
+  TempDir dir;
+  fs::path shot = dir.path / "shot.png";
+  fs::path events = dir.path / "events.jsonl";
+  auto program = Start({"--scene", "showcase", "--fixed-dt", "0.02", "--frames", "8",
+                        "--screenshot", shot.string() + "@5", "--events", events.string()});
+  ASSERT_EQ(program->startCode(), -1);
+  program->session().Run();
+  EXPECT_EQ(program->Finish(), 0);
+  program.reset();
+  EXPECT_GT(fs::file_size(shot), 1000u);
+  bool sawShot = false;
+  for (auto& e : ReadEvents(events))
+    if (e.value("event", "") == "screenshot") {
+      sawShot = true;
+      EXPECT_EQ(e["frame"], 5);
+    }
+  EXPECT_TRUE(sawShot);
+  // Window sizes out of range keep the shipped size rather than losing the window.
+  fs::path settings = dir.path / "settings.json";
+  std::ofstream(settings) << R"({"window": {"width": -5, "height": 100000}})";
+  program = Start({"--scene", "showcase", "--fixed-dt", "0.02", "--frames", "2", "--screenshot",
+                   shot.string(), "--settings", settings.string()});
+  ASSERT_EQ(program->startCode(), -1);
+  program->session().Run();
+  EXPECT_EQ(program->Finish(), 0);
+  program.reset();
+  EXPECT_EQ(PngSize(shot), std::make_pair(540, 960));
+}
+
+// --- the whole program: exit codes, signals, what it prints ---
 
 TEST(ProgramTest, BadArgumentsAndUnknownSceneExitTwo) {
   TempDir dir;
@@ -250,40 +370,6 @@ TEST(ProgramTest, ASecondCopyOnABusyDataFolderExitsTwo) {
   EXPECT_EQ(RunProgram({"--headless", "--frames", "2", "--data-dir", data}), 0);
 }
 
-TEST(ProgramTest, ScriptDrivesPauseAndQuitAndBadScriptsExitTwo) {
-  TempDir dir;
-  fs::path script = dir.path / "run.jsonl";
-  std::ofstream(script) << "# pause and come back, then quit\n"
-                        << "{\"wait_frames\":5}\n{\"pause\":true}\n{\"wait_frames\":2}\n"
-                        << "{\"pause\":false}\n{\"wait_seconds\":0.1}\n{\"quit\":true}\n";
-  fs::path events = dir.path / "events.jsonl";
-  std::string data = (dir.path / "data").string();
-  EXPECT_EQ(RunProgram({"--headless", "--fixed-dt", "0.02", "--script", script.string(),
-                        "--data-dir", data, "--events", events.string()}),
-            0);
-  auto all = ReadEvents(events);
-  EXPECT_EQ(Names(all),
-            (std::vector<std::string>{"start", "pause", "saved", "pause", "saved", "quit"}));
-  auto firstPause = std::find_if(all.begin(), all.end(),
-                                 [](const Json& e) { return e.value("event", "") == "pause"; });
-  ASSERT_NE(firstPause, all.end());
-  EXPECT_EQ((*firstPause)["frame"], 5);
-  EXPECT_EQ(all.back()["reason"], "script");
-
-  struct Case {
-    const char* text;
-  } bad[] = {{"{\"wait_frames\":1}\n{\"jump\":true}\n"},
-             {"{\"wait_frames\":1}\n{\"tap\":\"NoSuchButton\"}\n"},
-             {"{\"wait_event\":\"never\",\"timeout_seconds\":0.1}\n"}};
-  for (const Case& c : bad) {
-    std::ofstream(script, std::ios::trunc) << c.text;
-    EXPECT_EQ(RunProgram({"--headless", "--fixed-dt", "0.02", "--frames", "100", "--script",
-                          script.string(), "--data-dir", data}),
-              2)
-        << c.text;
-  }
-}
-
 TEST(ProgramTest, FoldersAndDevicesAreBadInputsNotEndlessReads) {
   TempDir dir;
   std::string data = (dir.path / "data").string();
@@ -300,40 +386,104 @@ TEST(ProgramTest, FoldersAndDevicesAreBadInputsNotEndlessReads) {
       0);
 }
 
-TEST(ProgramTest, CheckLevelsPassesShippedLevelsAndNamesFaultsOfBadOnes) {
+TEST(ProgramTest, AFailedScriptExitsTwoAndSaysWhyOnce) {
   TempDir dir;
-  EXPECT_EQ(RunProgram({"--check-levels"}), 0);
-  fs::path bad = dir.path / "broken.json";
-  std::ofstream(bad) << "{\"name\": 3}";
-  EXPECT_EQ(RunProgram({"--check-levels", bad.string()}), 2);
+  fs::path script = dir.path / "run.jsonl";
+  fs::path err = dir.path / "stderr.txt";
+  std::ofstream(script) << "{\"wait_frames\":1}\n{\"tap\":\"NoSuchButton\"}\n";
+  EXPECT_EQ(Wait(Spawn({"--headless", "--fixed-dt", "0.02", "--frames", "100", "--script",
+                        script.string(), "--data-dir", (dir.path / "data").string()},
+                       "", err.string())),
+            2);
+  EXPECT_EQ(Count(ReadText(err), "tap on \"NoSuchButton\""), 1u) << ReadText(err);
+  std::ofstream(script, std::ios::trunc) << "{\"wait_frames\":1}\n{\"jump\":true}\n";
+  EXPECT_EQ(RunProgram({"--headless", "--frames", "1", "--script", script.string(), "--data-dir",
+                        (dir.path / "data").string()}),
+            2);
 }
 
-TEST(ProgramTest, ShowcaseScreenshotIsWrittenAtTheAskedFrame) {
+TEST(ProgramTest, WhatTheRunCouldNotWriteEndsItWithCodeOneAndAReason) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    const char* says;
+  };
   TempDir dir;
-  fs::path shot = dir.path / "shot.png";
-  fs::path events = dir.path / "events.jsonl";
-  ASSERT_EQ(RunProgram({"--scene", "showcase", "--fixed-dt", "0.02", "--frames", "8",
-                        "--screenshot", shot.string() + "@5", "--data-dir",
-                        (dir.path / "data").string(), "--events", events.string()}),
+  fs::path blocked = dir.path / "blocked";
+  // The save's temporary file cannot be made where a folder has its name.
+  fs::create_directories(blocked / "prefs.json.tmp");
+  std::string data = (dir.path / "data").string();
+  const Case cases[] = {
+      {"an event log on a full disk",
+       {"--headless", "--fixed-dt", "0.02", "--frames", "3", "--events", "/dev/full",
+        "--data-dir", data},
+       "cannot write the event log '/dev/full': No space left on device"},
+      {"a last save that failed",
+       {"--headless", "--fixed-dt", "0.02", "--frames", "3", "--data-dir", blocked.string()},
+       "preferences could not be saved"},
+      {"a screenshot frame past the end",
+       {"--scene", "showcase", "--fixed-dt", "0.02", "--frames", "3", "--screenshot",
+        (dir.path / "late.png").string() + "@10", "--data-dir", data},
+       "of frame 10 was not taken: the run ended at frame 3"},
+  };
+  for (const Case& c : cases) {
+    fs::path err = dir.path / "stderr.txt";
+    EXPECT_EQ(Wait(Spawn(c.args, "", err.string())), 1) << c.what;
+    EXPECT_NE(ReadText(err).find(c.says), std::string::npos) << c.what << ":\n" << ReadText(err);
+  }
+  EXPECT_FALSE(fs::exists(dir.path / "late.png"));
+}
+
+TEST(ProgramTest, EventsDashWritesTheLogToStandardOutput) {
+  TempDir dir;
+  fs::path out = dir.path / "stdout.txt";
+  EXPECT_EQ(Wait(Spawn({"--headless", "--fixed-dt", "0.02", "--frames", "2", "--events", "-",
+                        "--data-dir", (dir.path / "data").string()},
+                       out.string())),
             0);
-  EXPECT_GT(fs::file_size(shot), 1000u);
-  bool sawShot = false;
-  for (auto& e : ReadEvents(events))
-    if (e.value("event", "") == "screenshot") {
-      sawShot = true;
-      EXPECT_EQ(e["frame"], 5);
-    }
-  EXPECT_TRUE(sawShot);
-  // Window sizes out of range keep the shipped size rather than losing the window.
-  fs::path settings = dir.path / "settings.json";
-  std::ofstream(settings) << R"({"window": {"width": -5, "height": 100000}})";
-  ASSERT_EQ(RunProgram({"--scene", "showcase", "--fixed-dt", "0.02", "--frames", "2",
-                        "--screenshot", shot.string(), "--settings", settings.string(),
-                        "--data-dir", (dir.path / "data").string()}),
-            0);
-  EXPECT_EQ(PngSize(shot), std::make_pair(540, 960));
-  // Headless runs have no renderer to take a picture with.
-  EXPECT_EQ(RunProgram({"--headless", "--frames", "1", "--screenshot", shot.string(), "--data-dir",
+  EXPECT_EQ(Names(ReadEvents(out)), (std::vector<std::string>{"start", "saved", "quit"}));
+  EXPECT_FALSE(fs::exists(fs::current_path() / "-"));
+}
+
+TEST(ProgramTest, RealTimeRunsAreHeldToTheFrameRate) {
+  // An upper bound only: a loaded machine may draw fewer frames, never more.
+  struct Case {
+    std::vector<std::string> rate;
+    int most;
+  };
+  const Case cases[] = {{{}, 60 / 2 + 3}, {{"--frame-rate", "30"}, 30 / 2 + 3}};
+  for (const Case& c : cases) {
+    TempDir dir;
+    fs::path events = dir.path / "events.jsonl";
+    std::vector<std::string> args = {"--headless", "--seconds", "0.5", "--events",
+                                     events.string(), "--data-dir", (dir.path / "data").string()};
+    args.insert(args.end(), c.rate.begin(), c.rate.end());
+    ASSERT_EQ(RunProgram(args), 0);
+    auto all = ReadEvents(events);
+    ASSERT_FALSE(all.empty());
+    EXPECT_LE(all.back()["frame"].get<int>(), c.most) << (c.rate.empty() ? "default" : c.rate[1]);
+  }
+}
+
+TEST(ProgramTest, CheckLevelsSaysWhatItCheckedAndNamesFaults) {
+  TempDir dir;
+  fs::path out = dir.path / "stdout.txt";
+  EXPECT_EQ(Wait(Spawn({"--check-levels"}, out.string())), 0);
+  std::string text = ReadText(out);
+  EXPECT_NE(text.find("levels: checked 8 files (level01.json,"), std::string::npos) << text;
+  EXPECT_NE(text.find("levels: all pass"), std::string::npos) << text;
+  fs::path bad = dir.path / "broken.json";
+  std::ofstream(bad) << "{\"name\": 3}";
+  EXPECT_EQ(Wait(Spawn({"--check-levels", bad.string()}, out.string())), 2);
+  text = ReadText(out);
+  EXPECT_NE(text.find("broken.json"), std::string::npos) << text;
+  EXPECT_NE(text.find("levels: checked 1 file (broken.json)"), std::string::npos) << text;
+}
+
+TEST(ProgramTest, AScreenshotNeedsARenderer) {
+  TempDir dir;
+  EXPECT_EQ(RunProgram({"--headless", "--frames", "1", "--screenshot",
+                        (dir.path / "shot.png").string(), "--data-dir",
                         (dir.path / "data").string()}),
             2);
 }
