@@ -17,7 +17,12 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   target_compile_options(cubby_warnings INTERFACE -Wno-restrict)
 endif()
 
-if(CUBBY_SANITIZE)
+# CUBBY_SANITIZE=ON (or address): address and undefined-behaviour sanitizers;
+# CUBBY_SANITIZE=thread: ThreadSanitizer, for the tests that run threads.
+if(CUBBY_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(CUBBY_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()

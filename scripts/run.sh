@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the game. Arguments go to the cubby program.
+# Installs what is missing, builds the program (only its own target, not the tests and
+# benchmarks), and runs the game. Arguments go to the cubby program.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$root/build}
 bash "$root/scripts/setup.sh"
-bash "$root/scripts/build.sh"
-exec "${BUILD_DIR:-$root/build}/app/cubby" "$@"
+cmake -S "$root" -B "$build" -G Ninja >/dev/null
+cmake --build "$build" -j "$(nproc)" --target cubby
+exec "$build/app/cubby" "$@"

@@ -1,11 +1,24 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test under CTest. Rendering tests need a
 # display: when none is set, the whole run goes under a private Xvfb server.
-# With --sanitize the build goes to build-asan/ with address and undefined sanitizers.
+# With --sanitize the build goes to build-asan/ with address and undefined sanitizers; with
+# --threads it goes to build-tsan/ under ThreadSanitizer and runs only the tests that use threads
+# (the test binaries listed in threaded_tests).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
 args=()
+threaded_tests=(test_engine_scene test_engine_session test_engine_audio test_engine_platform)
+if [ "${1:-}" = "--threads" ]; then
+  build=${BUILD_DIR:-$root/build-tsan}
+  cmake -S "$root" -B "$build" -G Ninja -DCUBBY_SANITIZE=thread -DCMAKE_BUILD_TYPE=Debug \
+    -DCUBBY_BENCH=OFF >/dev/null
+  cmake --build "$build" -j "$(nproc)" --target "${threaded_tests[@]}"
+  export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
+  cd "$build"
+  # The threaded binaries carry the "threaded" label (cubby_test ... LABELS threaded).
+  exec ctest --output-on-failure -j "$(nproc)" --timeout 600 -L threaded
+fi
 if [ "${1:-}" = "--sanitize" ]; then
   export BUILD_DIR=${BUILD_DIR:-$root/build-asan}
   args=(-DCUBBY_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DCUBBY_BENCH=OFF)
