@@ -19,6 +19,7 @@
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/RenderCamera.h"
 #include "engine/scene/World.h"
+#include "engine/session/Session.h"
 
 namespace cubby {
 namespace {
@@ -36,15 +37,20 @@ void BM_ShowcaseFrame(benchmark::State& state) {
     return;
   }
   {
-    World world;
-    world.Provide<DataFolder>(std::make_unique<DataFolder>(
-        (std::filesystem::temp_directory_path() / "cubby-bench").string()));
+    // Driven as the program drives it: the session polls the window, ticks and presents.
+    SessionOptions options;
+    options.fixedDt = 1.0 / 60.0;
+    options.window = window.get();
+    SessionServices services;
+    services.dataFolder = std::make_unique<DataFolder>(
+        (std::filesystem::temp_directory_path() / "cubby-bench").string());
+    Session session(options, std::move(services));
+    World& world = session.world();
     world.RegisterScene({0, "showcase", [](World& w) { app::BuildShowcase(w, 3); }});
     world.LoadScene(0);
-    RenderCamera::SetScreenSize(window->DrawableWidth(), window->DrawableHeight());
-    for (int i = 0; i < 5; ++i) world.Tick(1.0f / 60.0f);
+    session.StepFrames(5);
     for (auto _ : state) {
-      world.Tick(1.0f / 60.0f);
+      session.StepFrame();
       benchmark::DoNotOptimize(device->ReadPixels(0, 0, 1, 1));
     }
   }
