@@ -6,9 +6,9 @@
 #include <thread>
 
 #include "engine/audio/AudioSystem.h"
-#include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
 #include "engine/log/Log.h"
-#include "engine/platform/AppLifecycle.h"
+#include "engine/platform/AppLifecycleSystem.h"
 #include "engine/platform/AppNotices.h"
 #include "engine/platform/ScriptRunner.h"
 #include "engine/platform/Window.h"
@@ -36,8 +36,8 @@ Session::Session(SessionOptions options, SessionServices services)
   World* world = world_.get();
   EventLog::SetClock([world] { return static_cast<double>(world->time().unscaledTime); },
                      [world] { return world->time().frameCount; });
-  lifecycle_ = &world_->Service<AppLifecycle>();
-  world_->Service<Input>();
+  lifecycle_ = &world_->Service<AppLifecycleSystem>();
+  world_->Service<InputSystem>();
   if (!options_.screenshotPath.empty() && options_.screenshotFrame)
     RenderSystem::Of(*world_).RequestScreenshot(options_.screenshotPath, *options_.screenshotFrame);
 }
@@ -76,7 +76,7 @@ void Session::Queue(int type, Vec2 position, int finger, std::string_view key) {
   e.x = position.x;
   e.y = position.y;
   e.key = std::string(key);
-  world_->Service<Input>().Queue(e);
+  world_->Service<InputSystem>().Queue(e);
 }
 
 void Session::TouchDown(Vec2 p, int finger) {
@@ -126,7 +126,7 @@ bool Session::StepFrame() {
   // A frame or time limit ends the run the way a player quitting would.
   if (options_.frames && frames_ >= *options_.frames) Stop("frames");
   if (options_.seconds && elapsed_ >= *options_.seconds - 1e-5) Stop("seconds");
-  Input& input = world_->Service<Input>();
+  InputSystem& input = world_->Service<InputSystem>();
   if (options_.window) {
     std::vector<WindowEvent> events;
     options_.window->PollEvents(events);

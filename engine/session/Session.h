@@ -22,7 +22,7 @@
 
 namespace cubby {
 
-class AppLifecycle;
+class AppLifecycleSystem;
 class ScriptRunner;
 class Window;
 class World;
@@ -132,7 +132,7 @@ class Session {
 
   SessionOptions options_;
   std::unique_ptr<World> world_;
-  AppLifecycle* lifecycle_ = nullptr;
+  AppLifecycleSystem* lifecycle_ = nullptr;
   std::unique_ptr<ScriptRunner> script_;
   FramePacer pacer_;
   int64_t frames_ = 0;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
 #include "engine/log/Log.h"
 #include "engine/platform/AppNotices.h"
 #include "engine/render/RenderCamera.h"
@@ -33,7 +33,7 @@ SessionOptions Fixed(std::optional<int64_t> frames = std::nullopt) {
 struct Watcher : Component {
   std::vector<std::string>* seen = nullptr;
   void Update() override {
-    Input& in = world().Service<Input>();
+    InputSystem& in = world().Service<InputSystem>();
     for (int i = 0; i < in.touchCount(); ++i)
       if (in.GetTouch(i).phase == TouchPhase::Began)
         seen->push_back("began@" + std::to_string(time().frameCount));
