@@ -68,10 +68,6 @@ int Program::SetUp() {
     steps = script.steps();
   }
   int frameRate = options_.frameRate ? *options_.frameRate : config.GetInt("frameRate", 60);
-  if (frameRate < 1) {
-    std::fprintf(stderr, "cubby: the setting frameRate must be a positive number of frames\n");
-    return 2;
-  }
   auto data = std::make_unique<DataFolder>(options_.dataDir);
   if (!data->Ensure(&error)) {
     std::fprintf(stderr, "cubby: the data folder cannot be used: %s\n", error.c_str());

@@ -31,6 +31,8 @@ constexpr Setting kSettings[] = {
     {"audio", Kind::Object},
     {"audio.enabled", Kind::Bool, "true"},
     {"defaultScene", Kind::NonEmptyString, "\"main\""},
+    // Frames per second of real-time runs: 60 for a phone game, 30 to save battery.
+    {"frameRate", Kind::Integer, "60", 1, 1000},
 };
 
 const Setting* Find(std::string_view path) {

@@ -121,6 +121,7 @@ TEST(SettingsTest, BadValuesAndUnknownKeysWarnByNameAndKeepTheBaseValue) {
       {R"({"defaultScene":""})", "defaultScene: expected a non-empty string", "defaultScene"},
       {R"({"audio":{"enabled":"no"}})", "audio.enabled: expected true/false, found a string",
        "audio.enabled"},
+      {R"({"frameRate":0})", "frameRate: expected a whole number from 1 to 1000", "frameRate"},
       {R"({"windwo":{"width":720}})", "over.json: windwo: unknown setting", "window.width"},
       {R"({"window":{"widht":720}})", "over.json: window.widht: unknown setting", "window.width"},
   };
@@ -137,12 +138,13 @@ TEST(SettingsTest, BadValuesAndUnknownKeysWarnByNameAndKeepTheBaseValue) {
   // Good values pass without a word.
   dir.Write("over.json",
             R"({"window":{"width":720,"height":1280,"title":"x"},"audio":{"enabled":false},
-                             "ui":{"font":"/f.ttf"},"defaultScene":"main"})");
+                             "ui":{"font":"/f.ttf"},"defaultScene":"main","frameRate":30})");
   WarningLog log;
   ASSERT_TRUE(settings.Load(dir.File("base.json"), dir.File("over.json")));
   EXPECT_TRUE(log.lines().empty()) << log.lines()[0];
   EXPECT_EQ(settings.GetInt("window.width", 0), 720);
   EXPECT_FALSE(settings.GetBool("audio.enabled", true));
+  EXPECT_EQ(settings.GetInt("frameRate", 60), 30);
 }
 
 TEST(SettingsTest, ABadBaseValueFallsBackToTheBuiltInDefault) {
