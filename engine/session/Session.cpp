@@ -7,6 +7,7 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/InputSystem.h"
+#include "engine/json/Json.h"
 #include "engine/log/Log.h"
 #include "engine/platform/AppLifecycleSystem.h"
 #include "engine/platform/AppNotices.h"

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "engine/json/Json.h"
 #include "engine/log/Log.h"
 
 namespace cubby {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/input/InputSystem.h"
+#include "engine/json/Json.h"
 #include "engine/log/Log.h"
 #include "engine/platform/AppNotices.h"
 #include "engine/render/RenderCamera.h"
