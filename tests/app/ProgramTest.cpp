@@ -160,18 +160,11 @@ TEST(OptionsTest, ParsesEveryFlagAndRejectsBadValues) {
 
 // --- runs driven in-process through the program's session ---
 
-// The player's preferences are one store per process (opened on first use), so every in-process
-// run of this binary shares one data folder.
-const fs::path& InProcessDataDir() {
-  static TempDir dir;
-  return dir.path;
-}
-
-// The program set up from these arguments (plus the shared data folder), as main would.
-std::unique_ptr<Program> Start(std::vector<std::string> args) {
+// The program set up from these arguments, with its data folder in dir, as main would.
+std::unique_ptr<Program> Start(const TempDir& dir, std::vector<std::string> args) {
   args.insert(args.begin(), "cubby");
   args.push_back("--data-dir");
-  args.push_back(InProcessDataDir().string());
+  args.push_back((dir.path / "data").string());
   std::vector<const char*> argv;
   for (auto& a : args) argv.push_back(a.c_str());
   AppOptions options;
@@ -183,7 +176,7 @@ std::unique_ptr<Program> Start(std::vector<std::string> args) {
 TEST(InProcessRun, HeadlessRunLogsStartSavedQuitAndEndsNormally) {
   TempDir dir;
   fs::path events = dir.path / "events.jsonl";
-  auto program = Start({"--headless", "--fixed-dt", "0.02", "--frames", "60", "--seed", "3",
+  auto program = Start(dir, {"--headless", "--fixed-dt", "0.02", "--frames", "60", "--seed", "3",
                         "--events", events.string()});
   ASSERT_EQ(program->startCode(), -1);
   program->session().Run();
@@ -193,11 +186,12 @@ TEST(InProcessRun, HeadlessRunLogsStartSavedQuitAndEndsNormally) {
   EXPECT_EQ(Names(all), (std::vector<std::string>{"start", "saved", "quit"}));
   EXPECT_EQ(all.back()["reason"], "frames");
   EXPECT_EQ(all.back()["frame"], 60);
-  EXPECT_TRUE(fs::exists(InProcessDataDir() / "prefs.json"));
+  EXPECT_TRUE(fs::exists(dir.path / "data" / "prefs.json"));
 }
 
 TEST(InProcessRun, AFingerTapOnTheShowcaseButtonPressesIt) {
-  auto program = Start({"--headless", "--fixed-dt", "0.02", "--scene", "showcase"});
+  TempDir dir;
+  auto program = Start(dir, {"--headless", "--fixed-dt", "0.02", "--scene", "showcase"});
   ASSERT_EQ(program->startCode(), -1);
   Session& session = program->session();
   session.StepFrames(2);
@@ -215,7 +209,7 @@ TEST(InProcessRun, ScriptDrivesPauseAndQuit) {
                         << "{\"wait_frames\":5}\n{\"pause\":true}\n{\"wait_frames\":2}\n"
                         << "{\"pause\":false}\n{\"wait_seconds\":0.1}\n{\"quit\":true}\n";
   fs::path events = dir.path / "events.jsonl";
-  auto program = Start({"--headless", "--fixed-dt", "0.02", "--script", script.string(),
+  auto program = Start(dir, {"--headless", "--fixed-dt", "0.02", "--script", script.string(),
                         "--events", events.string()});
   ASSERT_EQ(program->startCode(), -1);
   program->session().Run();
@@ -235,7 +229,7 @@ TEST(InProcessRun, ShowcaseScreenshotIsWrittenAtTheAskedFrame) {
   TempDir dir;
   fs::path shot = dir.path / "shot.png";
   fs::path events = dir.path / "events.jsonl";
-  auto program = Start({"--scene", "showcase", "--fixed-dt", "0.02", "--frames", "8",
+  auto program = Start(dir, {"--scene", "showcase", "--fixed-dt", "0.02", "--frames", "8",
                         "--screenshot", shot.string() + "@5", "--events", events.string()});
   ASSERT_EQ(program->startCode(), -1);
   program->session().Run();
@@ -252,7 +246,7 @@ TEST(InProcessRun, ShowcaseScreenshotIsWrittenAtTheAskedFrame) {
   // Window sizes out of range keep the shipped size rather than losing the window.
   fs::path settings = dir.path / "settings.json";
   std::ofstream(settings) << R"({"window": {"width": -5, "height": 100000}})";
-  program = Start({"--scene", "showcase", "--fixed-dt", "0.02", "--frames", "2", "--screenshot",
+  program = Start(dir, {"--scene", "showcase", "--fixed-dt", "0.02", "--frames", "2", "--screenshot",
                    shot.string(), "--settings", settings.string()});
   ASSERT_EQ(program->startCode(), -1);
   program->session().Run();
