@@ -8,7 +8,7 @@ namespace cubby {
 
 class FramePacer {
  public:
-  using Clock = std::function<double()>;             // seconds, monotonic
+  using Clock = std::function<double()>;  // seconds, monotonic
   using Sleep = std::function<void(double seconds)>;
 
   // framesPerSecond <= 0 paces nothing. Without a clock and sleep, the steady clock and the

@@ -23,8 +23,7 @@ namespace cubby {
 namespace {
 
 double SteadySeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 }  // namespace
@@ -236,7 +235,9 @@ const SessionResult& Session::Finish() {
   EventLog::Emit("quit", Json{{"reason", result_.quitReason}});
   // Only the log this run wrote to counts (a failure stays readable until the next Open).
   if (EventLog::IsOpen() && !EventLog::Close()) result_.errors.push_back(EventLog::Error());
-  result_.exitCode = scriptFailed_ ? ScriptRunner::kFailureExitCode : result_.errors.empty() ? 0 : 1;
+  result_.exitCode = scriptFailed_            ? ScriptRunner::kFailureExitCode
+                     : result_.errors.empty() ? 0
+                                              : 1;
   return result_;
 }
 

@@ -1,11 +1,11 @@
 // The cubby program: its command line; runs driven in-process through its session (the same
 // input path as a finger); and the whole program as a tool sees it: exit codes, what it prints,
 // quitting on signals.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,9 +21,9 @@
 
 #include "app/AppOptions.h"
 #include "app/Application.h"
+#include "engine/json/Json.h"
 #include "engine/scene/World.h"
 #include "engine/session/Session.h"
-#include "engine/json/Json.h"
 
 extern char** environ;
 
@@ -116,11 +116,11 @@ std::vector<std::string> Names(const std::vector<Json>& events, bool skipLogs = 
 
 TEST(OptionsTest, ParsesEveryFlagAndRejectsBadValues) {
   const char* good[] = {
-      "cubby",        "--headless", "--seed",    "7",       "--fixed-dt",     "0.02",
-      "--frames",     "10",         "--seconds", "1.5",     "--data-dir",     "d",
-      "--scene",      "showcase",   "--script",  "s.jsonl", "--events",       "e.jsonl",
-      "--screenshot", "a.png@5",    "--level",   "3",       "--frame-rate",   "30",
-      "--check-levels", "x.json", "y.json"};
+      "cubby",          "--headless", "--seed",    "7",       "--fixed-dt",   "0.02",
+      "--frames",       "10",         "--seconds", "1.5",     "--data-dir",   "d",
+      "--scene",        "showcase",   "--script",  "s.jsonl", "--events",     "e.jsonl",
+      "--screenshot",   "a.png@5",    "--level",   "3",       "--frame-rate", "30",
+      "--check-levels", "x.json",     "y.json"};
   AppOptions o;
   std::string error;
   ASSERT_TRUE(ParseOptions(static_cast<int>(std::size(good)), good, o, error)) << error;
@@ -177,7 +177,7 @@ TEST(InProcessRun, HeadlessRunLogsStartSavedQuitAndEndsNormally) {
   TempDir dir;
   fs::path events = dir.path / "events.jsonl";
   auto program = Start(dir, {"--headless", "--fixed-dt", "0.02", "--frames", "60", "--seed", "3",
-                        "--events", events.string()});
+                             "--events", events.string()});
   ASSERT_EQ(program->startCode(), -1);
   program->session().Run();
   EXPECT_EQ(program->Finish(), 0);
@@ -210,7 +210,7 @@ TEST(InProcessRun, ScriptDrivesPauseAndQuit) {
                         << "{\"pause\":false}\n{\"wait_seconds\":0.1}\n{\"quit\":true}\n";
   fs::path events = dir.path / "events.jsonl";
   auto program = Start(dir, {"--headless", "--fixed-dt", "0.02", "--script", script.string(),
-                        "--events", events.string()});
+                             "--events", events.string()});
   ASSERT_EQ(program->startCode(), -1);
   program->session().Run();
   EXPECT_EQ(program->Finish(), 0);
@@ -230,7 +230,7 @@ TEST(InProcessRun, ShowcaseScreenshotIsWrittenAtTheAskedFrame) {
   fs::path shot = dir.path / "shot.png";
   fs::path events = dir.path / "events.jsonl";
   auto program = Start(dir, {"--scene", "showcase", "--fixed-dt", "0.02", "--frames", "8",
-                        "--screenshot", shot.string() + "@5", "--events", events.string()});
+                             "--screenshot", shot.string() + "@5", "--events", events.string()});
   ASSERT_EQ(program->startCode(), -1);
   program->session().Run();
   EXPECT_EQ(program->Finish(), 0);
@@ -246,8 +246,8 @@ TEST(InProcessRun, ShowcaseScreenshotIsWrittenAtTheAskedFrame) {
   // Window sizes out of range keep the shipped size rather than losing the window.
   fs::path settings = dir.path / "settings.json";
   std::ofstream(settings) << R"({"window": {"width": -5, "height": 100000}})";
-  program = Start(dir, {"--scene", "showcase", "--fixed-dt", "0.02", "--frames", "2", "--screenshot",
-                   shot.string(), "--settings", settings.string()});
+  program = Start(dir, {"--scene", "showcase", "--fixed-dt", "0.02", "--frames", "2",
+                        "--screenshot", shot.string(), "--settings", settings.string()});
   ASSERT_EQ(program->startCode(), -1);
   program->session().Run();
   EXPECT_EQ(program->Finish(), 0);
@@ -409,8 +409,8 @@ TEST(ProgramTest, WhatTheRunCouldNotWriteEndsItWithCodeOneAndAReason) {
   std::string data = (dir.path / "data").string();
   const Case cases[] = {
       {"an event log on a full disk",
-       {"--headless", "--fixed-dt", "0.02", "--frames", "3", "--events", "/dev/full",
-        "--data-dir", data},
+       {"--headless", "--fixed-dt", "0.02", "--frames", "3", "--events", "/dev/full", "--data-dir",
+        data},
        "cannot write the event log '/dev/full': No space left on device"},
       {"a last save that failed",
        {"--headless", "--fixed-dt", "0.02", "--frames", "3", "--data-dir", blocked.string()},
@@ -449,8 +449,13 @@ TEST(ProgramTest, RealTimeRunsAreHeldToTheFrameRate) {
   for (const Case& c : cases) {
     TempDir dir;
     fs::path events = dir.path / "events.jsonl";
-    std::vector<std::string> args = {"--headless", "--seconds", "0.5", "--events",
-                                     events.string(), "--data-dir", (dir.path / "data").string()};
+    std::vector<std::string> args = {"--headless",
+                                     "--seconds",
+                                     "0.5",
+                                     "--events",
+                                     events.string(),
+                                     "--data-dir",
+                                     (dir.path / "data").string()};
     args.insert(args.end(), c.rate.begin(), c.rate.end());
     ASSERT_EQ(RunProgram(args), 0);
     auto all = ReadEvents(events);
@@ -476,10 +481,10 @@ TEST(ProgramTest, CheckLevelsSaysWhatItCheckedAndNamesFaults) {
 
 TEST(ProgramTest, AScreenshotNeedsARenderer) {
   TempDir dir;
-  EXPECT_EQ(RunProgram({"--headless", "--frames", "1", "--screenshot",
-                        (dir.path / "shot.png").string(), "--data-dir",
-                        (dir.path / "data").string()}),
-            2);
+  EXPECT_EQ(
+      RunProgram({"--headless", "--frames", "1", "--screenshot", (dir.path / "shot.png").string(),
+                  "--data-dir", (dir.path / "data").string()}),
+      2);
 }
 
 }  // namespace

@@ -53,7 +53,8 @@ TEST(MainThreadQueue, WorkersPostsRunOnTheTickingThreadInPostingOrder) {
 TEST(MainThreadQueue, PostedWorkRunsBeforeTheFramesInputAndRepostsWaitAFrame) {
   World world;
   std::vector<std::string> order;
-  world.AddPhaseHook(Phase::Input, [&] { order.push_back("input"); }, -5000);
+  world.AddPhaseHook(
+      Phase::Input, [&] { order.push_back("input"); }, -5000);
   std::function<void()> again = [&] {
     order.push_back("posted");
     world.Post(again);  // posts itself: must not spin inside one drain

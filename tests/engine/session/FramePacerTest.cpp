@@ -17,10 +17,14 @@ TEST(FramePacer, SleepsToTheEndOfEachSlotAndNeverRacesToCatchUp) {
   };
   const double p60 = 1.0 / 60, p30 = 1.0 / 30;
   const Case cases[] = {
-      {"quick frames sleep out the rest of their slot", 60, {0.001, 0.004, 0.004},
+      {"quick frames sleep out the rest of their slot",
+       60,
+       {0.001, 0.004, 0.004},
        {0, p60 - 0.004, p60 - 0.004}},
       {"30 frames a second on request", 30, {0.001, 0.010, 0.010}, {0, p30 - 0.010, p30 - 0.010}},
-      {"a slow frame is made up by the next one's sleep", 60, {0.001, 0.020, 0.002},
+      {"a slow frame is made up by the next one's sleep",
+       60,
+       {0.001, 0.020, 0.002},
        {0, 0, 2 * p60 - 0.020 - 0.002}},
       {"far behind: the count starts afresh", 60, {0.001, 0.100, 0.004}, {0, 0, p60 - 0.004}},
       {"no rate: no sleep", 0, {0.001, 0.001}, {0, 0}},

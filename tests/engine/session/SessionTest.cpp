@@ -4,8 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/input/InputSystem.h"
@@ -70,9 +70,8 @@ class SessionTest : public ::testing::Test {
     RectTransform* rt = RectTransform::Create(s.world(), "Play", go->transform());
     rt->sizeDelta = {300, 120};
     rt->gameObject()->AddComponent<UiImage>();
-    rt->gameObject()->AddComponent<Button>()->onClick.AddListener([this] {
-      seen.push_back("click@" + std::to_string(World::Current().time().frameCount));
-    });
+    rt->gameObject()->AddComponent<Button>()->onClick.AddListener(
+        [this] { seen.push_back("click@" + std::to_string(World::Current().time().frameCount)); });
   }
   std::vector<std::string> seen;
 };
@@ -119,12 +118,20 @@ TEST_F(SessionTest, AScriptDrivesTheRunAndItsFailureEndsItWithCodeTwo) {
   };
   const Case cases[] = {
       {"taps the button, then quits",
-       "{\"wait_frames\":2}\n{\"tap\":\"Play\"}\n{\"wait_frames\":1}\n{\"quit\":true}\n", 0,
-       "script", {"click@3", "began@3", "quit"}},
-      {"a tap on nothing shown", "{\"wait_frames\":1}\n{\"tap\":\"Missing\"}\n", 2,
-       "script failed", {"quit"}},
-      {"an event that never comes", "{\"wait_event\":\"never\",\"timeout_seconds\":0.1}\n", 2,
-       "script failed", {"quit"}},
+       "{\"wait_frames\":2}\n{\"tap\":\"Play\"}\n{\"wait_frames\":1}\n{\"quit\":true}\n",
+       0,
+       "script",
+       {"click@3", "began@3", "quit"}},
+      {"a tap on nothing shown",
+       "{\"wait_frames\":1}\n{\"tap\":\"Missing\"}\n",
+       2,
+       "script failed",
+       {"quit"}},
+      {"an event that never comes",
+       "{\"wait_event\":\"never\",\"timeout_seconds\":0.1}\n",
+       2,
+       "script failed",
+       {"quit"}},
   };
   for (const Case& c : cases) {
     seen.clear();
