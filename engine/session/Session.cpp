@@ -11,6 +11,7 @@
 #include "engine/log/Log.h"
 #include "engine/platform/AppLifecycleSystem.h"
 #include "engine/platform/AppNotices.h"
+#include "engine/platform/PreferenceStore.h"
 #include "engine/platform/ScriptRunner.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderCamera.h"
@@ -230,8 +231,15 @@ const SessionResult& Session::Finish() {
       result_.errors.push_back("the screenshot '" + path + "' could not be written");
     }
   }
-  if (lifecycle_->lastSaveFailed())
-    result_.errors.push_back("the player's preferences could not be saved (see the error above)");
+  if (lifecycle_->lastSaveFailed()) {
+    const PreferenceStore* store = world_->FindService<PreferenceStore>();
+    result_.errors.push_back(
+        store && store->SavingDisabled()
+            ? "the player's preferences were not saved: saving is off for this run (see the "
+              "warning above)"
+            : "the player's preferences were not saved: the last save failed (see the error "
+              "above)");
+  }
   EventLog::Emit("quit", Json{{"reason", result_.quitReason}});
   // Only the log this run wrote to counts (a failure stays readable until the next Open).
   if (EventLog::IsOpen() && !EventLog::Close()) result_.errors.push_back(EventLog::Error());

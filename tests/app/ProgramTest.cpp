@@ -404,8 +404,8 @@ TEST(ProgramTest, WhatTheRunCouldNotWriteEndsItWithCodeOneAndAReason) {
   };
   TempDir dir;
   fs::path blocked = dir.path / "blocked";
-  // The save's temporary file cannot be made where a folder has its name.
-  fs::create_directories(blocked / "prefs.json.tmp");
+  // A prefs.json that cannot be read (a folder by that name) is left alone: nothing is saved.
+  fs::create_directories(blocked / "prefs.json" / "inside");
   std::string data = (dir.path / "data").string();
   const Case cases[] = {
       {"an event log on a full disk",
@@ -414,7 +414,7 @@ TEST(ProgramTest, WhatTheRunCouldNotWriteEndsItWithCodeOneAndAReason) {
        "cannot write the event log '/dev/full': No space left on device"},
       {"a last save that failed",
        {"--headless", "--fixed-dt", "0.02", "--frames", "3", "--data-dir", blocked.string()},
-       "preferences could not be saved"},
+       "preferences were not saved"},
       {"a screenshot frame past the end",
        {"--scene", "showcase", "--fixed-dt", "0.02", "--frames", "3", "--screenshot",
         (dir.path / "late.png").string() + "@10", "--data-dir", data},

@@ -2,9 +2,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "engine/platform/AppLifecycleSystem.h"
 #include "engine/platform/AppNotices.h"
@@ -74,14 +76,15 @@ TEST(AppLifecycleSystem, WhatComponentsStoreOnQuitReachesTheWorldsDataFolder) {
   EXPECT_FALSE(lifecycle.lastSaveFailed());
   // A save that cannot write (its temporary file's name is taken by a folder) is kept, so the
   // program can end with an error; the next good save clears it.
-  std::filesystem::create_directory(dir.File("prefs.json.tmp"));
+  const std::string tmp = dir.File("prefs.json.tmp-" + std::to_string(::getpid()));
+  std::filesystem::create_directory(tmp);
   AppNotices::PostPause(false);
   world.Tick(0.02f);
   AppNotices::RequestQuit();
   world.Tick(0.02f);
   EXPECT_TRUE(lifecycle.quitting());
   EXPECT_TRUE(lifecycle.lastSaveFailed());
-  std::filesystem::remove(dir.File("prefs.json.tmp"));
+  std::filesystem::remove(tmp);
   AppNotices::PostPause(true);
   world.Tick(0.02f);
   EXPECT_FALSE(lifecycle.lastSaveFailed());
