@@ -5,6 +5,7 @@
 // against. Overlaps use our exact tests with Bullet's narrow phase for box against capsule.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/physics/PhysicsQueries_internal.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -86,6 +87,7 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, Colli
   if (impl_->settings.bulletQueries) {
     // Bullet needs a finite segment; a long one stands in for an unlimited ray.
     float length = std::isfinite(maxDistance) ? maxDistance : 1.0e6f;
+    impl_->SyncBullet();
     a = BulletRaycast(*impl_, origin, dir, length, mask, hitTriggers);
   } else {
     impl_->EnsureLayout();
@@ -276,6 +278,25 @@ namespace {
 
 // Calls f(record) for every solid collider on mask other than self whose bounds overlap lo..hi:
 // the grid's boxes, then the loose colliders.
+// Bullet's sweep of the mover's upright capsule against single colliders, for the pairs that
+// have no exact test.
+struct BulletPairSweep {
+  BulletPairSweep(const WorldState& impl, Vec3 start, Vec3 end, float radius, float halfSegment,
+                  LayerMask mask, uint32_t self)
+      : capsule(radius, halfSegment * 2.0f),
+        from(btQuaternion::getIdentity(), ToBt(start)),
+        to(btQuaternion::getIdentity(), ToBt(end)),
+        cb(&impl, from.getOrigin(), to.getOrigin(), mask, self) {}
+  void Sweep(const ColliderRecord& r) {
+    btCollisionWorld::objectQuerySingle(&capsule, from, to, r.object.get(),
+                                        r.object->getCollisionShape(),
+                                        r.object->getWorldTransform(), cb, 0.0f);
+  }
+  btCapsuleShape capsule;
+  btTransform from, to;
+  SweepCallback cb;
+};
+
 template <typename F>
 void ForEachSolidNear(const WorldState& impl, Vec3 lo, Vec3 hi, LayerMask mask, uint32_t self,
                       F&& f) {
@@ -297,13 +318,11 @@ bool PhysicsWorld::SweepCapsule(Vec3 start, Vec3 end, float radius, float height
   if ((end - start).SqrLength() < 1e-12f) return false;
   const uint32_t selfIndex = self.valid() ? self.index : 0xffffffffu;
   const float halfSegment = std::max(height * 0.5f - radius, 0.0f);
-  if (impl_->settings.bulletQueries)
+  if (impl_->settings.bulletQueries) {
+    impl_->SyncBullet();
     return BulletSweepCapsule(*impl_, start, end, radius, halfSegment, mask, selfIndex, hit);
+  }
 
-  btCapsuleShape capsule(radius, halfSegment * 2.0f);
-  const btTransform from(btQuaternion::getIdentity(), ToBt(start));
-  const btTransform to(btQuaternion::getIdentity(), ToBt(end));
-  SweepCallback cb(impl_.get(), from.getOrigin(), to.getOrigin(), mask, selfIndex);
   impl_->EnsureLayout();
   const Vec3 motion = end - start;
   const Vec3 dir = motion.Normalized();
@@ -312,6 +331,7 @@ bool PhysicsWorld::SweepCapsule(Vec3 start, Vec3 end, float radius, float height
   float best = 1.0f;
   int index = -1;
   Vec3 normal{};
+  std::optional<BulletPairSweep> fallback;
   auto consider = [&](Contact k, const ContactResult& c, uint32_t owner) {
     if (k == Contact::Miss || Vec3::Dot(c.normal, dir) >= -kFacingEpsilon) return;
     if (index >= 0 && c.t >= best) return;
@@ -334,15 +354,17 @@ bool PhysicsWorld::SweepCapsule(Vec3 start, Vec3 end, float radius, float height
                                       motion, best, &c),
                    c, owner);
         } else {
-          btCollisionWorld::objectQuerySingle(&capsule, from, to, r.object.get(),
-                                              r.object->getCollisionShape(),
-                                              r.object->getWorldTransform(), cb, 0.0f);
+          // A pair with no exact test (tilted box, non-upright capsule): Bullet's sweep, whose
+          // shape and callback are built on the first such pair only.
+          if (!fallback) fallback.emplace(*impl_, start, end, radius, halfSegment, mask, selfIndex);
+          fallback->Sweep(r);
         }
       });
-  if (cb.hitIndex >= 0 && (index < 0 || cb.m_closestHitFraction < best)) {
-    best = cb.m_closestHitFraction;
-    index = cb.hitIndex;
-    normal = FromBt(cb.m_hitNormalWorld).Normalized();
+  if (fallback && fallback->cb.hitIndex >= 0 &&
+      (index < 0 || fallback->cb.m_closestHitFraction < best)) {
+    best = fallback->cb.m_closestHitFraction;
+    index = fallback->cb.hitIndex;
+    normal = FromBt(fallback->cb.m_hitNormalWorld).Normalized();
   }
   if (index < 0) return false;
   if (hit) {
@@ -357,21 +379,28 @@ Vec3 PhysicsWorld::ComputePenetration(Vec3 centre, float radius, float height, L
                                       ColliderId self, int iterations) const {
   const float halfSegment = std::max(height * 0.5f - radius, 0.0f);
   const uint32_t selfIndex = self.valid() ? self.index : 0xffffffffu;
-  if (impl_->settings.bulletQueries)
+  if (impl_->settings.bulletQueries) {
+    impl_->SyncBullet();
     return BulletComputePenetration(*impl_, centre, radius, halfSegment, mask, selfIndex,
                                     iterations);
+  }
 
   impl_->EnsureLayout();
-  btCapsuleShape capsule(radius, halfSegment * 2.0f);
-  btCollisionObject query;
-  query.setCollisionShape(&capsule);
-  query.setUserIndex2(kQueryObject);
+  // The capsule as a Bullet object, for the pairs with no exact test; built on the first one.
+  struct Query {
+    explicit Query(float radius, float halfSegment) : capsule(radius, halfSegment * 2.0f) {
+      object.setCollisionShape(&capsule);
+      object.setUserIndex2(kQueryObject);
+    }
+    btCapsuleShape capsule;
+    btCollisionObject object;
+  };
+  std::optional<Query> query;
   const Vec3 reach{radius, radius + halfSegment, radius};
   const Vec3 up{0, halfSegment, 0};
   return PushOut(centre, iterations, [&](Vec3 c, DeepestCallback& cb) {
-    query.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(c)));
+    bool placed = false;
     cb.impl = impl_.get();
-    cb.query = &query;
     cb.mask = mask;
     cb.selfIndex = selfIndex;
     ForEachSolidNear(*impl_, c - reach, c + reach, mask, selfIndex, [&](const ColliderRecord& r) {
@@ -384,7 +413,13 @@ Vec3 PhysicsWorld::ComputePenetration(Vec3 centre, float radius, float height, L
         depth =
             SphereCapsulePenetration(r.segA - up, r.segB + up, r.world.radius, c, radius, &push);
       } else {
-        impl_->world->contactPairTest(&query, r.object.get(), cb);
+        if (!query) query.emplace(radius, halfSegment);
+        if (!placed) {
+          query->object.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(c)));
+          cb.query = &query->object;
+          placed = true;
+        }
+        impl_->world->contactPairTest(&query->object, r.object.get(), cb);
         return;
       }
       if (depth < cb.deepest) {

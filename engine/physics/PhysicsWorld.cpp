@@ -124,6 +124,8 @@ bool Contains(const WorldShape& s, Vec3 p) {
 physics_detail::WorldState::WorldState(PhysicsSettings s) : settings(s) {
   // No pair cache: pairs are never simulated, and every query runs its own narrow phase.
   broadphase = std::make_unique<btDbvtBroadphase>(&nullPairs);
+  // Nothing reads pairs, so a bounds update skips the broadphase's search for new ones.
+  broadphase->m_deferedcollide = true;
   dispatcher = std::make_unique<btCollisionDispatcher>(&config);
   world = std::make_unique<btCollisionWorld>(dispatcher.get(), broadphase.get(), &config);
 }
@@ -144,8 +146,11 @@ void physics_detail::WorldState::Refresh(ColliderRecord& r, bool forceShape) {
     r.object->setCollisionShape(r.shape.get());
   }
   r.object->setWorldTransform(ShapeTransform(s));
-  // Bounds are not refreshed by Bullet when nothing simulates; do it now.
-  if (r.object->getBroadphaseHandle()) world->updateSingleAabb(r.object.get());
+  // Bullet does not refresh bounds when nothing simulates. Only its world queries read them, so
+  // the refresh waits for the next one (SyncBullet); a collider not yet added gets its bounds
+  // when it is.
+  if (r.object->getBroadphaseHandle())
+    MarkAabbStale(static_cast<uint32_t>(&r - records.data()));
 
   r.verticalAxis = -1;
   r.upright = false;
@@ -185,6 +190,17 @@ void physics_detail::WorldState::Refresh(ColliderRecord& r, bool forceShape) {
       break;
     }
   }
+}
+
+void physics_detail::WorldState::SyncBulletSlow() {
+  for (uint32_t i : staleAabbs) {
+    ColliderRecord& r = records[i];
+    if (!r.aabbStale) continue;
+    r.aabbStale = false;
+    if (r.alive && r.object && r.object->getBroadphaseHandle())
+      world->updateSingleAabb(r.object.get());
+  }
+  staleAabbs.clear();
 }
 
 void physics_detail::WorldState::DropPairsOf(uint32_t index) {
@@ -404,6 +420,7 @@ const std::vector<TriggerEvent>& PhysicsWorld::Step() {
   physics_detail::WorldState& im = *impl_;
   std::vector<std::pair<ColliderId, ColliderId>>& now = im.scratchPairs;
   now.clear();
+  im.SyncBullet();
   for (uint32_t i = 0; i < im.records.size(); ++i) {
     ColliderRecord& self = im.records[i];
     if (!self.alive || !self.enabled || !self.HasMotion()) continue;

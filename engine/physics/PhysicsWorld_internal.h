@@ -55,6 +55,7 @@ struct ColliderRecord {
   bool moving = false;     // a mover's own shape
   bool everMoved = false;  // a static box moved after it was added stays out of the grid
   bool inGrid = false;
+  bool aabbStale = false;  // Bullet's broadphase bounds lag the pose (see WorldState::SyncBullet)
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btCollisionObject> object;
 
@@ -89,6 +90,10 @@ struct WorldState {
   std::vector<uint32_t> loose;
   bool gridDirty = false;
   bool looseDirty = false;
+  // Slots whose Bullet broadphase bounds are stale. Our own queries never read them, so a pose
+  // change only marks the slot; SyncBullet brings them up to date before a Bullet world query
+  // (reference rays and sweeps, push-outs, the trigger step).
+  std::vector<uint32_t> staleAabbs;
 
   std::vector<std::pair<ColliderId, ColliderId>> pairs;  // sorted
   std::vector<std::pair<ColliderId, ColliderId>> scratchPairs;
@@ -127,6 +132,19 @@ struct WorldState {
   }
   void RebuildGrid();
   void RebuildLoose();
+  // Refreshes the broadphase bounds of every stale slot; call before any Bullet world query
+  // (rayTest, convexSweepTest, contactTest). Pair tests (contactPairTest, objectQuerySingle)
+  // read the object's transform and shape only and need no sync.
+  void SyncBullet() {
+    if (!staleAabbs.empty()) SyncBulletSlow();
+  }
+  void SyncBulletSlow();
+  void MarkAabbStale(uint32_t index) {
+    ColliderRecord& r = records[index];
+    if (r.aabbStale) return;
+    r.aabbStale = true;
+    staleAabbs.push_back(index);
+  }
 };
 
 }  // namespace cubby::physics_detail
