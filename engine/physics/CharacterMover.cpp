@@ -101,8 +101,8 @@ void CharacterMover::SetEnabled(bool enabled) {
   world_.SetEnabled(collider_, enabled);
 }
 
-Vec3 CharacterMover::Slide(Vec3 centre, Vec3 delta, bool vertical, LayerMask mask) {
-  const float walkableY = std::cos(Clamp(slopeLimit, 0.0f, 90.0f) * kDeg2Rad);
+Vec3 CharacterMover::Slide(Vec3 centre, Vec3 delta, bool vertical, LayerMask mask,
+                           float walkableY) {
   const Vec3 intended = delta;
   Vec3 remaining = delta;
   for (int i = 0; i < kSlideIterations; ++i) {
@@ -153,6 +153,8 @@ uint32_t CharacterMover::Move(Vec3 displacement) {
     return flags_;
   }
   const LayerMask mask = world_.layers().CollisionMask(layer_);
+  // The lowest normal y of a floor the mover stands on, once a move for every slide and probe.
+  const float walkableY = std::cos(Clamp(slopeLimit, 0.0f, 90.0f) * kDeg2Rad);
   Vec3 c = position_ + center_;
   // A sweep that starts inside something reports a hit at once; start from outside instead.
   c += world_.ComputePenetration(c, radius_, height_, mask, collider_);
@@ -174,14 +176,14 @@ uint32_t CharacterMover::Move(Vec3 displacement) {
   if (hLen > 1e-6f) {
     int n = std::min(kMaxSubsteps, static_cast<int>(std::ceil(hLen / radius_)));
     Vec3 part = horizontal / static_cast<float>(n);
-    for (int i = 0; i < n; ++i) c = Slide(c, part, false, mask);
+    for (int i = 0; i < n; ++i) c = Slide(c, part, false, mask, walkableY);
   }
 
   float vertical = displacement.y - up;
   if (std::fabs(vertical) > 1e-7f) {
     int n = std::min(kMaxSubsteps, static_cast<int>(std::ceil(std::fabs(vertical) / radius_)));
     Vec3 part{0.0f, vertical / static_cast<float>(n), 0.0f};
-    for (int i = 0; i < n && !(flags_ & CollisionFlags::Below); ++i) c = Slide(c, part, true, mask);
+    for (int i = 0; i < n && !(flags_ & CollisionFlags::Below); ++i) c = Slide(c, part, true, mask, walkableY);
   }
 
   // The last downward step may stop just short of the floor without touching it; a short probe
@@ -190,7 +192,7 @@ uint32_t CharacterMover::Move(Vec3 displacement) {
     float probe = skinWidth * 2.0f + 1e-3f;
     PhysicsWorld::SweepHit hit;
     if (world_.SweepCapsule(c, c - Vec3{0, probe, 0}, radius_, height_, mask, collider_, &hit) &&
-        hit.normal.y >= std::cos(Clamp(slopeLimit, 0.0f, 90.0f) * kDeg2Rad)) {
+        hit.normal.y >= walkableY) {
       flags_ |= CollisionFlags::Below;
       c.y -= std::max(hit.fraction * probe - skinWidth, 0.0f);
     }

@@ -62,8 +62,9 @@ class CharacterMover {
   Vec3 velocity() const { return velocity_; }
 
  private:
-  // Moves centre by delta with collide-and-slide; vertical passes stop on walkable floors.
-  Vec3 Slide(Vec3 centre, Vec3 delta, bool vertical, LayerMask mask);
+  // Moves centre by delta with collide-and-slide; vertical passes stop on floors whose normal
+  // has a y of at least walkableY.
+  Vec3 Slide(Vec3 centre, Vec3 delta, bool vertical, LayerMask mask, float walkableY);
   void SyncCollider();
 
   PhysicsWorld& world_;

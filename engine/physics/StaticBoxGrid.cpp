@@ -12,13 +12,6 @@ constexpr float kMinCell = 0.5f;
 constexpr float kMaxCell = 16.0f;
 }  // namespace
 
-int StaticBoxGrid::CellX(float x) const {
-  return ClampInt(static_cast<int>(std::floor((x - originX_) * invCell_)), 0, nx_ - 1);
-}
-int StaticBoxGrid::CellZ(float z) const {
-  return ClampInt(static_cast<int>(std::floor((z - originZ_) * invCell_)), 0, nz_ - 1);
-}
-
 void StaticBoxGrid::Build(std::vector<Box> boxes) {
   boxes_ = std::move(boxes);
   wide_.clear();

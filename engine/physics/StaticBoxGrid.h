@@ -57,8 +57,16 @@ class StaticBoxGrid {
     return b.lo.x <= hi.x && b.hi.x >= lo.x && b.lo.y <= hi.y && b.hi.y >= lo.y && b.lo.z <= hi.z &&
            b.hi.z >= lo.z;
   }
-  int CellX(float x) const;
-  int CellZ(float z) const;
+  int CellX(float x) const { return CellOf((x - originX_) * invCell_, nx_); }
+  int CellZ(float z) const { return CellOf((z - originZ_) * invCell_, nz_); }
+  // The cell of a coordinate in cell units, clamped to [0, n - 1]: truncation is the floor for
+  // the positive values that are left once the low side (and NaN) went to cell 0, and the high
+  // side is cut before the conversion, so it never overflows.
+  static int CellOf(float f, int n) {
+    if (!(f > 0.0f)) return 0;
+    if (f >= static_cast<float>(n)) return n - 1;
+    return static_cast<int>(f);
+  }
 
   std::vector<Box> boxes_;
   std::vector<uint32_t> wide_;       // boxes tried by every query
