@@ -8,7 +8,7 @@ PACKAGES=(
   libsdl2-dev libgles-dev libegl-dev libgl-dev libopengl-dev libgl1-mesa-dri libegl-mesa0
   xvfb xauth libstb-dev fonts-wqy-microhei fontconfig libfontconfig-dev
   librecast-dev libbullet-dev libcurl4-openssl-dev nlohmann-json3-dev libglm-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev clickhouse-server clickhouse-client
 )
 
 missing=()

@@ -33,6 +33,13 @@ constexpr Setting kSettings[] = {
     {"defaultScene", Kind::NonEmptyString, "\"main\""},
     // Frames per second of real-time runs: 60 for a phone game, 30 to save battery.
     {"frameRate", Kind::Integer, "60", 1, 1000},
+    {"sdk", Kind::Object},
+    // Where remote configuration is fetched from (http:, https: or file:); empty: fetches fail.
+    {"sdk.remoteConfigAddress", Kind::String, "\"\""},
+    // Where analytics rows are posted (http: or https:); empty: analytics.jsonl only.
+    {"sdk.collectorAddress", Kind::String, "\"\""},
+    // Makes the analytics back-end's dependency check fail (to exercise the game's fallback).
+    {"sdk.analyticsDependencyCheckFails", Kind::Bool, "false"},
 };
 
 const Setting* Find(std::string_view path) {

@@ -20,6 +20,9 @@ namespace cubby::sdk {
 
 namespace {
 
+// How long the worker waits after the first of a burst of rows before writing them.
+constexpr int kGatherMs = 20;
+
 bool AppendFile(const std::string& path, const std::string& text) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd < 0) return false;
@@ -109,11 +112,15 @@ void AnalyticsClient::LogEvent(std::string_view name, const std::vector<EventPar
   row["params"] = DumpCompact(params);
   row["user_properties"] = DumpCompact(props);
   std::string line = DumpCompact(row);
+  bool first;
   {
     std::lock_guard lock(mutex_);
+    first = pending_.empty();
     pending_.push_back(std::move(line));
   }
-  wake_.notify_one();
+  // The worker is woken by the first row only; it gathers the rest for a moment (kGatherMs), so
+  // a burst of events costs one write, not one each.
+  if (first) wake_.notify_one();
 }
 
 bool AnalyticsClient::Flush(int64_t timeoutMs) {
@@ -254,6 +261,9 @@ void AnalyticsClient::WorkerLoop() {
         else
           wake_.wait(lock, due);
       }
+      if (!pending_.empty() && !stopping_ && !busy_)
+        wake_.wait_for(lock, std::chrono::milliseconds(kGatherMs),
+                       [this] { return stopping_ || busy_; });
       rows.swap(pending_);
       stopping = stopping_;
     }

@@ -240,10 +240,13 @@ int64_t RemoteConfigClient::GetLong(std::string_view key, ValueSource* source) c
 
 double RemoteConfigClient::GetDouble(std::string_view key, ValueSource* source) const {
   const std::string* v = Find(key, source);
-  if (!v) return 0;
-  Json j;
-  if (ParseJson(*v, j, nullptr, 1) && j.is_number()) return j.get<double>();
-  return 0;
+  if (!v || v->empty()) return 0;
+  double out = 0;
+  const char* begin = v->data();
+  if (*begin == '+') return 0;
+  auto [end, ec] = std::from_chars(begin, v->data() + v->size(), out);
+  if (ec != std::errc() || end != v->data() + v->size() || !std::isfinite(out)) return 0;
+  return out;
 }
 
 bool RemoteConfigClient::GetBool(std::string_view key, ValueSource* source) const {
