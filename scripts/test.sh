@@ -8,7 +8,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
 args=()
-threaded_tests=(test_engine_scene test_engine_session test_engine_audio test_engine_platform)
+threaded_tests=(test_engine_scene test_engine_session test_engine_audio test_engine_platform
+  test_engine_sdk)
 if [ "${1:-}" = "--threads" ]; then
   build=${BUILD_DIR:-$root/build-tsan}
   cmake -S "$root" -B "$build" -G Ninja -DCUBBY_SANITIZE=thread -DCMAKE_BUILD_TYPE=Debug \
