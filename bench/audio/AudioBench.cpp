@@ -1,11 +1,12 @@
 // Mixing cost: 32 playing sources into one 10 ms buffer (480 frames), the audio thread's budget
-// being the buffer's own length.
+// being the buffer's own length; and the cost of synthesising each of the game's sounds.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/SoundSynth.h"
 #include "engine/scene/World.h"
 
 namespace cubby {
@@ -37,6 +38,14 @@ void BM_Mix32Sources10ms(benchmark::State& state) { MixSources(state, false); }
 void BM_Mix32Sources10msPitched(benchmark::State& state) { MixSources(state, true); }
 BENCHMARK(BM_Mix32Sources10ms)->Arg(32);
 BENCHMARK(BM_Mix32Sources10msPitched)->Arg(32);
+
+// Making one sound from its recipe, by its index in the list of names.
+void BM_SynthSound(benchmark::State& state) {
+  const std::string_view name = SoundSynth::Names()[static_cast<size_t>(state.range(0))];
+  state.SetLabel(std::string(name));
+  for (auto _ : state) benchmark::DoNotOptimize(SoundSynth::Make(name));
+}
+BENCHMARK(BM_SynthSound)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace cubby
