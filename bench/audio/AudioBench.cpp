@@ -6,14 +6,15 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/audio/SoundSynth.h"
 #include "engine/scene/World.h"
+#include "game/audio/GameSounds.h"
 
 namespace cubby {
 namespace {
 
 // pitched: half the sources play off their recorded speed (the interpolating path).
 void MixSources(benchmark::State& state, bool pitched) {
+  game::GameSounds::Register();
   World world;
   AudioSystem& audio = AudioSystem::Of(world);
   audio.PrepareSounds();
@@ -41,9 +42,9 @@ BENCHMARK(BM_Mix32Sources10msPitched)->Arg(32);
 
 // Making one sound from its recipe, by its index in the list of names.
 void BM_SynthSound(benchmark::State& state) {
-  const std::string_view name = SoundSynth::Names()[static_cast<size_t>(state.range(0))];
+  const std::string_view name = game::GameSounds::Names()[static_cast<size_t>(state.range(0))];
   state.SetLabel(std::string(name));
-  for (auto _ : state) benchmark::DoNotOptimize(SoundSynth::Make(name));
+  for (auto _ : state) benchmark::DoNotOptimize(game::GameSounds::Make(name));
 }
 BENCHMARK(BM_SynthSound)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
 
