@@ -60,8 +60,8 @@ class Device {
   using Launcher = std::function<int(const std::vector<std::string>& argv)>;
   void SetLauncher(Launcher launcher) { launcher_ = std::move(launcher); }
 
-  // Shows a short message to the player: logs it and emits the event "toast" {"text": text},
-  // which the UI draws.
+  // A short message for the player: logs it and emits the event "toast" {"text": text}, which
+  // scripts and tools can wait for. Nothing draws it on screen yet.
   virtual void ShowToast(std::string_view text);
 
  private:

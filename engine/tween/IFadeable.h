@@ -1,4 +1,6 @@
-// Anything whose opacity a fade tween can drive (UI groups and images implement it).
+// Anything whose opacity a fade tween (Tweens::Fade) can drive: a class that wants to be faded
+// implements alpha() and SetAlpha(). No engine class implements it yet: a canvas group is faded
+// through its plain alpha field (Tweens::Fade(owner, &group->alpha, to, duration)).
 #pragma once
 
 namespace cubby {
