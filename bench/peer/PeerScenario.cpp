@@ -8,7 +8,7 @@
 //
 // Usage: bench_peer_scenario [--bullet-queries] [--help] [map.json] [steps]
 // (--bullet-queries answers rays and sweeps with Bullet's general queries, for comparison.)
-// Options and the two positional arguments may come in any order.
+// Arguments may come in any order: a whole number is the step count, any other the map.
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -273,7 +273,7 @@ constexpr const char* kUsage =
     "  steps             timed steps after 60 warm-up steps (default 20000)\n"
     "  --bullet-queries  answer rays and sweeps with Bullet's general queries\n"
     "  --help            this text\n"
-    "Options and arguments may come in any order.\n";
+    "Arguments may come in any order: a whole number is the step count, any other the map.\n";
 
 }  // namespace
 
@@ -282,32 +282,33 @@ int main(int argc, char** argv) {
   std::string path = std::string(CUBBY_SOURCE_DIR) + "/bench/peer/peer-map.json";
   int steps = 20000;
   PhysicsSettings settings;
-  int positional = 0;
+  bool havePath = false, haveSteps = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
       return 0;
     }
+    // A whole number is the step count; any other argument is the map.
+    int value = 0;
+    const auto [end, ec] = std::from_chars(arg.data(), arg.data() + arg.size(), value);
+    const bool number = ec == std::errc() && end == arg.data() + arg.size();
     if (arg == "--bullet-queries") {
       settings.bulletQueries = true;
-    } else if (arg.size() > 1 && arg[0] == '-') {
+    } else if (arg.size() > 1 && arg[0] == '-' && !number) {
       std::fprintf(stderr, "bench_peer_scenario: unknown option %s\n%s", arg.c_str(), kUsage);
       return 2;
-    } else if (positional == 0) {
-      path = arg;
-      ++positional;
-    } else if (positional == 1) {
-      int value = 0;
-      const auto [end, ec] = std::from_chars(arg.data(), arg.data() + arg.size(), value);
-      if (ec != std::errc() || end != arg.data() + arg.size() || value < 1) {
-        std::fprintf(stderr,
-                     "bench_peer_scenario: steps must be a whole number of at least 1, not %s\n",
+    } else if (number && !haveSteps) {
+      if (value < 1) {
+        std::fprintf(stderr, "bench_peer_scenario: steps must be at least 1, not %s\n",
                      arg.c_str());
         return 2;
       }
       steps = value;
-      ++positional;
+      haveSteps = true;
+    } else if (!number && !havePath) {
+      path = arg;
+      havePath = true;
     } else {
       std::fprintf(stderr, "bench_peer_scenario: unexpected argument %s\n%s", arg.c_str(), kUsage);
       return 2;
