@@ -14,14 +14,13 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshBuilder.h"
-#include "engine/render/Renderer.h"
 #include "engine/render/RenderCamera.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Renderer.h"
 
 namespace cubby::examples {
 
-Example::Example(int argc, char** argv, int width, int height)
-    : width_(width), height_(height) {
+Example::Example(int argc, char** argv, int width, int height) : width_(width), height_(height) {
   if (argc != 2) {
     error_ = std::string("usage: ") + (argc > 0 ? argv[0] : "example") + " OUT.png";
     return;
@@ -39,15 +38,14 @@ Example::Example(int argc, char** argv, int width, int height)
     RenderCamera::SetScreenSize(window_->DrawableWidth(), window_->DrawableHeight());
   }
   // Each run gets a data folder of its own and never touches the player's.
-  dataDir_ = (std::filesystem::temp_directory_path() /
-              ("cubby-example-" + std::to_string(::getpid())))
-                 .string();
+  dataDir_ =
+      (std::filesystem::temp_directory_path() / ("cubby-example-" + std::to_string(::getpid())))
+          .string();
   world_ = std::make_unique<World>();
   world_->Provide<DataFolder>(std::make_unique<DataFolder>(dataDir_));
   world_->Provide<Settings>(std::make_unique<Settings>(Json{{"audio", {{"enabled", false}}}}));
   // The frame's events reach the input system at the start of the frame, as in the program.
-  world_->AddPhaseHook(Phase::Input,
-                       [this] { world_->Service<InputSystem>().Feed(frameEvents_); });
+  world_->AddPhaseHook(Phase::Input, [this] { world_->Service<InputSystem>().Feed(frameEvents_); });
 }
 
 Example::~Example() {

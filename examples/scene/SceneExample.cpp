@@ -14,9 +14,7 @@ using namespace cubby;
 class Spinner final : public Component {
  public:
   float degreesPerSecond = 90.0f;
-  void Update() override {
-    transform()->Rotate({0, degreesPerSecond * time().deltaTime, 0});
-  }
+  void Update() override { transform()->Rotate({0, degreesPerSecond * time().deltaTime, 0}); }
 };
 
 // Starts a routine when it starts; the routine adds one box per wait.
