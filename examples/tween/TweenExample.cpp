@@ -12,11 +12,10 @@ using namespace cubby;
 
 int main(int argc, char** argv) {
   examples::Example ex(argc, argv);
-  ex.AddCamera({0, 2.5f, -14}, {0, 2.2f, 0}, Color::Hex(0xEEF2F7));
+  ex.AddCamera({0, 2.5f, -11}, {0, 2.2f, 0}, Color::Hex(0xEEF2F7));
   ex.AddBox("Top", {0, 4.6f, 0.4f}, {6.6f, 0.05f, 0.05f}, Color::Hex(0x94A3B8));
 
-  const Ease eases[] = {Ease::InQuad, Ease::Linear, Ease::OutQuad, Ease::OutBack,
-                        Ease::OutBounce};
+  const Ease eases[] = {Ease::InQuad, Ease::Linear, Ease::OutQuad, Ease::OutBack, Ease::OutBounce};
   for (int i = 0; i < 5; ++i) {
     const float x = -2.6f + 1.3f * i;
     GameObject* box = ex.AddBox("Box" + std::to_string(i), {x, 0.3f, 0}, {0.8f, 0.6f, 0.8f},
