@@ -1,15 +1,13 @@
 // The ui module: a canvas with a rounded panel, a text and two buttons, and a tap.
-// The "Plus" button's centre is found by name (as the automation script's tap does), pressed
-// and released through the input queue; its click counts up the number shown and turns the
-// panel green. The screenshot shows "Taps: 2" on a green panel.
+// The "Plus" button is tapped twice by name through the session (as the automation script's
+// tap does); its click counts up the number shown and turns the panel green. The screenshot shows
+// "Taps: 2" on a green panel.
 #include <string>
 
-#include "engine/input/InputSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Layers.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
@@ -78,12 +76,10 @@ int main(int argc, char** argv) {
   });
 
   ex.RunFrames(2);  // lay the canvas out once
+  // Each tap presses and releases the button's centre in the next frame, as a finger would;
+  // it is refused when no finger could reach the button.
   for (int i = 0; i < 2; ++i) {
-    Vec2 centre;
-    if (!world.Service<EventSystem>().ScreenPointOf("Plus", centre)) return 1;
-    ex.Touch(WindowEvent::Type::PointerDown, centre);
-    ex.RunFrames(1);
-    ex.Touch(WindowEvent::Type::PointerUp, centre);
+    if (!ex.session().Tap("Plus")) return 1;
     ex.RunFrames(2);
   }
   return taps == 2 ? ex.Finish() : 1;
