@@ -38,7 +38,8 @@ void PlayView::Awake() {
 }
 
 void PlayView::Start() {
-  if (RectTransform* rt = gameObject()->GetComponent<RectTransform>()) canvasSize = rt->rect().size();
+  if (RectTransform* rt = gameObject()->GetComponent<RectTransform>())
+    canvasSize = rt->rect().size();
 }
 
 void PlayView::OnGameStart(core::GameMode mode, float dur) {

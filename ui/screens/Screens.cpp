@@ -49,8 +49,7 @@ UiImage* Shape(RectTransform* rt, ImageShape shape, Color color) {
   return img;
 }
 
-Text* Label(World& w, const char* name, Transform* parent, float size, Color color,
-            float outline) {
+Text* Label(World& w, const char* name, Transform* parent, float size, Color color, float outline) {
   RectTransform* rt = RectTransform::Create(w, name, parent);
   rt->Stretch();
   auto* t = rt->gameObject()->AddComponent<Text>();
@@ -73,14 +72,13 @@ void BuildTopBar(World& w, PlayView& view, Transform* parent) {
   panel->shadowColor = kShadow;
   view.topObject = top->gameObject();
 
-  RectTransform* timeRow = Node(w, "TimeText", top->transform(), {0.5f, 1.0f}, {-300, -62},
-                                {200, 90});
+  RectTransform* timeRow =
+      Node(w, "TimeText", top->transform(), {0.5f, 1.0f}, {-300, -62}, {200, 90});
   Text* time = Label(w, "Label", timeRow->transform(), 68, PlayView::kWhite, 6);
   time->SetText("0:00");
   view.textTime = time;
 
-  RectTransform* track = Node(w, "TimeTrack", top->transform(), {0.5f, 1.0f}, {90, -62},
-                              {560, 44});
+  RectTransform* track = Node(w, "TimeTrack", top->transform(), {0.5f, 1.0f}, {90, -62}, {560, 44});
   UiImage* trackImage = Shape(track, ImageShape::RoundedRect, kTrack);
   trackImage->cornerRadius = 22;
   trackImage->outlineWidth = 4;
@@ -97,8 +95,8 @@ void BuildTopBar(World& w, PlayView& view, Transform* parent) {
   for (int i = 0; i < 6; ++i) {
     const float x = (static_cast<float>(i) - 2.5f) * kGap;
     std::string name = "HiderSlot" + std::to_string(i);
-    RectTransform* slot = Node(w, name.c_str(), top->transform(), {0.5f, 0.0f}, {x, 80},
-                               {kIcon, kIcon});
+    RectTransform* slot =
+        Node(w, name.c_str(), top->transform(), {0.5f, 0.0f}, {x, 80}, {kIcon, kIcon});
     // Child 0: the hider's icon, a round head with a body below.
     RectTransform* icon = RectTransform::Create(w, "Icon", slot->transform());
     icon->Stretch();
@@ -128,8 +126,8 @@ void BuildCountdown(World& w, PlayView& view, Transform* parent) {
   UiImage* discImage = Shape(disc, ImageShape::Circle, kPanel);
   discImage->outlineWidth = 10;
   discImage->outlineColor = Color{1, 1, 1, 0.5f};
-  RectTransform* numberRect = Node(w, "CountdownText", panel->transform(), {0.5f, 0.5f},
-                                   {0, 120}, {420, 420});
+  RectTransform* numberRect =
+      Node(w, "CountdownText", panel->transform(), {0.5f, 0.5f}, {0, 120}, {420, 420});
   auto* number = numberRect->gameObject()->AddComponent<Text>();
   number->fontSize = 300;
   number->color = kGold;
@@ -227,8 +225,8 @@ StartView* Screens::BuildStartView(World& world, Transform* canvasRoot) {
   panel->Stretch();
   view->inactiveOnPlayGame = panel->gameObject();
 
-  RectTransform* banner = Node(world, "LevelBanner", panel->transform(), {0.5f, 1.0f},
-                               {0, -300}, {640, 170});
+  RectTransform* banner =
+      Node(world, "LevelBanner", panel->transform(), {0.5f, 1.0f}, {0, -300}, {640, 170});
   UiImage* bannerImage = Shape(banner, ImageShape::RoundedRect, Color::White().WithAlpha(0.94f));
   bannerImage->cornerRadius = 85;
   bannerImage->shadowOffset = {0, -12};
@@ -237,17 +235,17 @@ StartView* Screens::BuildStartView(World& world, Transform* canvasRoot) {
   level->shadowColor = Color::Clear();
   view->textLevel = level;
 
-  RectTransform* coins = Node(world, "CoinPill", panel->transform(), {1.0f, 1.0f}, {-200, -110},
-                              {300, 100});
+  RectTransform* coins =
+      Node(world, "CoinPill", panel->transform(), {1.0f, 1.0f}, {-200, -110}, {300, 100});
   UiImage* pill = Shape(coins, ImageShape::RoundedRect, kPanel);
   pill->cornerRadius = 50;
-  RectTransform* coinIcon = Node(world, "CoinIcon", coins->transform(), {0.0f, 0.5f}, {50, 0},
-                                 {76, 76});
+  RectTransform* coinIcon =
+      Node(world, "CoinIcon", coins->transform(), {0.0f, 0.5f}, {50, 0}, {76, 76});
   UiImage* coinImage = Shape(coinIcon, ImageShape::Circle, kGold);
   coinImage->outlineWidth = 7;
   coinImage->outlineColor = kGoldDark;
-  RectTransform* coinTextRect = Node(world, "CoinText", coins->transform(), {0.5f, 0.5f},
-                                     {40, 0}, {200, 100});
+  RectTransform* coinTextRect =
+      Node(world, "CoinText", coins->transform(), {0.5f, 0.5f}, {40, 0}, {200, 100});
   auto* coinText = coinTextRect->gameObject()->AddComponent<Text>();
   coinText->fontSize = 64;
   coinText->color = Color::White();

@@ -180,10 +180,10 @@ TEST_F(PlayerControlTest, ReleaseStopsAtOnceAndTheNextDragRampsFromZero) {
   EXPECT_EQ(hider(0)->state, Hider::State::Idle);
   const Vec3 stopped = hider(0)->transform()->position();
   Tick();
-  EXPECT_LT(Vec3::Distance(Vec3{stopped.x, 0, stopped.z},
-                           Vec3{hider(0)->transform()->position().x, 0,
-                                hider(0)->transform()->position().z}),
-            1e-4f);
+  EXPECT_LT(
+      Vec3::Distance(Vec3{stopped.x, 0, stopped.z}, Vec3{hider(0)->transform()->position().x, 0,
+                                                         hider(0)->transform()->position().z}),
+      1e-4f);
   Drag({0, 100});
   EXPECT_NEAR(c.moveSpeed, 0.4f * 5.5f, 1e-3f) << "ramped up again from 0";
 }

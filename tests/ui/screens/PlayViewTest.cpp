@@ -27,8 +27,8 @@ TEST_F(PlayViewTest, TimeTextIsRewrittenOnlyWhenTheWholeSecondChanges) {
     float time;
     const char* text;
   } steps[] = {
-      {46.2f, "0:46"}, {45.9f, "0:45"}, {75.0f, "0:75"}, {10.0f, "0:10"}, {7.3f, "0:07"},
-      {0.0f, "0:00"},
+      {46.2f, "0:46"}, {45.9f, "0:45"}, {75.0f, "0:75"},
+      {10.0f, "0:10"}, {7.3f, "0:07"},  {0.0f, "0:00"},
   };
   for (const Step& s : steps) {
     view->SetTime(s.time);

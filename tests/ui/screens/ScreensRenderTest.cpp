@@ -59,7 +59,8 @@ TEST_F(ScreensRenderTest, PlayScreenDuringALevel) {
   ASSERT_FALSE(img.empty());
 
   const Rect fill = view->imageTimeProgress->rectTransform()->ScreenRect();
-  const Color barStart = img.GetPixel(static_cast<int>(fill.x + 8), static_cast<int>(fill.center().y));
+  const Color barStart =
+      img.GetPixel(static_cast<int>(fill.x + 8), static_cast<int>(fill.center().y));
   const Color barEnd =
       img.GetPixel(static_cast<int>(fill.x + fill.width - 8), static_cast<int>(fill.center().y));
   EXPECT_TRUE(test::Near(barStart, Color::White(), 0.06f)) << test::Describe(barStart);

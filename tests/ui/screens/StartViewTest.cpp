@@ -14,8 +14,9 @@ TEST_F(StartViewTest, LabelsTheLevelAndTheCoins) {
     int level, coins;
     const char* levelText;
     const char* coinText;
-  } cases[] = {{1, 0, "关卡 1", "0"}, {12, 250, "关卡 12", "250"}, {1000, 2147483647, "关卡 1000",
-                                                                        "2147483647"}};
+  } cases[] = {{1, 0, "关卡 1", "0"},
+               {12, 250, "关卡 12", "250"},
+               {1000, 2147483647, "关卡 1000", "2147483647"}};
   for (const Case& c : cases) {
     start->SetLevel(c.level);
     start->SetCoin(c.coins);
