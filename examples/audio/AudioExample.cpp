@@ -1,4 +1,5 @@
-// The audio module, silent: sources play the game's synthesised sounds through the mixer, and
+// The audio module, silent: two sounds are registered by name as recipes, sources play them through
+// the mixer, and
 // the mix is pulled frame by frame the way the output device would pull it. Each frame's loudest
 // sample becomes one bar, so the screenshot is the run's level meter: the coin's ding, a pause,
 // then the win fanfare at half volume on the effects group.
@@ -8,6 +9,8 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/SoundLibrary.h"
+#include "engine/audio/SoundSynth.h"
 #include "engine/scene/GameObject.h"
 #include "examples/common/Example.h"
 
@@ -19,6 +22,21 @@ int main(int argc, char** argv) {
   AudioSystem& audio = AudioSystem::Of(world);
   audio.Open(/*headless=*/true);  // no device: we mix by hand below
   ex.AddCamera({0, 3, -19}, {0, 3, 0}, Color::Hex(0x111827));
+
+  // A sound is a recipe registered by name and made the first time someone asks for it.
+  SoundLibrary::Register("Coin", [] {
+    SoundScore score(0.5f);
+    score.Bell(0.0f, 0.09f, SoundScore::Midi(83), 0.6f, 2.0f, 1.2f, 0.08f);
+    score.Bell(0.07f, 0.43f, SoundScore::Midi(88), 0.6f, 2.0f, 1.2f, 0.14f);
+    return score.Finish("Coin", 0.8f);
+  });
+  SoundLibrary::Register("Win", [] {
+    SoundScore score(1.2f);
+    const float notes[] = {72, 76, 79, 84};
+    for (int i = 0; i < 4; ++i)
+      score.Tone(0.12f * i, 1.2f - 0.12f * i, SoundScore::Midi(notes[i]), 0.5f, 0.4f);
+    return score.Finish("Win", 0.8f);
+  });
 
   auto* coin = world.CreateGameObject("Coin")->AddComponent<AudioSource>();
   coin->SetClip(audio.Sound("Coin"));

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include "engine/audio/SoundLibrary.h"
+#include "engine/audio/SoundSynth.h"
 #include "engine/json/Json.h"
 #include "engine/platform/Settings.h"
 #include "engine/render/Camera.h"
@@ -26,6 +28,14 @@ class ScreenFixture : public ::testing::Test {
   ScreenFixture() {
     RenderCamera::SetScreenSize(1080, 1920);
     world.Provide<Settings>(std::make_unique<Settings>(Json{{"audio", {{"enabled", false}}}}));
+    // The screens ask the sound library for the game's "Warning"; the game registers it at
+    // start-up, so the tests register a short beep under that name (the first recipe stays).
+    if (!SoundLibrary::Has("Warning"))
+      SoundLibrary::Register("Warning", [] {
+        SoundScore score(0.45f);
+        score.Tone(0.0f, 0.18f, SoundScore::Midi(81), 0.6f, 0.5f, 0.004f);
+        return score.Finish("Warning", 0.8f);
+      });
     GameObject* camObject = world.CreateGameObject("GameCamera");
     camera = camObject->AddComponent<Camera>();
     GameObject* canvasObject = world.CreateGameObject("Canvas");
