@@ -48,7 +48,11 @@ void main() {
   if (clip.w <= 0.0) discard;
   vec2 uv = clip.xy / clip.w * 0.5 + 0.5;
   if (uv.x < 0.0 || uv.x > 1.0 || uv.y < 0.0 || uv.y > 1.0) discard;
-  float stored = texture(_DepthTex, uv).r * _DepthTex_Decode;
+  // The nearest texel, not a filtered value: next to a wall's end a blend of the wall and the
+  // empty view beyond it would be a depth nearer than either and cut the cone in open floor.
+  ivec2 size = textureSize(_DepthTex, 0);
+  ivec2 texel = clamp(ivec2(uv * vec2(size)), ivec2(0), size - 1);
+  float stored = texelFetch(_DepthTex, texel, 0).r * _DepthTex_Decode;
   bool wall = stored > 0.0 && stored < 255.0;
   if (wall && !(view.z < stored)) discard;
   // Distances in metres to the cone's borders: its arc, its two sides, the wall that cuts it.
