@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "effects/cone/RadarRig.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/json/Json.h"
@@ -25,6 +26,7 @@
 #include "engine/ui/UiImage.h"
 #include "game/characters/CharacterManager.h"
 #include "game/characters/CharacterTemplates.h"
+#include "game/characters/Seeker.h"
 #include "game/level/CharacterPoints.h"
 #include "game/level/LevelController.h"
 #include "game/level/LevelFile.h"
@@ -186,8 +188,14 @@ void BuildShowcase(World& world, int level) {
     if (auto* h = manager->hiders[i].Get())
       h->transform()->SetPositionAndRotation(points->GetPosition(kHiderPoints[i]),
                                              Quat::Euler(0, Random::Global().Range(0.f, 360.f), 0));
-  if (auto* s = manager->seeker.Get())
+  if (auto* s = manager->seeker.Get()) {
     s->transform()->SetPositionAndRotation(points->GetPosition(-1), Quat::Euler(0, 180, 0));
+    // The seeker's view cone: exactly where it would catch a hider.
+    effects::RadarLook look;
+    look.range = s->catchDistance;
+    look.halfAngleCosine = game::Seeker::kCatchCone;
+    effects::AddRadarVisualizer(world, look)->SetTarget(s->transform());
+  }
 
   // The camera in the start pose.
   GameObject* camObject = world.CreateGameObject("GameCamera");
