@@ -38,7 +38,7 @@ const Spot kSpots[] = {
     {"left arch gap", {-0.186f, -0.042f}, false},
     {"right arch gap", {0.186f, -0.162f}, false},
     {"between the feet", {0.0f, 0.0f}, false},
-    {"left toes' tip beyond the sole", {-0.23f, 0.30f}, false},
+    {"just ahead of the left toes", {-0.234f, 0.36f}, false},
     {"corner", {-0.46f, 0.46f}, false},
     {"corner", {0.46f, -0.46f}, false},
     {"corner", {0.46f, 0.46f}, false},

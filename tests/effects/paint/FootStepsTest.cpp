@@ -128,20 +128,23 @@ TEST_F(FootStepsTest, PrintsLieFlatTurnedWithTheWalkerAndFadeWithSplatsAtFirst) 
   Splats(w)->startLifetime = 10.0f;  // so every splat is still there to count
   struct Walk {
     float heading;
-    float atTime;  // trail time of this print (0.5 s frames)
+    float atTime;  // trail time of this print
     bool splat;
   };
-  // One frame of 0.5 s a metre: a print every frame, at trail times 0, 0.5, 1.0, ...
-  const Walk walks[] = {{0, 0.0f, true},    {90, 0.5f, true},   {180, 1.0f, true},
-                        {270, 1.5f, false}, {45, 2.0f, false},  {300, 2.5f, false},
-                        {10, 3.0f, false},  {20, 3.5f, false}};
+  // A metre a frame of 0.25 s: a print every frame, at trail times 0, 0.25, 0.5, ... 3.75.
+  const float headings[] = {0, 90, 180, 270, 45, 300, 10, 20};
+  std::vector<Walk> walks;
+  for (int i = 0; i < 16; ++i) {
+    float t = 0.25f * static_cast<float>(i);
+    walks.push_back({headings[i % 8], t, t < 1.5f});
+  }
   Vec3 at{};
   int splats = 0;
   for (const Walk& k : walks) {
     at += Vec3{0, 0, 1.0f};
     w->transform()->SetEulerAngles({0, k.heading, 0});
     int before = Splats(w)->particleCount();
-    Step(w, at, 0.5f);
+    Step(w, at, 0.25f);
     const Particle& p = Prints(w)->particles().back();
     EXPECT_EQ(p.position, at) << k.heading;
     EXPECT_NEAR(p.rotation.x, 90.0f, 1e-4f);
@@ -157,8 +160,8 @@ TEST_F(FootStepsTest, PrintsLieFlatTurnedWithTheWalkerAndFadeWithSplatsAtFirst) 
       EXPECT_EQ(Splats(w)->particles().back().startColor, want);
     }
   }
-  EXPECT_EQ(splats, 3);
-  EXPECT_EQ(Prints(w)->particleCount(), 8) << "prints after the wear-off are still made";
+  EXPECT_EQ(splats, 6);
+  EXPECT_EQ(Prints(w)->particleCount(), 16) << "prints after the wear-off are still made";
   EXPECT_EQ(Prints(w)->particles().back().startColor.a, 0.0f);
 }
 
@@ -197,7 +200,7 @@ TEST_F(FootStepsTest, TheTrailEndsAfterStickPlusFadePlusAQuarterSecond) {
 // Entering a puddle pauses the trail (its clock runs on); leaving one starts a fresh trail in that
 // puddle's colour. Two puddles of different colours: the second colour wins after the second.
 TEST_F(FootStepsTest, PuddlesPauseTrailsOnEnterAndStartThemOnLeave) {
-  PaintPuddle* blue = MakePuddle(0, kBlue);
+  MakePuddle(0, kBlue);
   PaintPuddle* pink = MakePuddle(6, kPink);
   pink->stickDuration = 2;
   pink->fadeDuration = 4;

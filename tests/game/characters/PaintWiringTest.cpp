@@ -46,15 +46,17 @@ TEST_F(PaintWiringTest, ShippedPuddlesArePaintPuddlesOfTheirColour) {
     }
     // Before the first frame the puddles take their colours.
     Frame();
-    for (PuddleMarker* m : markers)
+    for (PuddleMarker* m : markers) {
       EXPECT_EQ(m->gameObject()->GetComponent<PaintPuddle>()->renderer->propertyBlock().GetColor(
                     "_Color", Color::Black()),
                 m->color)
           << file;
+    }
     // One material for every puddle of the level.
-    if (markers.size() > 1)
+    if (markers.size() > 1) {
       EXPECT_EQ(markers[0]->gameObject()->GetComponent<MeshRenderer>()->sharedMaterial(),
                 markers[1]->gameObject()->GetComponent<MeshRenderer>()->sharedMaterial());
+    }
     world.Destroy(level);
     Frame();
   }
