@@ -69,3 +69,5 @@ BENCHMARK(BM_PrintQuads200);
 
 }  // namespace
 }  // namespace cubby::effects
+
+BENCHMARK_MAIN();
