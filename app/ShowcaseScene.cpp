@@ -31,8 +31,6 @@
 #include "game/level/LevelController.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelLoader.h"
-#include "game/level/PuddleMarker.h"
-#include "game/models/PropModels.h"
 
 namespace cubby::app {
 
@@ -43,20 +41,6 @@ constexpr float kCameraStartDistance = 30.0f;
 constexpr float kCameraStartAngle = 45.0f;
 // Where the hiders stand on the start circle, hider 0 first.
 constexpr int kHiderPoints[6] = {3, 5, 1, 2, 4, 0};
-
-// Puddles carry only their data in the level; the showcase gives them their looks.
-void DressMarkers(GameObject& level) {
-  auto white = Material::Lit(Color::White(), "Marker");
-  uint32_t seed = 1;
-  for (auto* puddle : level.GetComponentsInChildren<game::PuddleMarker>(true)) {
-    auto* r = puddle->gameObject()->AddComponent<MeshRenderer>();
-    Vec3 s = puddle->transform()->localScale();
-    float radius = 0.5f * std::max(s.x, s.z);
-    puddle->transform()->SetLocalScale({1, 1, 1});
-    r->mesh = game::PropModels::Puddle(radius, puddle->color, seed++);
-    r->SetSharedMaterial(white);
-  }
-}
 
 // A burst of confetti over the start centre, fired by the button.
 ParticleSystem* MakeConfetti(World& world, Vec3 at) {
@@ -167,7 +151,6 @@ void BuildShowcase(World& world, int level) {
 
   // The level's controller adds its navigation data as it wakes and removes it when destroyed.
   GameObject* levelObject = world.Instantiate(loaded.levelTemplate);
-  DressMarkers(*levelObject);
   auto* controller = levelObject->GetComponent<game::LevelController>();
   auto* points = levelObject->GetComponentInChildren<game::CharacterPoints>();
 
