@@ -38,7 +38,8 @@ Runs the game. Options:
                         fixed-dt runs with no visible window are not held to it
   --data-dir DIR        where the player's data lives (default: XDG data home/cubby)
   --settings FILE       a JSON settings file layered over content/settings.json
-  --scene NAME          the scene to boot (default: the game's main scene)
+  --scene NAME          the scene to boot: showcase or main (default: defaultScene
+                        in the settings, showcase as shipped)
   --level N             the level to show in scenes that show one
   --script FILE         JSON lines of input steps to run in order
   --events FILE         write the event log (JSON lines) to FILE ('-': standard output)

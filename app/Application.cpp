@@ -22,6 +22,7 @@
 #include "engine/render/GraphicsDevice.h"
 #include "engine/scene/World.h"
 #include "engine/session/Session.h"
+#include "game/audio/GameSounds.h"
 #include "game/level/LevelCheck.h"
 #include "game/level/LevelFile.h"
 
@@ -127,7 +128,9 @@ int Program::SetUp() {
   // The player's preferences are loaded before anything runs, and saved on pause and quit.
   world.Service<PreferenceStore>();
   // Sound: silent when headless or when no output device opens (not an error). The game's
-  // sounds are made up front in a windowed run; headless runs make them when first played.
+  // sound recipes are registered here; with a device their clips are made up front, silent runs
+  // make only the ones they play, when first played.
+  game::GameSounds::Register();
   AudioSystem& audio = AudioSystem::Of(world);
   if (audio.Open(options_.headless || !config.GetBool("audio.enabled", true)))
     audio.PrepareSounds();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "effects/cone/RadarRig.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/json/Json.h"
@@ -25,12 +26,11 @@
 #include "engine/ui/UiImage.h"
 #include "game/characters/CharacterManager.h"
 #include "game/characters/CharacterTemplates.h"
+#include "game/characters/Seeker.h"
 #include "game/level/CharacterPoints.h"
 #include "game/level/LevelController.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelLoader.h"
-#include "game/level/PuddleMarker.h"
-#include "game/models/PropModels.h"
 
 namespace cubby::app {
 
@@ -41,20 +41,6 @@ constexpr float kCameraStartDistance = 30.0f;
 constexpr float kCameraStartAngle = 45.0f;
 // Where the hiders stand on the start circle, hider 0 first.
 constexpr int kHiderPoints[6] = {3, 5, 1, 2, 4, 0};
-
-// Puddles carry only their data in the level; the showcase gives them their looks.
-void DressMarkers(GameObject& level) {
-  auto white = Material::Lit(Color::White(), "Marker");
-  uint32_t seed = 1;
-  for (auto* puddle : level.GetComponentsInChildren<game::PuddleMarker>(true)) {
-    auto* r = puddle->gameObject()->AddComponent<MeshRenderer>();
-    Vec3 s = puddle->transform()->localScale();
-    float radius = 0.5f * std::max(s.x, s.z);
-    puddle->transform()->SetLocalScale({1, 1, 1});
-    r->mesh = game::PropModels::Puddle(radius, puddle->color, seed++);
-    r->SetSharedMaterial(white);
-  }
-}
 
 // A burst of confetti over the start centre, fired by the button.
 ParticleSystem* MakeConfetti(World& world, Vec3 at) {
@@ -165,7 +151,6 @@ void BuildShowcase(World& world, int level) {
 
   // The level's controller adds its navigation data as it wakes and removes it when destroyed.
   GameObject* levelObject = world.Instantiate(loaded.levelTemplate);
-  DressMarkers(*levelObject);
   auto* controller = levelObject->GetComponent<game::LevelController>();
   auto* points = levelObject->GetComponentInChildren<game::CharacterPoints>();
 
@@ -186,8 +171,14 @@ void BuildShowcase(World& world, int level) {
     if (auto* h = manager->hiders[i].Get())
       h->transform()->SetPositionAndRotation(points->GetPosition(kHiderPoints[i]),
                                              Quat::Euler(0, Random::Global().Range(0.f, 360.f), 0));
-  if (auto* s = manager->seeker.Get())
+  if (auto* s = manager->seeker.Get()) {
     s->transform()->SetPositionAndRotation(points->GetPosition(-1), Quat::Euler(0, 180, 0));
+    // The seeker's view cone: exactly where it would catch a hider.
+    effects::RadarLook look;
+    look.range = s->catchDistance;
+    look.halfAngleCosine = game::Seeker::kCatchCone;
+    effects::AddRadarVisualizer(world, look)->SetTarget(s->transform());
+  }
 
   // The camera in the start pose.
   GameObject* camObject = world.CreateGameObject("GameCamera");

@@ -88,6 +88,22 @@ function(cubby_bench name)
   target_compile_definitions(${name} PRIVATE CUBBY_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 endfunction()
 
+# cubby_example(NAME SOURCES... DEPS ...) builds one example program, example_NAME, and registers
+# a CTest test that runs it offscreen and checks that the screenshot it writes is not blank.
+function(cubby_example name)
+  cmake_parse_arguments(E "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(example_${name} ${E_SOURCES})
+  target_link_libraries(example_${name} PRIVATE cubby_example_common ${E_DEPS} cubby_warnings)
+  if(CUBBY_TESTS AND NOT CUBBY_FUZZ)
+    find_package(Python3 REQUIRED COMPONENTS Interpreter)
+    add_test(NAME example_${name}
+      COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/check-example.py
+        $<TARGET_FILE:example_${name}> ${CMAKE_CURRENT_BINARY_DIR}/example_${name}.png)
+    set_tests_properties(example_${name} PROPERTIES LABELS example
+      ENVIRONMENT "CUBBY_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  endif()
+endfunction()
+
 # cubby_fuzzer(NAME SOURCES... DEPS ...) builds one libFuzzer target.
 function(cubby_fuzzer name)
   cmake_parse_arguments(F "" "" "SOURCES;DEPS" ${ARGN})

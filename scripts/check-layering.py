@@ -23,7 +23,9 @@ ALLOWED["variant"] = {"engine", "core"}
 ALLOWED["app"] = {"engine", *ORDER, "variant"}
 for tree in ("tests", "bench", "fuzz"):
     ALLOWED[tree] = {"engine", *ORDER, "variant", "app"}
-PROJECT_LAYERS = {"engine", *ORDER, "variant", "app"}
+# The examples show the engine alone.
+ALLOWED["examples"] = {"engine"}
+PROJECT_LAYERS = {"engine", *ORDER, "variant", "app", "examples"}
 
 # The shipped-game headers that the variant game may use.
 VARIANT_EXCEPTIONS = ("services/ads/", "services/analytics/", "effects/TimeCounterColors.h",

@@ -6,14 +6,17 @@
 // the median microseconds per 1/60 s step over 20,000 steps after 60 warm-up steps, and the
 // work counters that show both runs did the same work.
 //
-// Usage: bench_peer_scenario [map.json] [steps] [--bullet-queries]
+// Usage: bench_peer_scenario [--bullet-queries] [--help] [map.json] [steps]
 // (--bullet-queries answers rays and sweeps with Bullet's general queries, for comparison.)
+// Arguments may come in any order: a whole number is the step count, any other the map.
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "engine/json/Json.h"
@@ -262,13 +265,55 @@ class Scenario {
 }  // namespace
 }  // namespace cubby
 
+namespace {
+
+constexpr const char* kUsage =
+    "usage: bench_peer_scenario [--bullet-queries] [--help] [map.json] [steps]\n"
+    "  map.json          the map (default bench/peer/peer-map.json in the source tree)\n"
+    "  steps             timed steps after 60 warm-up steps (default 20000)\n"
+    "  --bullet-queries  answer rays and sweeps with Bullet's general queries\n"
+    "  --help            this text\n"
+    "Arguments may come in any order: a whole number is the step count, any other the map.\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
   using namespace cubby;
-  const std::string path =
-      argc > 1 ? argv[1] : std::string(CUBBY_SOURCE_DIR) + "/bench/peer/peer-map.json";
-  const int steps = argc > 2 ? std::max(1, std::atoi(argv[2])) : 20000;
+  std::string path = std::string(CUBBY_SOURCE_DIR) + "/bench/peer/peer-map.json";
+  int steps = 20000;
   PhysicsSettings settings;
-  settings.bulletQueries = argc > 3 && std::string(argv[3]) == "--bullet-queries";
+  bool havePath = false, haveSteps = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    // A whole number is the step count; any other argument is the map.
+    int value = 0;
+    const auto [end, ec] = std::from_chars(arg.data(), arg.data() + arg.size(), value);
+    const bool number = ec == std::errc() && end == arg.data() + arg.size();
+    if (arg == "--bullet-queries") {
+      settings.bulletQueries = true;
+    } else if (arg.size() > 1 && arg[0] == '-' && !number) {
+      std::fprintf(stderr, "bench_peer_scenario: unknown option %s\n%s", arg.c_str(), kUsage);
+      return 2;
+    } else if (number && !haveSteps) {
+      if (value < 1) {
+        std::fprintf(stderr, "bench_peer_scenario: steps must be at least 1, not %s\n",
+                     arg.c_str());
+        return 2;
+      }
+      steps = value;
+      haveSteps = true;
+    } else if (!number && !havePath) {
+      path = arg;
+      havePath = true;
+    } else {
+      std::fprintf(stderr, "bench_peer_scenario: unexpected argument %s\n%s", arg.c_str(), kUsage);
+      return 2;
+    }
+  }
   Log::SetStderrLevel(LogLevel::Error);
   Map map;
   if (!LoadMap(path, map)) return 1;

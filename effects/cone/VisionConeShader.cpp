@@ -15,8 +15,15 @@ void main() {
 )";
 
 // A floor point is inside the cone when its ground direction from _CamPos.xy is within the angle
-// whose cosine is _FovCosine of the facing _CamPos.zw, and no surface nearer to the depth camera
-// covers it in _DepthTex (red channel: view depth in metres, 0 = nothing drawn there).
+// whose cosine is _FovCosine of the facing _CamPos.zw (strictly), it is nearer than _Range
+// (strictly), and no surface nearer to the depth camera covers it in _DepthTex (red channel: view
+// depth in metres; 0, or 255 and more from the depth-texture fallback, = nothing drawn there).
+// The cover test runs at the depth camera's own height: the point is moved along the camera's up
+// axis into its level plane before it is projected. Walls and doors stand upright, so what covers
+// that point covers the floor under it, and the test then asks what a level ray from the seeker
+// asks: is a wall nearer along this direction than the point? The floor right at the seeker's feet
+// stays inside the image however low the camera's view reaches. Inside, the fill fades from the
+// seeker outwards; a rim marks the range, the angle's sides and the walls that cut the cone.
 const char* const kConeFragment = R"(
 uniform sampler2D _DepthTex;
 uniform float _DepthTex_Decode;
@@ -26,28 +33,38 @@ uniform mat4 _V_Mat;
 uniform mat4 _VP_Mat;
 uniform vec4 _Color;
 uniform float _Range;
+uniform float _RimWidth;
 in vec3 v_world;
 void main() {
   vec2 d = v_world.xz - _CamPos.xy;
   float dist = length(d);
   vec2 dir = dist > 0.00001 ? d / dist : vec2(0.0);
   float c = dot(dir, _CamPos.zw);
-  if (c < _FovCosine) discard;
-  if (_Range > 0.0 && dist > _Range) discard;
-  vec4 clip = _VP_Mat * vec4(v_world, 1.0);
+  if (!(c > _FovCosine)) discard;
+  if (_Range > 0.0 && !(dist < _Range)) discard;
+  vec4 view = _V_Mat * vec4(v_world, 1.0);
+  vec3 up = vec3(_V_Mat[0][1], _V_Mat[1][1], _V_Mat[2][1]);
+  vec4 clip = _VP_Mat * vec4(v_world - up * view.y, 1.0);
   if (clip.w <= 0.0) discard;
   vec2 uv = clip.xy / clip.w * 0.5 + 0.5;
-  // Left or right of the depth image is outside the view; above or below it (the floor right at
-  // the seeker's feet) nothing can stand in between, so it counts as seen.
-  if (uv.x < 0.0 || uv.x > 1.0) discard;
-  bool inImage = uv.y >= 0.0 && uv.y <= 1.0;
-  float stored = inImage ? texture(_DepthTex, uv).r * _DepthTex_Decode : 0.0;
-  float mine = (_V_Mat * vec4(v_world, 1.0)).z;
-  bool covered = stored > 0.0 && stored < 255.0 && mine > stored + 0.15 + mine * 0.02;
-  if (covered) discard;
-  float edge = smoothstep(_FovCosine, min(_FovCosine + 0.04, 1.0), c);
-  float fade = _Range > 0.0 ? 1.0 - smoothstep(_Range * 0.75, _Range, dist) * 0.6 : 1.0;
-  o_color = vec4(_Color.rgb, _Color.a * edge * fade);
+  if (uv.x < 0.0 || uv.x > 1.0 || uv.y < 0.0 || uv.y > 1.0) discard;
+  // The nearest texel, not a filtered value: next to a wall's end a blend of the wall and the
+  // empty view beyond it would be a depth nearer than either and cut the cone in open floor.
+  ivec2 size = textureSize(_DepthTex, 0);
+  ivec2 texel = clamp(ivec2(uv * vec2(size)), ivec2(0), size - 1);
+  float stored = texelFetch(_DepthTex, texel, 0).r * _DepthTex_Decode;
+  bool wall = stored > 0.0 && stored < 255.0;
+  if (wall && !(view.z < stored)) discard;
+  // Distances in metres to the cone's borders: its arc, its two sides, the wall that cuts it.
+  float toArc = _Range > 0.0 ? _Range - dist : 1000.0;
+  float side = acos(clamp(_FovCosine, -1.0, 1.0)) - acos(clamp(c, -1.0, 1.0));
+  float toSide = dist * sin(clamp(side, 0.0, 1.5));
+  float toWall = wall ? (stored - view.z) * dist / max(view.z, 0.0001) : 1000.0;
+  float border = min(min(toArc, toSide), toWall);
+  float rim = _RimWidth > 0.0 ? 1.0 - smoothstep(_RimWidth * 0.5, _RimWidth, border) : 0.0;
+  float fill = _Range > 0.0 ? 1.0 - 0.45 * clamp(dist / _Range, 0.0, 1.0) : 1.0;
+  float alpha = mix(_Color.a * fill, min(_Color.a * 1.6, 1.0), rim);
+  o_color = vec4(mix(_Color.rgb, vec3(1.0), rim * 0.35), alpha);
 }
 )";
 

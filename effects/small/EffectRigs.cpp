@@ -1,7 +1,7 @@
 // Particle settings, sounds and the cage model of the small effects' objects.
 #include "effects/small/EffectRigs.h"
 
-#include "engine/audio/SoundSynth.h"
+#include "engine/audio/SoundLibrary.h"
 #include "engine/log/Log.h"
 #include "engine/particles/ParticleSystemRenderer.h"
 #include "engine/render/Renderer.h"
@@ -121,8 +121,8 @@ CageEffect* AddCageEffect(GameObject& hider, std::shared_ptr<Mesh> cageModel) {
     s->SetClip(std::move(clip));
     return s;
   };
-  cage->audioSourceCaught = sound("Caught", SoundSynth::Catch());
-  cage->audioSourceRescued = sound("Rescued", SoundSynth::Rescue());
+  cage->audioSourceCaught = sound("Caught", SoundLibrary::Get(kCaughtSound));
+  cage->audioSourceRescued = sound("Rescued", SoundLibrary::Get(kRescuedSound));
   return cage;
 }
 

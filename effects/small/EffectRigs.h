@@ -14,12 +14,17 @@ namespace cubby::effects {
 
 // The text of the burst over a caught hider ("Help!").
 inline constexpr const char* kCageBurstText = "救命!";
+// The names the cage's sounds are found under in SoundLibrary.
+inline constexpr const char* kCaughtSound = "Catch";
+inline constexpr const char* kRescuedSound = "Rescue";
 
 // Adds a CageEffect to hider with its pieces as children, all at the hider's feet: "Cage" (a mesh
 // renderer of cageModel, hidden until a catch), "Smoke" (a grey puff), "Text" (the burst text
 // rising over the head again and again while caught; hidden until a catch), "Recure" (sparkles)
-// and the "Caught" and "Rescued" sounds. A null cageModel leaves the cage without a renderer (with
-// a warning); everything else still works.
+// and the "Caught" and "Rescued" sounds, whose clips are the SoundLibrary's kCaughtSound and
+// kRescuedSound (the game registers them). A null cageModel leaves the cage without a renderer
+// (with a warning), an unregistered sound leaves its source silent (with a warning); everything
+// else still works.
 CageEffect* AddCageEffect(GameObject& hider, std::shared_ptr<Mesh> cageModel);
 
 // Adds a MovingEffect to hider with its "RunSmoke" child: a small puff of dust at the feet.

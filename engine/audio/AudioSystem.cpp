@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "engine/audio/AudioSystem_internal.h"
-#include "engine/audio/SoundSynth.h"
+#include "engine/audio/SoundLibrary.h"
 #include "engine/log/Log.h"
 #include "engine/platform/AudioDevice.h"
 #include "engine/scene/World.h"
@@ -82,16 +82,10 @@ std::vector<float> AudioSystem::Render(int frames) {
 }
 
 std::shared_ptr<AudioClip> AudioSystem::Sound(std::string_view name) {
-  auto it = sounds_.find(name);
-  if (it != sounds_.end()) return it->second;
-  auto clip = SoundSynth::Make(name);
-  if (clip) sounds_.emplace(std::string(name), clip);
-  return clip;
+  return SoundLibrary::Get(name);
 }
 
-void AudioSystem::PrepareSounds() {
-  for (std::string_view name : SoundSynth::Names()) Sound(name);
-}
+void AudioSystem::PrepareSounds() { SoundLibrary::MakeAll(); }
 
 // ---------------------------------------------------------------------------------------------
 // Voices (game thread)

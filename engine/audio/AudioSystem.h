@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -73,9 +72,10 @@ class AudioSystem : public WorldSystem<AudioSystem> {
   bool Render(float* out, int frames);
   std::vector<float> Render(int frames);
 
-  // The game's synthesised sound of that name ("Win", "Lose", "Coin", "Catch", "Rescue",
-  // "Warning", "Tick", "Music"), made on first request and kept; null with a warning for an
-  // unknown name. PrepareSounds makes them all now (the program calls it at start-up).
+  // The registered sound of that name (SoundLibrary), made on first request and kept; null with a
+  // warning for an unknown name. PrepareSounds makes every registered sound now (the program calls
+  // it at start-up when a device is open, so that none is made mid-game; silent runs make only
+  // what they ask for).
   std::shared_ptr<AudioClip> Sound(std::string_view name);
   void PrepareSounds();
 
@@ -113,7 +113,6 @@ class AudioSystem : public WorldSystem<AudioSystem> {
   std::unique_ptr<AudioCommandQueue> queue_;
   std::unique_ptr<AudioVoiceState[]> voices_;  // the mixer's side
   Slot slots_[kMaxVoices];
-  std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> sounds_;
   std::vector<float> scratch_;
   bool paused_ = false;
   double carry_ = 0.0;  // fraction of a frame not yet advanced without a device

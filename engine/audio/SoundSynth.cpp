@@ -1,222 +1,176 @@
-// Note, bell and envelope helpers and the score of each synthesised sound.
+// The score, the note envelope and the oscillators, all by recurrence.
 #include "engine/audio/SoundSynth.h"
 
+#include <algorithm>
 #include <cmath>
-#include <string>
-#include <vector>
 
-#include "engine/log/Log.h"
 #include "engine/math/Math.h"
 
 namespace cubby {
 
 namespace {
 
-constexpr float kRate = static_cast<float>(AudioClip::kFrequency);
-constexpr float kTwoPi = 2.0f * kPi;
+constexpr double kTwoPiD = 6.283185307179586476925286766559;
+constexpr float kRateF = static_cast<float>(SoundScore::kRate);
 
-float Midi(float note) { return 440.0f * std::pow(2.0f, (note - 69.0f) / 12.0f); }
-
-// A sound being written: a sample buffer that notes are added into. A looping buffer wraps notes
-// that run past its end round to its start, so the loop has no seam.
-struct Score {
-  std::vector<float> s;
-  bool wrap = false;
-  explicit Score(float seconds, bool wraps = false)
-      : s(static_cast<size_t>(seconds * kRate + 0.5f), 0.0f), wrap(wraps) {}
-  void Add(long i, float v) {
-    long n = static_cast<long>(s.size());
-    if (wrap) i %= n;
-    if (i >= 0 && i < n) s[static_cast<size_t>(i)] += v;
+// A sine and cosine advanced by a fixed angle each sample: a rotation of the unit vector
+// (cos, sin). Kept in double and pulled back onto the unit circle now and then, so a long note
+// neither drifts in pitch nor in level.
+class Phasor {
+ public:
+  explicit Phasor(double radiansPerSample)
+      : stepCos_(std::cos(radiansPerSample)), stepSin_(std::sin(radiansPerSample)) {}
+  double sin() const { return s_; }
+  double cos() const { return c_; }
+  void Step() {
+    double s = s_ * stepCos_ + c_ * stepSin_;
+    double c = c_ * stepCos_ - s_ * stepSin_;
+    s_ = s;
+    c_ = c;
+    if (++steps_ % 1024 == 0) {
+      double r = 1.0 / std::sqrt(s_ * s_ + c_ * c_);
+      s_ *= r;
+      c_ *= r;
+    }
   }
+
+ private:
+  double stepCos_, stepSin_;
+  double s_ = 0.0, c_ = 1.0;
+  long steps_ = 0;
 };
 
-// Attack then exponential decay, with a short linear release at the very end so it lands on 0.
-float Envelope(float t, float dur, float attack, float decay) {
-  if (t < 0 || t >= dur) return 0.0f;
-  float a = t < attack ? t / attack : 1.0f;
-  float d = std::exp(-(t - std::min(t, attack)) / decay);
-  float release = std::min(1.0f, (dur - t) / 0.01f);
-  return a * d * release;
+// The additive tone's wave from the sine and cosine of its phase: sin p + 0.3 sin 2p + 0.1 sin 3p,
+// with the harmonics from the double- and triple-angle identities.
+float Harmonics(double s, double c) {
+  return static_cast<float>(s + 0.3 * (2.0 * s * c) + 0.1 * (s * (3.0 - 4.0 * s * s)));
 }
 
-// A warm additive tone: the fundamental with soft second and third harmonics.
-void Tone(Score& sc, float start, float dur, float freq, float amp, float decay = 0.35f,
-          float attack = 0.006f) {
-  long first = static_cast<long>(start * kRate);
-  long count = static_cast<long>(dur * kRate);
-  for (long k = 0; k < count; ++k) {
-    float t = k / kRate;
-    float ph = kTwoPi * freq * t;
-    float v = std::sin(ph) + 0.3f * std::sin(2 * ph) + 0.1f * std::sin(3 * ph);
-    sc.Add(first + k, amp * Envelope(t, dur, attack, decay) * v);
-  }
-}
-
-// A two-operator FM bell: the modulation index falls with the envelope, so the strike is bright
-// and the tail pure.
-void Bell(Score& sc, float start, float dur, float freq, float amp, float ratio = 3.5f,
-          float index = 2.5f, float decay = 0.3f) {
-  long first = static_cast<long>(start * kRate);
-  long count = static_cast<long>(dur * kRate);
-  for (long k = 0; k < count; ++k) {
-    float t = k / kRate;
-    float env = Envelope(t, dur, 0.002f, decay);
-    float mod = index * env * std::sin(kTwoPi * freq * ratio * t);
-    sc.Add(first + k, amp * env * std::sin(kTwoPi * freq * t + mod));
-  }
-}
-
-// A sine gliding from f0 to f1 (exponentially), for thuds and boings.
-void Glide(Score& sc, float start, float dur, float f0, float f1, float amp, float decay) {
-  long first = static_cast<long>(start * kRate);
-  long count = static_cast<long>(dur * kRate);
-  double phase = 0.0;
-  for (long k = 0; k < count; ++k) {
-    float t = k / kRate;
-    float f = f0 * std::pow(f1 / f0, t / dur);
-    phase += kTwoPi * f / kRate;
-    sc.Add(first + k, amp * Envelope(t, dur, 0.003f, decay) * static_cast<float>(std::sin(phase)));
-  }
-}
-
-// Filtered noise burst (a click or a puff), seeded so every run makes the same sound.
-void Noise(Score& sc, float start, float dur, float amp, float decay, float smooth) {
-  Random rng(7);
-  long first = static_cast<long>(start * kRate);
-  long count = static_cast<long>(dur * kRate);
-  float y = 0.0f;
-  for (long k = 0; k < count; ++k) {
-    float t = k / kRate;
-    y += smooth * (rng.Range(-1.0f, 1.0f) - y);
-    sc.Add(first + k, amp * Envelope(t, dur, 0.001f, decay) * y);
-  }
-}
-
-std::shared_ptr<AudioClip> Finish(const char* name, Score& sc, float peak) {
-  float m = 0.0f;
-  for (float v : sc.s) m = std::fmax(m, std::fabs(v));
-  if (m > 0.0f)
-    for (float& v : sc.s) v *= peak / m;
-  return AudioClip::Create(name, 1, std::move(sc.s));
-}
+long SampleCount(float seconds) { return static_cast<long>(seconds * kRateF); }
 
 }  // namespace
 
-std::span<const std::string_view> SoundSynth::Names() {
-  static constexpr std::string_view kNames[] = {"Win",    "Lose",    "Coin", "Catch",
-                                                "Rescue", "Warning", "Tick", "Music"};
-  return kNames;
+float FastSin(double x) {
+  // Reduce to [-pi, pi], fold to [-pi/2, pi/2], then the Taylor series to x^11.
+  x -= kTwoPiD * std::nearbyint(x / kTwoPiD);
+  constexpr double kHalfPi = kTwoPiD / 4.0;
+  if (x > kHalfPi) x = 2.0 * kHalfPi - x;
+  if (x < -kHalfPi) x = -2.0 * kHalfPi - x;
+  double x2 = x * x;
+  double p = 1.0 - x2 / 110.0;
+  p = 1.0 - x2 / 72.0 * p;
+  p = 1.0 - x2 / 42.0 * p;
+  p = 1.0 - x2 / 20.0 * p;
+  p = 1.0 - x2 / 6.0 * p;
+  return static_cast<float>(x * p);
 }
 
-std::shared_ptr<AudioClip> SoundSynth::Make(std::string_view name) {
-  if (name == "Win") return Win();
-  if (name == "Lose") return Lose();
-  if (name == "Coin") return Coin();
-  if (name == "Catch") return Catch();
-  if (name == "Rescue") return Rescue();
-  if (name == "Warning") return Warning();
-  if (name == "Tick") return Tick();
-  if (name == "Music") return Music();
-  Log::Warning("audio: no synthesised sound named '" + std::string(name) + "'");
-  return nullptr;
+NoteEnvelope::NoteEnvelope(float duration, float attack, float decay)
+    : duration_(duration),
+      attack_(attack),
+      decay_(decay),
+      factor_(std::exp(-1.0 / (static_cast<double>(decay) * SoundScore::kRate))) {}
+
+float NoteEnvelope::Next() {
+  const float t = static_cast<float>(k_++) / kRateF;
+  if (t < 0 || t >= duration_) return 0.0f;
+  float a = 1.0f;
+  if (t < attack_) {
+    a = t / attack_;
+  } else if (!decaying_) {
+    level_ = std::exp(-(static_cast<double>(t) - attack_) / decay_);
+    decaying_ = true;
+  } else {
+    level_ *= factor_;
+  }
+  float release = std::min(1.0f, (duration_ - t) / 0.01f);
+  return a * static_cast<float>(level_) * release;
 }
 
-std::shared_ptr<AudioClip> SoundSynth::Win() {
-  // C major: C5 E5 G5 C6 as quick steps, then the full chord rings out with a bell on top.
-  Score sc(1.6f);
-  const float steps[] = {72, 76, 79, 84};
-  for (int i = 0; i < 4; ++i) Tone(sc, 0.11f * i, 0.3f, Midi(steps[i]), 0.5f, 0.15f);
-  for (float n : {60.0f, 64.0f, 67.0f, 72.0f}) Tone(sc, 0.45f, 1.15f, Midi(n), 0.3f, 0.45f);
-  Bell(sc, 0.45f, 1.1f, Midi(88), 0.25f, 2.0f, 1.5f, 0.35f);
-  return Finish("Win", sc, kEffectPeak);
+SoundScore::SoundScore(float seconds, bool loops)
+    : samples_(static_cast<size_t>(std::max(seconds, 0.0f) * kRateF + 0.5f), 0.0f), loops_(loops) {}
+
+float SoundScore::Midi(float note) { return 440.0f * std::pow(2.0f, (note - 69.0f) / 12.0f); }
+
+void SoundScore::Add(long i, float v) {
+  const long n = static_cast<long>(samples_.size());
+  if (loops_ && n > 0 && i >= n) i %= n;
+  if (i >= 0 && i < n) samples_[static_cast<size_t>(i)] += v;
 }
 
-std::shared_ptr<AudioClip> SoundSynth::Lose() {
-  // G4 F#4 F4, then a held E4 that wobbles and sags: a gentle "oh no", not a harsh buzz.
-  Score sc(1.7f);
-  const float steps[] = {67, 66, 65};
-  for (int i = 0; i < 3; ++i) Tone(sc, 0.28f * i, 0.3f, Midi(steps[i]), 0.5f, 0.25f, 0.01f);
-  long first = static_cast<long>(0.84f * kRate);
-  float dur = 0.85f;
+void SoundScore::Tone(float start, float duration, float frequency, float amplitude, float decay,
+                      float attack) {
+  const long first = SampleCount(start), count = SampleCount(duration);
+  NoteEnvelope env(duration, attack, decay);
+  Phasor osc(kTwoPiD * frequency / kRate);
+  for (long k = 0; k < count; ++k) {
+    Add(first + k, amplitude * env.Next() * Harmonics(osc.sin(), osc.cos()));
+    osc.Step();
+  }
+}
+
+void SoundScore::Bell(float start, float duration, float frequency, float amplitude, float ratio,
+                      float index, float decay) {
+  const long first = SampleCount(start), count = SampleCount(duration);
+  NoteEnvelope env(duration, 0.002f, decay);
+  Phasor modulator(kTwoPiD * frequency * ratio / kRate);
+  const double carrierStep = kTwoPiD * frequency / kRate;
+  for (long k = 0; k < count; ++k) {
+    float e = env.Next();
+    double mod = index * e * modulator.sin();
+    Add(first + k, amplitude * e * FastSin(carrierStep * k + mod));
+    modulator.Step();
+  }
+}
+
+void SoundScore::Glide(float start, float duration, float f0, float f1, float amplitude,
+                       float decay) {
+  const long first = SampleCount(start), count = SampleCount(duration);
+  NoteEnvelope env(duration, 0.003f, decay);
+  // f0 x (f1/f0)^(t/duration) as a product: the same factor every sample.
+  const double factor = std::pow(static_cast<double>(f1) / f0, 1.0 / (duration * kRate));
+  double f = f0, phase = 0.0;
+  for (long k = 0; k < count; ++k) {
+    phase += kTwoPiD * f / kRate;
+    Add(first + k, amplitude * env.Next() * FastSin(phase));
+    f *= factor;
+  }
+}
+
+void SoundScore::Noise(float start, float duration, float amplitude, float decay, float smooth) {
+  Random rng(7);
+  const long first = SampleCount(start), count = SampleCount(duration);
+  NoteEnvelope env(duration, 0.001f, decay);
+  float y = 0.0f;
+  for (long k = 0; k < count; ++k) {
+    y += smooth * (rng.Range(-1.0f, 1.0f) - y);
+    Add(first + k, amplitude * env.Next() * y);
+  }
+}
+
+void SoundScore::WobblyTone(float start, float duration, float frequency, float amplitude,
+                            float decay, float attack, float vibratoRate, float vibratoDepth,
+                            float sag) {
+  const long first = SampleCount(start), count = SampleCount(duration);
+  NoteEnvelope env(duration, attack, decay);
+  Phasor vibrato(kTwoPiD * vibratoRate / kRate);
   double phase = 0.0;
-  for (long k = 0; k < static_cast<long>(dur * kRate); ++k) {
-    float t = k / kRate;
-    float f = Midi(64) * (1.0f + 0.012f * std::sin(kTwoPi * 5.5f * t)) * (1.0f - 0.05f * t);
-    phase += kTwoPi * f / kRate;
-    float p = static_cast<float>(phase);
-    float v = std::sin(p) + 0.3f * std::sin(2 * p) + 0.1f * std::sin(3 * p);
-    sc.Add(first + k, 0.5f * Envelope(t, dur, 0.01f, 0.5f) * v);
+  for (long k = 0; k < count; ++k) {
+    const double t = static_cast<double>(k) / kRate;
+    const double f = frequency * (1.0 + vibratoDepth * vibrato.sin()) * (1.0 - sag * t);
+    phase += kTwoPiD * f / kRate;
+    const double s = FastSin(phase), c = FastSin(phase + kTwoPiD / 4.0);
+    Add(first + k, amplitude * env.Next() * Harmonics(s, c));
+    vibrato.Step();
   }
-  return Finish("Lose", sc, kEffectPeak);
 }
 
-std::shared_ptr<AudioClip> SoundSynth::Coin() {
-  // B5 then E6: a short strike and a brighter ringing second note.
-  Score sc(0.5f);
-  Bell(sc, 0.0f, 0.09f, Midi(83), 0.6f, 2.0f, 1.2f, 0.08f);
-  Bell(sc, 0.07f, 0.43f, Midi(88), 0.6f, 2.0f, 1.2f, 0.14f);
-  return Finish("Coin", sc, kEffectPeak);
-}
-
-std::shared_ptr<AudioClip> SoundSynth::Catch() {
-  // A low soft thud (falling sine and a puff of dark noise) with a springy boing on top.
-  Score sc(0.45f);
-  Glide(sc, 0.0f, 0.25f, 160.0f, 60.0f, 0.8f, 0.08f);
-  Noise(sc, 0.0f, 0.06f, 0.3f, 0.02f, 0.05f);
-  Glide(sc, 0.02f, 0.43f, 420.0f, 260.0f, 0.25f, 0.15f);
-  return Finish("Catch", sc, kEffectPeak);
-}
-
-std::shared_ptr<AudioClip> SoundSynth::Rescue() {
-  // G5 C6 E6 G6 bells rising and overlapping: bright and friendly.
-  Score sc(1.0f);
-  const float steps[] = {79, 84, 88, 91};
-  for (int i = 0; i < 4; ++i)
-    Bell(sc, 0.08f * i, 1.0f - 0.08f * i, Midi(steps[i]), 0.4f, 3.0f, 1.8f, 0.22f);
-  return Finish("Rescue", sc, kEffectPeak);
-}
-
-std::shared_ptr<AudioClip> SoundSynth::Warning() {
-  // Two clear A5 beeps.
-  Score sc(0.45f);
-  for (float start : {0.0f, 0.25f}) Tone(sc, start, 0.18f, Midi(81), 0.6f, 0.5f, 0.004f);
-  return Finish("Warning", sc, kEffectPeak);
-}
-
-std::shared_ptr<AudioClip> SoundSynth::Tick() {
-  // A woodblock-like tick: a fast-decaying high tone with a bright click of noise.
-  Score sc(0.09f);
-  Tone(sc, 0.0f, 0.09f, 1250.0f, 0.7f, 0.018f, 0.0015f);
-  Noise(sc, 0.0f, 0.02f, 0.3f, 0.004f, 0.6f);
-  return Finish("Tick", sc, kEffectPeak);
-}
-
-std::shared_ptr<AudioClip> SoundSynth::Music() {
-  // C - Am - F - G, one bar each: a soft bass on every beat, a chord pad on beats 1 and 3, and a
-  // pentatonic bell melody in eighth notes. Notes that ring past the end wrap round to the start.
-  Score sc(kMusicSeconds, true);
-  const float beat = 60.0f / kMusicTempo;
-  const float roots[kMusicBars] = {48, 45, 41, 43};
-  const float chords[kMusicBars][3] = {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}};
-  // Melody per bar as eighth-note offsets (0 = rest) in C major pentatonic.
-  const float melody[kMusicBars][8] = {{76, 0, 79, 76, 74, 0, 72, 0},
-                                       {72, 0, 76, 74, 72, 0, 69, 0},
-                                       {69, 72, 74, 0, 72, 69, 67, 0},
-                                       {67, 0, 71, 74, 79, 0, 74, 0}};
-  for (int bar = 0; bar < kMusicBars; ++bar) {
-    float t0 = bar * 4 * beat;
-    for (int b = 0; b < 4; ++b)
-      Tone(sc, t0 + b * beat, beat * 0.95f, Midi(roots[bar] + (b % 2 ? 7.0f : 0.0f)), 0.35f, 0.2f,
-           0.01f);
-    for (int half = 0; half < 2; ++half)
-      for (float n : chords[bar])
-        Tone(sc, t0 + half * 2 * beat, 2 * beat, Midi(n), 0.09f, 0.8f, 0.08f);
-    for (int e = 0; e < 8; ++e)
-      if (melody[bar][e] > 0)
-        Bell(sc, t0 + e * beat * 0.5f, beat * 1.2f, Midi(melody[bar][e]), 0.22f, 2.0f, 0.9f, 0.25f);
-  }
-  return Finish("Music", sc, kMusicPeak);
+std::shared_ptr<AudioClip> SoundScore::Finish(std::string name, float peak) {
+  float m = 0.0f;
+  for (float v : samples_) m = std::fmax(m, std::fabs(v));
+  if (m > 0.0f)
+    for (float& v : samples_) v *= peak / m;
+  return AudioClip::Create(std::move(name), 1, std::move(samples_));
 }
 
 }  // namespace cubby

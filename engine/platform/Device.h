@@ -60,8 +60,8 @@ class Device {
   using Launcher = std::function<int(const std::vector<std::string>& argv)>;
   void SetLauncher(Launcher launcher) { launcher_ = std::move(launcher); }
 
-  // Shows a short message to the player: logs it and emits the event "toast" {"text": text},
-  // which the UI draws.
+  // A short message for the player: logs it and emits the event "toast" {"text": text}. Nothing
+  // puts it on screen yet; a UI that shows toasts listens for that event.
   virtual void ShowToast(std::string_view text);
 
  private:

@@ -1,4 +1,5 @@
-// Anything whose opacity a fade tween can drive (UI groups and images implement it).
+// Anything whose opacity a fade tween can drive (the UI's graphics and canvas groups implement
+// it).
 #pragma once
 
 namespace cubby {

@@ -8,7 +8,7 @@ namespace cubby {
 
 CanvasGroup::State CanvasGroup::Combine(State s) const {
   if (!enabled()) return s;
-  s.alpha *= Clamp01(alpha);
+  s.alpha *= alpha_;
   s.interactable = s.interactable && interactable;
   s.blocksRaycasts = s.blocksRaycasts && blocksRaycasts;
   return s;

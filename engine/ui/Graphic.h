@@ -1,11 +1,12 @@
 // Base of the UI components that draw: a colour, whether the pointer can hit it, and the hook
-// through which the UI pass collects its triangles.
+// through which the UI pass collects its triangles. Graphics are fadeable (Tweens::Fade).
 #pragma once
 
 #include <memory>
 
 #include "engine/math/Math.h"
 #include "engine/scene/Component.h"
+#include "engine/tween/IFadeable.h"
 #include "engine/ui/UiTypes.h"
 
 namespace cubby {
@@ -14,9 +15,14 @@ class Material;
 class RectTransform;
 class UiGeometry;
 
-class Graphic : public Component {
+class Graphic : public Component, public IFadeable {
  public:
   Color color = Color::White();
+
+  // The opacity a fade drives is the colour's alpha (an outline or shadow colour keeps its own;
+  // fade a CanvasGroup to fade a whole element). Set values are kept in [0, 1].
+  float alpha() const override { return color.a; }
+  void SetAlpha(float a) override { color.a = Clamp01(a); }
   // Hit by the event system's raycasts (blocks what lies below it).
   bool raycastTarget = true;
   // Null: the UI's default look. A material of its own draws this graphic's triangles with its

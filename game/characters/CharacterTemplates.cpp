@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "effects/paint/PaintRigs.h"
 #include "effects/small/EffectRigs.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
@@ -34,6 +35,11 @@ GameObject* Child(GameObject& parent, const char* name, Vec3 localPosition = {})
   go->transform()->SetLocalPosition(localPosition);
   return go;
 }
+
+// Edge of a footprint quad in metres: the pair of soles spans about the body's feet (0.3 m apart
+// on the hider, 0.4 m on the seeker).
+constexpr float kHiderPrintSize = 0.6f;
+constexpr float kSeekerPrintSize = 0.8f;
 
 struct Parts {
   CharacterRenderer* renderer;
@@ -101,6 +107,7 @@ void BuildHider(GameObject& root, int colour,
   hider->movingEffect = effects::AddMovingEffect(root);
   hider->particleRewardRescue = RewardBurst(root, "RewardRescue", height + 0.2f,
                                             Color::Hex(0xFFE14D), Color::Hex(0x7CF29A));
+  effects::AddFootSteps(root, hider, kHiderPrintSize);
 }
 
 std::shared_ptr<AnimatorController> Controller(const char* file) {
@@ -137,6 +144,7 @@ Template SeekerTemplate() {
                     seeker->particleRewardCatch =
                         RewardBurst(root, "RewardCatch", height + 0.2f, Color::Hex(0xFF5A5A),
                                     Color::Hex(0xFFC629));
+                    effects::AddFootSteps(root, seeker, kSeekerPrintSize);
                   }};
 }
 

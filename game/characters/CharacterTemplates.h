@@ -15,13 +15,16 @@ namespace CharacterTemplates {
 //                seekerInvisibleObjects entry
 //   "Trigger"    mainCollider: an upright trigger capsule the size of the body, tag "Hider"
 //   the cage (CageEffect with PropModels::Cage()), the run dust (MovingEffect) and
-//   "RewardRescue", the burst of particleRewardRescue.
+//   "RewardRescue", the burst of particleRewardRescue; and the footprint trail
+//   (effects::AddFootSteps: "FootSteps" and "FootSplat", a FootStepParticleController on the
+//   root, prints 0.6 m across).
 Template HiderTemplate(int index);
 // The template the character manager spawns six times: instance k of every six takes colour k,
 // so the hiders of a level wear six different colours, hider 0 always the first.
 Template HiderTemplate();
 // The seeker: the same layout with its own body and animator (content/anim/seeker.json), a
-// trigger tagged "Seeker" and "RewardCatch", the burst of particleRewardCatch.
+// trigger tagged "Seeker", "RewardCatch", the burst of particleRewardCatch, and a footprint trail
+// of prints 0.8 m across.
 Template SeekerTemplate();
 
 }  // namespace CharacterTemplates

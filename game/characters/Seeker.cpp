@@ -12,12 +12,6 @@
 
 namespace cubby::game {
 
-namespace {
-// Above this dot product of the hider's direction and the seeker's forward the hider is in front:
-// about 45.6 degrees each side.
-constexpr float kCatchCone = 0.7f;
-}  // namespace
-
 void Seeker::StartGame() {
   isPlaying = true;
   catchDistanceSqr = catchDistance * catchDistance;

@@ -27,6 +27,10 @@ class Seeker : public Character {
  public:
   enum class State : int32_t { Start = 0, Seek = 1, Look = 2, Hear = 3, Win = 4, Lose = 5 };
 
+  // Above this dot product of the hider's direction and the seeker's forward the hider is in
+  // front: about 45.6 degrees each side (the view cone on the floor is drawn with it).
+  static constexpr float kCatchCone = 0.7f;
+
   // Radius in metres of the hearing test.
   float hearDistance = 5.0f;
   // Reach in metres of the catch test, and the length of its wall ray.

@@ -15,6 +15,7 @@
 #include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
+#include "game/audio/GameSounds.h"
 #include "game/level/Character.h"
 #include "game/models/PropModels.h"
 
@@ -90,6 +91,8 @@ CoinController* CoinController::Build(GameObject& coin, int value) {
   controller->particleCollected = burst;
 
   auto* sound = Child(coin, "Sound")->AddComponent<AudioSource>();
+  // The game's own sound; registering is idempotent and makes nothing until the clip is asked for.
+  GameSounds::Register();
   sound->SetClip(AudioSystem::Of(coin.world()).Sound("Coin"));
   controller->audioSourceCollected = sound;
   return controller;

@@ -5,7 +5,9 @@
 #include <cassert>
 #include <cmath>
 
+#include "effects/paint/PaintRigs.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/render/Material.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/GameObject.h"
@@ -18,6 +20,7 @@
 #include "game/level/HidePositionManager.h"
 #include "game/level/LevelController.h"
 #include "game/level/PuddleMarker.h"
+#include "game/models/PropModels.h"
 
 namespace cubby::game {
 namespace {
@@ -68,6 +71,13 @@ std::shared_ptr<Mesh> FloorMesh(Vec2 size) {
                 ((i + j) & 1) ? dark : light);
     }
   return b.Build("LevelFloor");
+}
+
+// The puddles' one material, tinted per puddle; the mesh's rim is a shade darker than its middle.
+constexpr Color kPuddleShade = Color{0.88f, 0.88f, 0.88f, 1.0f};
+std::shared_ptr<Material> PuddleMaterial() {
+  static const std::shared_ptr<Material> material = Material::Lit(Color::White(), "Puddle");
+  return material;
 }
 
 GameObject* BoxObject(GameObject& parent, const char* name, int layer, const LevelBox& box,
@@ -129,6 +139,7 @@ void Build(GameObject& root, const std::shared_ptr<const LevelData>& data,
   }
 
   GameObject* puddles = Child(root, "Puddles");
+  uint32_t seed = 1;
   for (const LevelPuddle& p : d.puddles) {
     GameObject* puddle = Child(*puddles, "Puddle");
     puddle->transform()->SetLocalPosition(p.position);
@@ -136,6 +147,12 @@ void Build(GameObject& root, const std::shared_ptr<const LevelData>& data,
     auto* marker = puddle->AddComponent<PuddleMarker>();
     marker->size = p.size;
     marker->color = p.color;
+    // A unit blob stretched to the puddle's extent by the object's scale, white so the shared
+    // material takes each puddle's colour from PaintPuddle's per-renderer "_Color".
+    auto* surface = puddle->AddComponent<MeshRenderer>();
+    surface->mesh = PropModels::Puddle(0.5f, kPuddleShade, seed++);
+    surface->SetSharedMaterial(PuddleMaterial());
+    effects::AddPaintPuddle(*puddle, surface, p.color);
   }
 }
 

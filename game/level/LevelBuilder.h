@@ -24,7 +24,9 @@ class LevelBuilder {
   //   "HidePositions"    at the origin, with HidePositionManager; one "HidePoint" child per point
   //   "Coins"/"Coin"     at each coin (the coin's centre), with a CoinMarker and a lying coin
   //                      (CoinController::Build: spinning "Pivot", trigger, sparkle, burst, sound)
-  //   "Puddles"/"Puddle" at each puddle (scale x/z = its size), with a PuddleMarker
+  //   "Puddles"/"Puddle" at each puddle (scale x/z = its size), with a PuddleMarker, the puddle
+  //                      model (a unit blob in the shared white "Puddle" material, stretched by
+  //                      the scale), a unit trigger BoxCollider and a PaintPuddle of its colour
   // data must not be null; the instances share it and navigationData (which may be null when the
   // level has not been baked, as in tools that only look at the tree).
   static Template MakeTemplate(std::shared_ptr<const LevelData> data,

@@ -19,7 +19,8 @@ class LevelController final : public Component {
  public:
   // Length of the level in seconds (the level timer).
   float duration = 30.0f;
-  // Catches needed to win in Seek mode; the game flow truncates it to a whole number.
+  // Catches needed to win in Seek mode, 1 to 6 as the level file gives it (it may have a
+  // fraction; the rule that reads it is meant to count whole catches, so it should truncate).
   float minHiderSeekCount = 6.0f;
   // The start-point marker of this level (a child of the level's root).
   Ref<CharacterPoints> characterPoints;
@@ -27,8 +28,9 @@ class LevelController final : public Component {
   // removed when it is destroyed (null: the level adds nothing, as in tools that only look at
   // the tree).
   std::shared_ptr<const NavMeshData> navigationData;
-  // Materials of the walls (and obstacles and doors) and of the floor. The game flow takes the
-  // wall colour for the background and the floor colour for the fog.
+  // Materials of the walls (and obstacles and doors) and of the floor. The scene showing the
+  // level takes the wall colour for the camera's background and the floor colour for the fog
+  // (the showcase does).
   std::shared_ptr<Material> materialWall;
   std::shared_ptr<Material> materialFloor;
   // What the level was built from: the map geometry the navigation bake and the level check read.

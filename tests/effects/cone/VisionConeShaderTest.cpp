@@ -75,6 +75,7 @@ TEST(VisionConeShader, LightsTheFloorTheDepthCameraSeesWithinItsAngleAndRange) {
     cone->cull = CullMode::Off;
     cone->SetColor(Color{1, 0, 0, 1});
     cone->SetFloat("_Range", range);
+    cone->SetFloat("_RimWidth", 0.0f);
     cone->SetFloat("_FovCosine", std::cos(halfAngle * kDeg2Rad));
     cone->SetTexture("_DepthTex", depth);
     cone->SetVector("_CamPos", {eye.position.x, eye.position.z, 0, 1});
@@ -104,8 +105,11 @@ TEST(VisionConeShader, LightsTheFloorTheDepthCameraSeesWithinItsAngleAndRange) {
       Vec3 v = top.WorldToViewportPoint(c.point);
       Color seen =
           img.GetPixel(static_cast<int>(v.x * img.width), static_cast<int>(v.y * img.height));
+      // Inside, the fill fades linearly from full opacity at the camera to 55% at the range (no
+      // rim is drawn here).
+      const float fill = 1.0f - 0.45f * Vec2::Distance(c.point.XZ(), eye.position.XZ()) / range;
       if (c.lit)
-        EXPECT_GT(seen.r, 0.8f) << c.what << ": " << Describe(seen);
+        EXPECT_NEAR(seen.r, fill, 0.03f) << c.what << ": " << Describe(seen);
       else
         EXPECT_LT(seen.r, 0.05f) << c.what << ": " << Describe(seen);
     }

@@ -2,8 +2,10 @@
 // burst that comes 3 s after the catch unless a release comes first.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "effects/small/CageEffect.h"
-#include "engine/audio/SoundSynth.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
@@ -19,8 +21,8 @@ struct CageTest : ::testing::Test {
   ParticleSystem* smoke = Emitter("smoke");
   ParticleSystem* text = Emitter("text");
   ParticleSystem* recure = Emitter("recure");
-  AudioSource* caught = Speaker("caught", SoundSynth::Catch());
-  AudioSource* rescued = Speaker("rescued", SoundSynth::Rescue());
+  AudioSource* caught = Speaker("caught", Clip("catch", 0.45f));
+  AudioSource* rescued = Speaker("rescued", Clip("rescue", 1.0f));
 
   CageTest() {
     model->SetActive(false);
@@ -42,6 +44,11 @@ struct CageTest : ::testing::Test {
     ps->startLifetime = 30.0f;
     ps->duration = 1.0f;
     return ps;
+  }
+  // A steady mono clip of the given length (the catch and rescue sounds' lengths).
+  static std::shared_ptr<AudioClip> Clip(const char* name, float seconds) {
+    return AudioClip::Create(
+        name, 1, std::vector<float>(static_cast<size_t>(seconds * AudioClip::kFrequency), 0.5f));
   }
   AudioSource* Speaker(const char* name, std::shared_ptr<AudioClip> clip) {
     auto* s = Child(name)->AddComponent<AudioSource>();

@@ -2,7 +2,10 @@
 // and working through a catch, a burst and a release.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "effects/small/EffectRigs.h"
+#include "engine/audio/SoundLibrary.h"
 #include "engine/log/Log.h"
 #include "engine/particles/ParticleSystemRenderer.h"
 #include "engine/render/Renderer.h"
@@ -20,11 +23,21 @@ std::shared_ptr<Mesh> TinyModel() {
   return m;
 }
 
+// The cage's two sounds as short steady clips, registered once for the whole test program (the
+// game registers its own under these names).
+void RegisterCageSounds() {
+  for (const char* name : {kCaughtSound, kRescuedSound})
+    if (!SoundLibrary::Has(name))
+      SoundLibrary::Register(
+          name, [name] { return AudioClip::Create(name, 1, std::vector<float>(4800, 0.5f)); });
+}
+
 void TickFor(World& world, float seconds) {
   for (float t = 0; t < seconds - 1e-4f; t += 0.25f) world.Tick(0.25f);
 }
 
 TEST(EffectRigs, TheCageIsWiredHiddenAndWorksThroughACatchAndARelease) {
+  RegisterCageSounds();
   World world;
   GameObject* hider = world.CreateGameObject("hider");
   auto model = TinyModel();
@@ -62,6 +75,7 @@ TEST(EffectRigs, TheCageIsWiredHiddenAndWorksThroughACatchAndARelease) {
 }
 
 TEST(EffectRigs, ACageWithoutAModelWarnsAndStillPlays) {
+  RegisterCageSounds();
   World world;
   GameObject* hider = world.CreateGameObject("hider");
   int warnings = Log::Count(LogLevel::Warning);

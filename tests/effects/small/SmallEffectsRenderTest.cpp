@@ -14,6 +14,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/ui/Font.h"
+#include "game/audio/GameSounds.h"
 #include "game/models/PropModels.h"
 
 namespace cubby::effects {
@@ -193,6 +194,7 @@ TEST(CageRender, ACaughtHiderShowsTheCageAndThenTheTextBurst) {
   const Color background{0.2f, 0.4f, 0.6f, 1};
   cam->backgroundColor = background;
   cam->SetEnabled(false);
+  game::GameSounds::Register();
   GameObject* hider = world.CreateGameObject("hider");
   CageEffect* cage = AddCageEffect(*hider, game::PropModels::Cage());
   struct Pixels {

@@ -206,7 +206,7 @@ TEST_F(AudioSourceTest, DisablingOrDestroyingTheSourceStopsIt) {
 TEST_F(AudioSourceTest, PlayOnAwakeStartsBeforeTheFirstFrameAndOnEachEnable) {
   auto* s = world.CreateGameObject("music")->AddComponent<AudioSource>();
   // Set after AddComponent, as game code does: still counts.
-  s->SetClip(audio.Sound("Music"));
+  s->SetClip(test::Dc(0.5f, 2 * 48000));
   s->SetLoop(true);
   s->outputGroup = AudioGroup::Music;
   s->playOnAwake = true;

@@ -177,7 +177,7 @@ TEST_F(EventTest, TapPointOnlyWhereAFingerWouldReachTheElement) {
   Rect("Label", {0, 0}, {200, 50}, world.Find("Button")->transform());
   Panel("Covered", {0, 400}, {200, 100});
   Panel("Cover", {0, 400}, {400, 200});
-  Panel("Faded", {0, -400}, {200, 100})->gameObject()->AddComponent<CanvasGroup>()->alpha = 0;
+  Panel("Faded", {0, -400}, {200, 100})->gameObject()->AddComponent<CanvasGroup>()->SetAlpha(0);
   Panel("NotATarget", {300, -600}, {200, 100})->raycastTarget = false;
   Panel("OffScreen", {5000, 0}, {200, 100});
   const Case cases[] = {

@@ -113,12 +113,12 @@ TEST_F(UiRenderTest, CanvasGroupAlphaFadesItsChildren) {
   REQUIRE_DEVICE();
   RectTransform* panel = Rect("Panel", {0, 0}, {600, 600});
   auto* group = panel->gameObject()->AddComponent<CanvasGroup>();
-  group->alpha = 0.5f;
+  group->SetAlpha(0.5f);
   Panel("White", {0, 0}, {400, 400}, panel->transform())->color = Color::White();
   Image img = Draw(Color::Black());
   Color c = At(img, {0, 0});
   EXPECT_TRUE(test::Near(c, Color{0.5f, 0.5f, 0.5f}, 0.05f)) << test::Describe(c);
-  group->alpha = 0;
+  group->SetAlpha(0);
   c = At(Draw(Color::Black()), {0, 0});
   EXPECT_TRUE(test::Near(c, Color::Black(), 0.02f)) << test::Describe(c);
 }

@@ -1,0 +1,90 @@
+// The library of named sounds: recipes made lazily and once, refused registrations, unknown
+// names, and the audio system's access through it. The library is process-wide, so every test
+// uses names of its own.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "AudioTestUtil.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/SoundLibrary.h"
+#include "engine/log/Log.h"
+#include "engine/scene/World.h"
+
+namespace cubby {
+namespace {
+
+TEST(SoundLibrary, ARecipeRunsOnFirstUseOnlyAndItsClipIsShared) {
+  int made = 0;
+  ASSERT_TRUE(SoundLibrary::Register("Test/Lazy", [&made] {
+    ++made;
+    return test::Dc(0.5f, 100);
+  }));
+  EXPECT_TRUE(SoundLibrary::Has("Test/Lazy"));
+  EXPECT_FALSE(SoundLibrary::IsMade("Test/Lazy"));
+  EXPECT_EQ(made, 0) << "registering makes nothing";
+
+  World a, b;
+  auto first = AudioSystem::Of(a).Sound("Test/Lazy");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(AudioSystem::Of(b).Sound("Test/Lazy"), first) << "one clip for every world";
+  EXPECT_EQ(SoundLibrary::Get("Test/Lazy"), first);
+  EXPECT_EQ(made, 1);
+  EXPECT_TRUE(SoundLibrary::IsMade("Test/Lazy"));
+}
+
+TEST(SoundLibrary, RefusedRegistrationsWarnAndKeepWhatWasThere) {
+  ASSERT_TRUE(SoundLibrary::Register("Test/Taken", [] { return test::Dc(0.25f, 10); }));
+  struct Case {
+    const char* what;
+    std::string name;
+    SoundLibrary::Recipe recipe;
+  } cases[] = {
+      {"a taken name", "Test/Taken", [] { return test::Dc(0.75f, 10); }},
+      {"an empty name", "", [] { return test::Dc(0.75f, 10); }},
+      {"an empty recipe", "Test/NoRecipe", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int warnings = Log::Count(LogLevel::Warning);
+    EXPECT_FALSE(SoundLibrary::Register(c.name, c.recipe));
+    EXPECT_EQ(Log::Count(LogLevel::Warning), warnings + 1);
+  }
+  EXPECT_FALSE(SoundLibrary::Has("Test/NoRecipe"));
+  EXPECT_FLOAT_EQ(SoundLibrary::Get("Test/Taken")->Peak(), 0.25f) << "the first recipe stays";
+}
+
+TEST(SoundLibrary, UnknownNamesAndRecipesThatMakeNothingGiveNullWithAWarning) {
+  ASSERT_TRUE(SoundLibrary::Register("Test/Nothing", [] { return std::shared_ptr<AudioClip>(); }));
+  for (const char* name : {"Test/NeverRegistered", "Test/Nothing"}) {
+    int warnings = Log::Count(LogLevel::Warning);
+    EXPECT_EQ(SoundLibrary::Get(name), nullptr) << name;
+    EXPECT_EQ(Log::Count(LogLevel::Warning), warnings + 1) << name;
+  }
+}
+
+TEST(SoundLibrary, PrepareSoundsMakesEveryRegisteredSoundNow) {
+  int made = 0;
+  for (const char* name : {"Test/PrepareA", "Test/PrepareB"})
+    ASSERT_TRUE(SoundLibrary::Register(name, [&made] {
+      ++made;
+      return test::Dc(0.5f, 10);
+    }));
+  World world;
+  AudioSystem::Of(world).PrepareSounds();
+  EXPECT_EQ(made, 2);
+  for (const std::string& name : SoundLibrary::Names()) {
+    if (name != "Test/Nothing") {
+      EXPECT_TRUE(SoundLibrary::IsMade(name)) << name;
+    }
+  }
+  AudioSystem::Of(world).PrepareSounds();
+  EXPECT_EQ(made, 2) << "made once";
+  auto names = SoundLibrary::Names();
+  EXPECT_LT(std::find(names.begin(), names.end(), "Test/PrepareA"),
+            std::find(names.begin(), names.end(), "Test/PrepareB"))
+      << "in registration order";
+}
+
+}  // namespace
+}  // namespace cubby
