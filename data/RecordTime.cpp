@@ -9,6 +9,10 @@ namespace cubby::data {
 using namespace std::chrono;
 
 std::string FormatUtcTime(system_clock::time_point time) {
+  return FormatUtcTime(floor<seconds>(time));
+}
+
+std::string FormatUtcTime(sys_seconds time) {
   const sys_days day = floor<days>(time);
   const year_month_day date{day};
   const hh_mm_ss clock{floor<seconds>(time - day)};
@@ -97,6 +101,9 @@ std::optional<sys_seconds> ParseUtcTime(std::string_view text) {
   if (!om || *oh > 23 || *om > 59 || !r.Done()) return std::nullopt;
   const seconds offset = hours{*oh} + minutes{*om};
   result += sign == '+' ? -offset : offset;
+  // An offset can carry the time out of the four-digit years that the text form holds.
+  const year_month_day utc{floor<days>(result)};
+  if (utc.year() < year{0} || utc.year() > year{9999}) return std::nullopt;
   return result;
 }
 

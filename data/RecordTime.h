@@ -11,6 +11,9 @@ namespace cubby::data {
 
 // "2026-12-23T16:59:12Z": the UTC time point to whole seconds (truncated).
 std::string FormatUtcTime(std::chrono::system_clock::time_point time);
+// The same for a time in whole seconds. Kept apart so that times far from today (year 26, say)
+// never pass through the clock's nanosecond count, which spans only about 1678 to 2262.
+std::string FormatUtcTime(std::chrono::sys_seconds time);
 
 // Reads the text FormatUtcTime writes, and lenient variants of it: surrounding spaces, a space or
 // 't' instead of 'T', no seconds ("2026-12-23T16:59"), a fraction of a second, no time at all

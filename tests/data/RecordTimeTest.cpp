@@ -35,6 +35,19 @@ TEST(RecordTime, WrittenTextIsFixedAndReadsBackToTheSameSecond) {
   }
 }
 
+TEST(RecordTime, DatesFarFromTodayWriteAndReadBackInWholeSeconds) {
+  // Times outside the clock's nanosecond span (about 1678 to 2262) must not pass through it.
+  for (sys_seconds t : {At(26, 12, 23, 11, 29, 12), At(1, 1, 1), At(9999, 12, 31, 23, 59, 59)}) {
+    auto back = ParseUtcTime(FormatUtcTime(t));
+    ASSERT_TRUE(back) << FormatUtcTime(t);
+    EXPECT_EQ(*back, t);
+  }
+  EXPECT_EQ(FormatUtcTime(At(26, 12, 23, 11, 29, 12)), "0026-12-23T11:29:12Z");
+  auto offset = ParseUtcTime("0026-12-23T16:59:12.5+05:30");
+  ASSERT_TRUE(offset);
+  EXPECT_EQ(*offset, At(26, 12, 23, 11, 29, 12));
+}
+
 TEST(RecordTime, LenientFormsReadAsTheUtcTimeTheyName) {
   struct Case {
     const char* text;
@@ -73,6 +86,8 @@ TEST(RecordTime, AnythingElseIsUnreadable) {
       "2026-12-23T12:60:00Z",
       "2026-12-23T12:00:60Z",
       "2026-12-23T12:00:00+24:00",
+      "0000-01-01T00:00:00+00:01",  // an offset that leaves the four-digit years
+      "9999-12-31T23:59:00-00:01",
       "2026-12-23T12:00:00.Z",
       "2026-1-23",
       "26-12-23",
