@@ -15,7 +15,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPI
   -DCUBBY_FUZZ=ON -DCUBBY_TESTS=OFF -DCUBBY_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCUBBY_WERROR=ON >/dev/null
 # Only the fuzzers and what they link are built.
-cmake --build "$build" -j "$(nproc)" --target cubby_fuzzers
+cmake --build "$build" -j "${CUBBY_JOBS:-$(nproc)}" --target cubby_fuzzers
 shopt -s nullglob
 for fuzzer in "$build"/fuzz/*/fuzz_*; do
   [ -x "$fuzzer" ] || continue

@@ -6,5 +6,5 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 bash "$root/scripts/setup.sh"
 cmake -S "$root" -B "$build" -G Ninja >/dev/null
-cmake --build "$build" -j "$(nproc)" --target cubby
+cmake --build "$build" -j "${CUBBY_JOBS:-$(nproc)}" --target cubby
 exec "$build/app/cubby" "$@"

@@ -14,11 +14,11 @@ if [ "${1:-}" = "--threads" ]; then
   build=${BUILD_DIR:-$root/build-tsan}
   cmake -S "$root" -B "$build" -G Ninja -DCUBBY_SANITIZE=thread -DCMAKE_BUILD_TYPE=Debug \
     -DCUBBY_BENCH=OFF >/dev/null
-  cmake --build "$build" -j "$(nproc)" --target "${threaded_tests[@]}"
+  cmake --build "$build" -j "${CUBBY_JOBS:-$(nproc)}" --target "${threaded_tests[@]}"
   export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
   cd "$build"
   # The threaded binaries carry the "threaded" label (cubby_test ... LABELS threaded).
-  exec ctest --output-on-failure -j "$(nproc)" --timeout 600 -L threaded
+  exec ctest --output-on-failure -j "${CUBBY_JOBS:-$(nproc)}" --timeout 600 -L threaded
 fi
 if [ "${1:-}" = "--sanitize" ]; then
   export BUILD_DIR=${BUILD_DIR:-$root/build-asan}
@@ -32,6 +32,6 @@ build=${BUILD_DIR:-$root/build}
 BUILD_DIR=$build bash "$root/scripts/build.sh" "${args[@]}"
 cd "$build"
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$(nproc)" --timeout 600
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "${CUBBY_JOBS:-$(nproc)}" --timeout 600
 fi
-exec ctest --output-on-failure -j "$(nproc)" --timeout 600
+exec ctest --output-on-failure -j "${CUBBY_JOBS:-$(nproc)}" --timeout 600
