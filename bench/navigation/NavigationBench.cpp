@@ -1,8 +1,10 @@
 // Costs of navigation: baking a level-sized map against loading it from the bake cache, one path
-// query across the map, and one crowd update with 7, 70 and 700 walking agents.
+// query across the map, and one crowd update with 7, 70 and 700 walking agents, on that map and
+// on a map that grows with them (seven agents to every 30 m block of rooms).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <map>
 #include <vector>
 
 #include "engine/log/Log.h"
@@ -133,6 +135,98 @@ void BM_CrowdUpdate(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CrowdUpdate)->Arg(7)->Arg(70)->Arg(700)->Unit(benchmark::kMicrosecond);
+
+// A map of blocks x 30 m blocks, each of 3 x 3 rooms of 10 m, with a 1.6 m doorway in the middle
+// of every inner wall piece (between blocks too), so that the area grows with the blocks and
+// every room is like the level's. Baked at 0.2 m cells to keep the bake of 100 blocks short.
+NavBuildInput GridMap(int rows, int cols) {
+  NavBuildInput in;
+  const float w = 30.0f * float(cols), d = 30.0f * float(rows);
+  in.AddFloor({{0, -0.1f, 0}, {w, 0.2f, d}});
+  in.AddObstacle({{0, 1, -d * 0.5f}, {w + 0.3f, 2, 0.3f}});
+  in.AddObstacle({{0, 1, d * 0.5f}, {w + 0.3f, 2, 0.3f}});
+  in.AddObstacle({{-w * 0.5f, 1, 0}, {0.3f, 2, d - 0.3f}});
+  in.AddObstacle({{w * 0.5f, 1, 0}, {0.3f, 2, d - 0.3f}});
+  const int roomsX = 3 * cols, roomsZ = 3 * rows;
+  for (int i = 1; i < roomsX; ++i) {  // walls across x, one piece pair per room along z
+    const float x = -w * 0.5f + 10.0f * float(i);
+    for (int r = 0; r < roomsZ; ++r) {
+      const float z = -d * 0.5f + 10.0f * float(r) + 5.0f;
+      for (float side : {-1.0f, 1.0f}) in.AddObstacle({{x, 1, z + side * 2.9f}, {0.3f, 2, 4.2f}});
+    }
+  }
+  for (int j = 1; j < roomsZ; ++j) {
+    const float z = -d * 0.5f + 10.0f * float(j);
+    for (int r = 0; r < roomsX; ++r) {
+      const float x = -w * 0.5f + 10.0f * float(r) + 5.0f;
+      for (float side : {-1.0f, 1.0f}) in.AddObstacle({{x + side * 2.9f, 1, z}, {4.2f, 2, 0.3f}});
+    }
+  }
+  return in;
+}
+
+// The blocks for n agents, seven to a block, as rows x cols as near square as divides.
+std::pair<int, int> BlocksFor(int n) {
+  const int blocks = std::max(1, n / 7);
+  int rows = 1;
+  for (int r = 1; r * r <= blocks; ++r)
+    if (blocks % r == 0) rows = r;
+  return {rows, blocks / rows};
+}
+
+const NavMeshData& GridData(int rows, int cols) {
+  static std::map<std::pair<int, int>, std::shared_ptr<NavMeshData>> baked;
+  auto& data = baked[{rows, cols}];
+  if (!data) {
+    NavBuildSettings settings;
+    settings.cellSize = 0.2f;
+    data = NavMeshBuilder::Build(GridMap(rows, cols), settings).data;
+  }
+  return *data;
+}
+
+// A random point on the surface of block b (blocks numbered along rows).
+Vec3 PointInBlock(NavMeshWorld& nav, int rows, int cols, int b, Random& rng) {
+  const float x0 = -15.0f * float(cols) + 30.0f * float(b % cols);
+  const float z0 = -15.0f * float(rows) + 30.0f * float(b / cols);
+  for (;;) {
+    NavHit hit;
+    if (nav.SamplePosition({x0 + rng.Range(0.5f, 29.5f), 0, z0 + rng.Range(0.5f, 29.5f)}, 0.3f,
+                           &hit))
+      return hit.position;
+  }
+}
+
+// One 1/60 s crowd update with n agents on a map that grows with them: seven agents to a block,
+// each walking between random points of its own block (so paths are as long at every size).
+void BM_CrowdUpdateGrowingMap(benchmark::State& state) {
+  Log::SetStderrLevel(LogLevel::Error);
+  const int n = int(state.range(0));
+  const auto [rows, cols] = BlocksFor(n);
+  NavMeshWorld nav;
+  if (!nav.AddData(GridData(rows, cols)).valid()) {
+    state.SkipWithError("map not added");
+    return;
+  }
+  std::vector<NavAgentHandle> agents;
+  Random rng(3);
+  for (int i = 0; i < n; ++i) {
+    agents.push_back(nav.AddAgent(PointInBlock(nav, rows, cols, i / 7, rng)));
+    agents.back().SetDestination(PointInBlock(nav, rows, cols, i / 7, rng));
+  }
+  for (int i = 0; i < 120; ++i) nav.Update(1.0f / 60.0f);
+  for (auto _ : state) {
+    nav.Update(1.0f / 60.0f);
+    state.PauseTiming();
+    for (size_t i = 0; i < agents.size(); ++i)
+      if (!agents[i].pathPending() && agents[i].remainingDistance() < 0.05f)
+        agents[i].SetDestination(PointInBlock(nav, rows, cols, int(i) / 7, rng));
+    state.ResumeTiming();
+  }
+  state.counters["blocks"] = rows * cols;
+  state.counters["polygons"] = GridData(rows, cols).polygonCount();
+}
+BENCHMARK(BM_CrowdUpdateGrowingMap)->Arg(7)->Arg(70)->Arg(700)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace cubby

@@ -82,6 +82,7 @@ void NavAgentHandle::ResetPath() {
   a->hasDestination = false;
   a->destinationFailed = false;
   if (a->crowdIndex >= 0) system_->impl().crowd->resetMoveTarget(a->crowdIndex);
+  system_->impl().Touch();
 }
 
 bool NavAgentHandle::isStopped() const {
@@ -143,6 +144,7 @@ void NavAgentHandle::SetVelocity(Vec3 velocity) {
   // The steering result of the last update is dropped too, so nothing of the old motion is
   // carried into the next one.
   std::memcpy(ag->nvel, ag->vel, sizeof ag->vel);
+  system_->impl().Touch();
 }
 
 Vec3 NavAgentHandle::position() const {

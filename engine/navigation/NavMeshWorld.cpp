@@ -47,19 +47,92 @@ NavMeshWorld::Impl::Impl(const Config& c) : config(c) {
   assert(dtStatusSucceed(st) && "navigation mesh parameters out of Detour's range");
   query = dtAllocNavMeshQuery();
   query->init(mesh, kQueryNodes);
-  crowd = dtAllocCrowd();
-  crowd->init(config.maxAgents, config.maxAgentRadius, mesh);
+  capacity = std::clamp(config.initialAgents, 1, config.maxAgents);
+  crowd = MakeCrowd(capacity);
+  filter.setIncludeFlags(0xffff);
+  filter.setExcludeFlags(0);
+  data.resize(size_t(config.maxData));
+}
+
+dtCrowd* NavMeshWorld::Impl::MakeCrowd(int n) const {
+  dtCrowd* c = dtAllocCrowd();
+  c->init(n, config.maxAgentRadius, mesh);
   // Low-cost avoidance: enough for characters passing in rooms and doorways, and cheap enough
   // for hundreds of agents.
-  dtObstacleAvoidanceParams oa = *crowd->getObstacleAvoidanceParams(0);
+  dtObstacleAvoidanceParams oa = *c->getObstacleAvoidanceParams(0);
   oa.velBias = 0.5f;
   oa.adaptiveDivs = 5;
   oa.adaptiveRings = 2;
   oa.adaptiveDepth = 1;
-  crowd->setObstacleAvoidanceParams(0, &oa);
-  filter.setIncludeFlags(0xffff);
-  filter.setExcludeFlags(0);
-  data.resize(size_t(config.maxData));
+  c->setObstacleAvoidanceParams(0, &oa);
+  return c;
+}
+
+bool NavMeshWorld::Impl::GrowCrowd() {
+  const int n = int(std::min<int64_t>(int64_t(capacity) * 2, config.maxAgents));
+  if (n <= capacity) return false;
+  dtCrowd* next = MakeCrowd(n);
+  // Agents move over in their old slot order (Detour steps agents in slot order).
+  std::vector<int> moved(size_t(capacity), -1);
+  std::vector<NavAgentRecord*> order;
+  for (NavAgentRecord& a : agents)
+    if (a.alive && a.crowdIndex >= 0) order.push_back(&a);
+  std::sort(order.begin(), order.end(),
+            [](const NavAgentRecord* x, const NavAgentRecord* y) {
+              return x->crowdIndex < y->crowdIndex;
+            });
+  for (NavAgentRecord* a : order) {
+    const dtCrowdAgent* from = crowd->getAgent(a->crowdIndex);
+    const int idx = next->addAgent(from->npos, &from->params);
+    assert(idx >= 0 && "a grown crowd has room for every agent");
+    dtCrowdAgent* to = next->getEditableAgent(idx);
+    to->corridor.reset(from->corridor.getFirstPoly(), from->npos);
+    to->corridor.setCorridor(from->corridor.getTarget(), from->corridor.getPath(),
+                             from->corridor.getPathCount());
+    to->state = from->state;
+    to->partial = from->partial;
+    to->topologyOptTime = from->topologyOptTime;
+    to->desiredSpeed = from->desiredSpeed;
+    std::memcpy(to->npos, from->npos, sizeof to->npos);
+    std::memcpy(to->disp, from->disp, sizeof to->disp);
+    std::memcpy(to->dvel, from->dvel, sizeof to->dvel);
+    std::memcpy(to->nvel, from->nvel, sizeof to->nvel);
+    std::memcpy(to->vel, from->vel, sizeof to->vel);
+    std::memcpy(to->cornerVerts, from->cornerVerts, sizeof to->cornerVerts);
+    std::memcpy(to->cornerFlags, from->cornerFlags, sizeof to->cornerFlags);
+    std::memcpy(to->cornerPolys, from->cornerPolys, sizeof to->cornerPolys);
+    to->ncorners = from->ncorners;
+    to->targetState = from->targetState;
+    to->targetRef = from->targetRef;
+    std::memcpy(to->targetPos, from->targetPos, sizeof to->targetPos);
+    to->targetReplan = from->targetReplan;
+    to->targetReplanTime = from->targetReplanTime;
+    // A path request queued in the old crowd is asked again of the new one.
+    if (to->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+        to->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH) {
+      to->targetState = DT_CROWDAGENT_TARGET_REQUESTING;
+      to->targetPathqRef = DT_PATHQ_INVALID;
+    }
+    moved[size_t(a->crowdIndex)] = idx;
+  }
+  // Neighbours name agents by slot: renumber them (the wall segments are found again).
+  for (NavAgentRecord* a : order) {
+    const dtCrowdAgent* from = crowd->getAgent(a->crowdIndex);
+    a->crowdIndex = moved[size_t(a->crowdIndex)];
+    dtCrowdAgent* to = next->getEditableAgent(a->crowdIndex);
+    to->nneis = 0;
+    for (int k = 0; k < from->nneis; ++k) {
+      const int j = from->neis[k].idx;
+      if (j < 0 || j >= capacity || moved[size_t(j)] < 0) continue;
+      to->neis[to->nneis] = {moved[size_t(j)], from->neis[k].dist};
+      ++to->nneis;
+    }
+  }
+  dtFreeCrowd(crowd);
+  crowd = next;
+  capacity = n;
+  Touch();
+  return true;
 }
 
 NavMeshWorld::Impl::~Impl() {
@@ -141,12 +214,14 @@ void NavMeshWorld::Impl::PushParams(NavAgentRecord& a) {
   const bool avoid = WantsAvoidance(a);
   dtCrowdAgentParams p = CrowdParams(a, speed, avoid);
   crowd->updateAgentParameters(a.crowdIndex, &p);
+  Touch();
   a.appliedMaxSpeed = speed;
   a.appliedAvoidance = avoid;
 }
 
 bool NavMeshWorld::Impl::RequestTarget(NavAgentRecord& a) {
   if (a.crowdIndex < 0) return false;
+  Touch();
   Vec3 onMesh;
   dtPolyRef ref = Nearest(a.destination, SnapExtents(), &onMesh);
   if (!ref) {
@@ -164,8 +239,11 @@ bool NavMeshWorld::Impl::Place(NavAgentRecord& a) {
   if (!Nearest(a.position, SnapExtents(), &onMesh)) return false;
   const float speed = EffectiveSpeed(a);
   dtCrowdAgentParams p = CrowdParams(a, speed, false);
+  if (placedAgents >= capacity && !GrowCrowd()) return false;
   int idx = crowd->addAgent(F3(onMesh), &p);
   if (idx < 0) return false;
+  ++placedAgents;
+  Touch();
   a.crowdIndex = idx;
   a.appliedMaxSpeed = speed;
   a.appliedAvoidance = false;
@@ -178,6 +256,8 @@ bool NavMeshWorld::Impl::Place(NavAgentRecord& a) {
 void NavMeshWorld::Impl::Unplace(NavAgentRecord& a) {
   if (a.crowdIndex < 0) return;
   crowd->removeAgent(a.crowdIndex);
+  --placedAgents;
+  Touch();
   a.crowdIndex = -1;
   a.remainingTick = ~0ull;
 }
@@ -253,6 +333,7 @@ NavDataHandle NavMeshWorld::AddData(const NavMeshData& data) {
     return {};
   }
   slot->tile = ref;
+  m.Touch();
   slot->generation = (slot->generation + 1) & 0xffffff;
   if (slot->generation == 0) slot->generation = 1;
   for (NavAgentRecord& a : m.agents)
@@ -266,6 +347,7 @@ bool NavMeshWorld::RemoveData(NavDataHandle handle) {
   auto& slot = m.data[handle.id & 0xff];
   m.mesh->removeTile(slot.tile, nullptr, nullptr);
   slot.tile = 0;
+  m.Touch();
   // Agents that stood on the removed tile move to other data under them, or wait off it.
   for (NavAgentRecord& a : m.agents) {
     if (!a.alive || a.crowdIndex < 0) continue;
@@ -396,6 +478,8 @@ void NavMeshWorld::RemoveAgent(NavAgentHandle handle) {
 
 int NavMeshWorld::agentCount() const { return impl_->liveAgents; }
 uint64_t NavMeshWorld::tickCount() const { return impl_->tick; }
+int NavMeshWorld::crowdCapacity() const { return impl_->capacity; }
+uint64_t NavMeshWorld::crowdSteps() const { return impl_->crowdSteps; }
 
 void NavMeshWorld::Update(float dt) {
   Impl& m = *impl_;
@@ -405,16 +489,30 @@ void NavMeshWorld::Update(float dt) {
     if (m.EffectiveSpeed(a) != a.appliedMaxSpeed || m.WantsAvoidance(a) != a.appliedAvoidance)
       m.PushParams(a);
   }
-  m.crowd->update(dt, nullptr);
   m.lastDt = dt;
   ++m.tick;
+  // At rest nothing the step reads has changed since it last moved no one: skip it.
+  if (m.changes == m.changesAtRest) return;
+  m.crowd->update(dt, nullptr);
+  ++m.crowdSteps;
+  bool rest = true;
   for (NavAgentRecord& a : m.agents) {
     if (!a.alive || a.crowdIndex < 0) continue;
     const dtCrowdAgent* ag = m.crowd->getAgent(a.crowdIndex);
-    a.position = V3(ag->npos);
+    const Vec3 now = V3(ag->npos);
+    const unsigned char t = ag->targetState;
+    if (rest && (now != a.position || ag->vel[0] != 0.0f || ag->vel[1] != 0.0f ||
+                 ag->vel[2] != 0.0f || ag->desiredSpeed != 0.0f ||
+                 t == DT_CROWDAGENT_TARGET_REQUESTING ||
+                 t == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+                 t == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH ||
+                 (t == DT_CROWDAGENT_TARGET_VALID && ag->params.maxSpeed != 0.0f)))
+      rest = false;
+    a.position = now;
     if (ag->state == DT_CROWDAGENT_STATE_INVALID) {
       // The surface under it went away (Detour found none near): wait off the surface.
       m.Unplace(a);
+      rest = false;
       continue;
     }
     if (a.params.updateRotation) {
@@ -427,6 +525,7 @@ void NavMeshWorld::Update(float dt) {
       }
     }
   }
+  m.changesAtRest = rest ? m.changes : ~0ull;
 }
 
 }  // namespace cubby

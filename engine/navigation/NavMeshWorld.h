@@ -15,6 +15,10 @@ class NavMeshWorld {
   struct Config {
     // Agents the crowd holds at once (the 700-agent benchmark fits).
     int maxAgents = 1024;
+    // Crowd slots made at first. Detour walks every slot on each update, so the crowd starts
+    // at about a level's characters and doubles (up to maxAgents) when an agent finds it full;
+    // the agents already in move over with their paths and motion.
+    int initialAgents = 8;
     // Largest agent radius; bigger requests are clamped to it.
     float maxAgentRadius = 1.0f;
     // Pieces of navigation data that can be added at once.
@@ -69,10 +73,16 @@ class NavMeshWorld {
 
   // Advances every agent by dt seconds of game time: path requests, steering, avoidance, moving,
   // turning. Called once per frame (by the world's navigation service after the components'
-  // updates). dt <= 0 does nothing.
+  // updates). dt <= 0 does nothing. While the crowd is at rest (the last update moved no agent,
+  // none has speed or a path request in flight, and nothing was changed since), Detour's update
+  // is skipped: it would change nothing.
   void Update(float dt);
   // Counts Update calls; agents cache their remaining distance per tick.
   uint64_t tickCount() const;
+  // Slots in the crowd now (grows with the agents placed, up to Config::maxAgents).
+  int crowdCapacity() const;
+  // Updates that ran Detour's crowd step (the others found the crowd at rest).
+  uint64_t crowdSteps() const;
 
   struct Impl;
   Impl& impl() { return *impl_; }

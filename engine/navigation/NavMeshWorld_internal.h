@@ -49,7 +49,15 @@ struct NavMeshWorld::Impl {
   std::vector<NavAgentRecord> agents;
   std::vector<uint32_t> freeAgents;
   int liveAgents = 0;
+  int placedAgents = 0;  // agents in the crowd
+  int capacity = 0;      // the crowd's slots
   uint64_t tick = 0;
+  uint64_t crowdSteps = 0;
+  // Counts changes to the crowd from outside its update (agents placed, removed, retargeted,
+  // re-parameterised, given a velocity; data added or removed), so that an update can tell
+  // whether anything happened since the crowd came to rest.
+  uint64_t changes = 0;
+  uint64_t changesAtRest = ~0ull;  // changes when the last update found the crowd at rest
   float lastDt = 1.0f / 60.0f;
 
   // The nearest polygon within extents of p, and the nearest point on it.
@@ -60,6 +68,12 @@ struct NavMeshWorld::Impl {
 
   NavAgentRecord* Agent(uint32_t slot, uint32_t generation);
   const NavAgentRecord* Agent(uint32_t slot, uint32_t generation) const;
+  // A Detour crowd of n slots with our avoidance settings.
+  dtCrowd* MakeCrowd(int n) const;
+  // Doubles the crowd's slots (up to maxAgents) and moves every placed agent over with its
+  // corridor, target and motion; false when already at maxAgents.
+  bool GrowCrowd();
+  void Touch() { ++changes; }
   // Puts an off-surface agent on the surface near its position; false when none is near.
   bool Place(NavAgentRecord& a);
   // Takes an agent off the crowd, keeping its record.

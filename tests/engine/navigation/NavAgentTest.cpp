@@ -2,6 +2,9 @@
 // snapping onto the surface and living through data coming and going.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/log/Log.h"
 #include "engine/navigation/NavAgentHandle.h"
 #include "engine/navigation/NavMeshWorld.h"
@@ -200,6 +203,91 @@ TEST_F(NavAgentTest, WarpMovesWithoutWalkingAndKeepsTheDestination) {
   EXPECT_LT(Vec3::Distance(a.position(), {2, 0, 1}), 0.01f);
   EXPECT_TRUE(RunUntil(nav_, 5.0f, [&] { return Arrived(a); }));
   EXPECT_LT(Vec3::Distance(a.position(), {4, 0, 0}), 0.05f);
+}
+
+
+TEST(NavCrowdTest, GrowingTheCrowdKeepsEveryAgentWalking) {
+  NavMeshWorld::Config config;
+  config.initialAgents = 2;
+  NavMeshWorld nav(config);
+  nav.AddData(testing::TwoRoomsData());
+  EXPECT_EQ(nav.crowdCapacity(), 2);
+  NavAgentHandle first = nav.AddAgent({-4, 0, 2});
+  ASSERT_TRUE(first.SetDestination({4, 0, -2}));
+  RunUntil(nav, 0.5f, [] { return false; });
+  ASSERT_TRUE(first.hasPath());
+  const Vec3 position = first.position(), velocity = first.velocity();
+  const float remaining = first.remainingDistance();
+  ASSERT_GT(velocity.Length(), 1.0f);
+
+  // Five more agents outgrow two slots twice; the walking agent moves over as it was.
+  std::vector<NavAgentHandle> agents{first};
+  for (int i = 0; i < 5; ++i) {
+    agents.push_back(nav.AddAgent({-4.0f + 0.5f * float(i), 0, -2}));
+    ASSERT_TRUE(agents.back().isOnNavMesh());
+    agents.back().SetDestination({4, 0, 2.0f - 0.5f * float(i)});
+  }
+  EXPECT_EQ(nav.crowdCapacity(), 8);
+  EXPECT_EQ(nav.agentCount(), 6);
+  EXPECT_EQ(first.position(), position);
+  EXPECT_EQ(first.velocity(), velocity);
+  EXPECT_TRUE(first.hasPath());
+  EXPECT_FALSE(first.pathPending());
+  EXPECT_NEAR(first.remainingDistance(), remaining, 1e-4f);
+
+  auto arrived = [](const NavAgentHandle& a) {
+    return !a.pathPending() && a.remainingDistance() <= 0.05f && a.velocity().SqrLength() <= 0.01f;
+  };
+  EXPECT_TRUE(RunUntil(nav, 20.0f, [&] {
+    return std::all_of(agents.begin(), agents.end(), arrived);
+  }));
+  EXPECT_LT(Vec3::Distance(first.position(), {4, 0, -2}), 0.1f);
+}
+
+TEST(NavCrowdTest, CrowdIsFullOnlyAtItsLargestSize) {
+  NavMeshWorld::Config config;
+  config.initialAgents = 1;
+  config.maxAgents = 3;
+  NavMeshWorld nav(config);
+  nav.AddData(testing::TwoRoomsData());
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(nav.AddAgent({-4, 0, float(i) - 1.0f}).isOnNavMesh());
+  EXPECT_EQ(nav.crowdCapacity(), 3);
+  const int warnings = Log::Count(LogLevel::Warning);
+  EXPECT_FALSE(nav.AddAgent({-3, 0, 0}).valid());
+  EXPECT_EQ(Log::Count(LogLevel::Warning), warnings + 1);
+}
+
+TEST_F(NavAgentTest, CrowdAtRestSkipsItsStepUntilSomethingChanges) {
+  NavAgentHandle a = nav_.AddAgent({-4, 0, 0});
+  NavAgentHandle b = nav_.AddAgent({-3, 0, 1});
+  RunUntil(nav_, 0.5f, [] { return false; });
+  const uint64_t steps = nav_.crowdSteps();
+  const uint64_t ticks = nav_.tickCount();
+  RunUntil(nav_, 1.0f, [] { return false; });
+  EXPECT_EQ(nav_.crowdSteps(), steps) << "nothing moves: no crowd step";
+  EXPECT_EQ(nav_.tickCount(), ticks + 60);
+
+  ASSERT_TRUE(a.SetDestination({4, 0, 0}));
+  nav_.Update(1.0f / 60.0f);
+  EXPECT_EQ(nav_.crowdSteps(), steps + 1);
+  EXPECT_TRUE(RunUntil(nav_, 10.0f, [&] { return Arrived(a); }));
+  EXPECT_LT(Vec3::Distance(a.position(), {4, 0, 0}), 0.05f);
+
+  // Arrived and braked to a stand: at rest again. A warp, a velocity or a removal wakes it.
+  RunUntil(nav_, 1.0f, [] { return false; });
+  const uint64_t arrivedSteps = nav_.crowdSteps();
+  RunUntil(nav_, 0.5f, [] { return false; });
+  EXPECT_EQ(nav_.crowdSteps(), arrivedSteps);
+  EXPECT_LT(Vec3::Distance(a.position(), {4, 0, 0}), 0.05f);
+  b.SetVelocity({1, 0, 0});
+  nav_.Update(1.0f / 60.0f);
+  EXPECT_EQ(nav_.crowdSteps(), arrivedSteps + 1);
+  EXPECT_GT(b.position().x, -3.0f) << "the velocity moved it";
+  RunUntil(nav_, 2.0f, [] { return false; });
+  const uint64_t settled = nav_.crowdSteps();
+  ASSERT_TRUE(b.Warp({-4, 0, -1}));
+  nav_.Update(1.0f / 60.0f);
+  EXPECT_EQ(nav_.crowdSteps(), settled + 1);
 }
 
 }  // namespace
