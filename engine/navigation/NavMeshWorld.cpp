@@ -77,10 +77,9 @@ bool NavMeshWorld::Impl::GrowCrowd() {
   std::vector<NavAgentRecord*> order;
   for (NavAgentRecord& a : agents)
     if (a.alive && a.crowdIndex >= 0) order.push_back(&a);
-  std::sort(order.begin(), order.end(),
-            [](const NavAgentRecord* x, const NavAgentRecord* y) {
-              return x->crowdIndex < y->crowdIndex;
-            });
+  std::sort(order.begin(), order.end(), [](const NavAgentRecord* x, const NavAgentRecord* y) {
+    return x->crowdIndex < y->crowdIndex;
+  });
   for (NavAgentRecord* a : order) {
     const dtCrowdAgent* from = crowd->getAgent(a->crowdIndex);
     const int idx = next->addAgent(from->npos, &from->params);
@@ -481,6 +480,29 @@ uint64_t NavMeshWorld::tickCount() const { return impl_->tick; }
 int NavMeshWorld::crowdCapacity() const { return impl_->capacity; }
 uint64_t NavMeshWorld::crowdSteps() const { return impl_->crowdSteps; }
 
+namespace {
+
+// True when the next crowd step would leave the agent where it is: it stands still and has
+// nowhere left to go. Detour sets desiredSpeed to the agent's top speed whenever it has a path,
+// even once the path's last corner has been dropped at its end, so an arrived agent is told
+// apart by its corners, not by its speed.
+bool AtRest(const dtCrowdAgent& ag) {
+  if (ag.vel[0] != 0.0f || ag.vel[1] != 0.0f || ag.vel[2] != 0.0f) return false;
+  switch (ag.targetState) {
+    case DT_CROWDAGENT_TARGET_NONE:
+    case DT_CROWDAGENT_TARGET_FAILED:
+      return true;
+    case DT_CROWDAGENT_TARGET_VALID:
+      return ag.params.maxSpeed == 0.0f || ag.ncorners == 0;
+    case DT_CROWDAGENT_TARGET_VELOCITY:
+      return ag.desiredSpeed == 0.0f;
+    default:  // a path request in flight
+      return false;
+  }
+}
+
+}  // namespace
+
 void NavMeshWorld::Update(float dt) {
   Impl& m = *impl_;
   if (!(dt > 0.0f)) return;
@@ -500,14 +522,7 @@ void NavMeshWorld::Update(float dt) {
     if (!a.alive || a.crowdIndex < 0) continue;
     const dtCrowdAgent* ag = m.crowd->getAgent(a.crowdIndex);
     const Vec3 now = V3(ag->npos);
-    const unsigned char t = ag->targetState;
-    if (rest && (now != a.position || ag->vel[0] != 0.0f || ag->vel[1] != 0.0f ||
-                 ag->vel[2] != 0.0f || ag->desiredSpeed != 0.0f ||
-                 t == DT_CROWDAGENT_TARGET_REQUESTING ||
-                 t == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
-                 t == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH ||
-                 (t == DT_CROWDAGENT_TARGET_VALID && ag->params.maxSpeed != 0.0f)))
-      rest = false;
+    if (rest && (now != a.position || !AtRest(*ag))) rest = false;
     a.position = now;
     if (ag->state == DT_CROWDAGENT_STATE_INVALID) {
       // The surface under it went away (Detour found none near): wait off the surface.
