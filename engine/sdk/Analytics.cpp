@@ -63,7 +63,8 @@ AnalyticsClient::AnalyticsClient(AnalyticsOptions options, MainThreadPoster post
   session_ = buf;
   ::mkdir(options_.dataFolder.c_str(), 0755);
   ::mkdir(QueueFolder().c_str(), 0755);
-  worker_ = std::thread([this] { WorkerLoop(); });
+  writer_ = std::thread([this] { WriterLoop(); });
+  if (!options_.collectorAddress.empty()) sender_ = std::thread([this] { SenderLoop(); });
 }
 
 AnalyticsClient::~AnalyticsClient() {
@@ -73,7 +74,9 @@ AnalyticsClient::~AnalyticsClient() {
     stopping_ = true;
   }
   wake_.notify_all();
-  worker_.join();
+  sendWake_.notify_all();
+  writer_.join();
+  if (sender_.joinable()) sender_.join();
 }
 
 std::string AnalyticsClient::QueueFolder() const { return options_.dataFolder + "/analytics-queue"; }
@@ -118,19 +121,19 @@ void AnalyticsClient::LogEvent(std::string_view name, const std::vector<EventPar
     first = pending_.empty();
     pending_.push_back(std::move(line));
   }
-  // The worker is woken by the first row only; it gathers the rest for a moment (kGatherMs), so
+  // The writer is woken by the first row only; it gathers the rest for a moment (kGatherMs), so
   // a burst of events costs one write, not one each.
   if (first) wake_.notify_one();
 }
 
 bool AnalyticsClient::Flush(int64_t timeoutMs) {
   std::unique_lock lock(mutex_);
-  int64_t ticket = ++flushRequests_;
-  (void)ticket;
-  busy_ = true;  // the worker clears it once it has nothing more to do
+  int64_t target = ++flushTicket_;
   wake_.notify_all();
-  return idle_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                        [this] { return !busy_ && pending_.empty(); });
+  bool sends = !options_.collectorAddress.empty();
+  return idle_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+    return writtenTicket_ >= target && pending_.empty() && (!sends || sentTicket_ >= target);
+  });
 }
 
 AnalyticsCounters AnalyticsClient::Counters() const {
@@ -148,6 +151,7 @@ void AnalyticsClient::WriteRows(std::vector<std::string>& rows) {
     counters_.written += static_cast<int64_t>(rows.size());
   }
   if (options_.collectorAddress.empty()) return;
+  std::lock_guard files(fileMutex_);
   size_t i = 0;
   while (i < rows.size()) {
     if (currentFile_.empty() || currentRows_ >= options_.batchRows) {
@@ -193,8 +197,13 @@ void AnalyticsClient::EnforceBound() {
 }
 
 bool AnalyticsClient::SendQueue() {
-  currentFile_.clear();  // rows logged from now on start a new file
-  for (const std::string& name : QueueFiles(QueueFolder())) {
+  std::vector<std::string> names;
+  {
+    std::lock_guard files(fileMutex_);
+    currentFile_.clear();  // rows written from now on start a new file
+    names = QueueFiles(QueueFolder());
+  }
+  for (const std::string& name : names) {
     std::string path = QueueFolder() + "/" + name;
     std::string text, error;
     QueueFile file;
@@ -243,54 +252,64 @@ bool AnalyticsClient::SendQueue() {
   return true;
 }
 
-void AnalyticsClient::WorkerLoop() {
-  bool queueMayHoldRows = true;  // rows of an earlier run
+void AnalyticsClient::WriterLoop() {
   for (;;) {
     std::vector<std::string> rows;
+    int64_t ticket;
     bool stopping;
     {
       std::unique_lock lock(mutex_);
-      auto due = [&] {
-        return !pending_.empty() || stopping_ || busy_ ||
-               (queueMayHoldRows && !options_.collectorAddress.empty() && Now() >= nextAttemptMs_);
-      };
-      if (!due()) {
-        if (queueMayHoldRows && !options_.collectorAddress.empty())
-          wake_.wait_for(lock, std::chrono::milliseconds(std::max<int64_t>(
-                                   1, std::min<int64_t>(nextAttemptMs_ - Now(), 1000))));
-        else
-          wake_.wait(lock, due);
-      }
-      if (!pending_.empty() && !stopping_ && !busy_)
+      auto flushWanted = [this] { return flushTicket_ > writtenTicket_; };
+      wake_.wait(lock, [&] { return !pending_.empty() || stopping_ || flushWanted(); });
+      if (!pending_.empty() && !stopping_ && !flushWanted())
         wake_.wait_for(lock, std::chrono::milliseconds(kGatherMs),
-                       [this] { return stopping_ || busy_; });
+                       [&] { return stopping_ || flushWanted(); });
       rows.swap(pending_);
+      ticket = flushTicket_;
       stopping = stopping_;
     }
-    if (!rows.empty()) {
-      WriteRows(rows);
-      queueMayHoldRows = true;
-    }
-    bool failed = false;
-    if (!options_.collectorAddress.empty() && queueMayHoldRows && Now() >= nextAttemptMs_ &&
-        !stopping) {
-      failed = !SendQueue();
-      if (!failed) queueMayHoldRows = false;
-    }
+    if (!rows.empty()) WriteRows(rows);
     {
       std::lock_guard lock(mutex_);
-      if (stopping_ && pending_.empty()) {
-        busy_ = false;
+      writtenTicket_ = ticket;
+      sendRequested_ = true;
+      if (stopping && pending_.empty()) {
         idle_.notify_all();
         return;
       }
-      if (pending_.empty() && (failed || !queueMayHoldRows || Now() < nextAttemptMs_ ||
-                               options_.collectorAddress.empty())) {
-        lastSendFailed_ = failed;
-        busy_ = false;
-        idle_.notify_all();
-      }
     }
+    sendWake_.notify_one();
+    idle_.notify_all();
+  }
+}
+
+void AnalyticsClient::SenderLoop() {
+  bool queueMayHoldRows = true;  // rows of an earlier run
+  for (;;) {
+    int64_t ticket;
+    {
+      std::unique_lock lock(mutex_);
+      auto due = [&] {
+        return stopping_ || sendRequested_ || (queueMayHoldRows && Now() >= nextAttemptMs_);
+      };
+      while (!due()) {
+        if (queueMayHoldRows)
+          sendWake_.wait_for(lock, std::chrono::milliseconds(std::clamp<int64_t>(
+                                       nextAttemptMs_ - Now(), 1, 1000)));
+        else
+          sendWake_.wait(lock);
+      }
+      if (stopping_) return;
+      if (sendRequested_) queueMayHoldRows = true;
+      sendRequested_ = false;
+      ticket = writtenTicket_;
+    }
+    if (queueMayHoldRows && Now() >= nextAttemptMs_ && SendQueue()) queueMayHoldRows = false;
+    {
+      std::lock_guard lock(mutex_);
+      sentTicket_ = ticket;
+    }
+    idle_.notify_all();
   }
 }
 

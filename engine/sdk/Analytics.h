@@ -53,7 +53,7 @@ class AnalyticsClient {
  public:
   AnalyticsClient(AnalyticsOptions options, MainThreadPoster post);
   // Writes every logged row to disk, lets a POST in flight end (bounded by its time-out, so a
-  // row the collector took is never sent again after a clean restart) and joins the worker.
+  // row the collector took is never sent again after a clean restart) and joins both threads.
   ~AnalyticsClient();
   AnalyticsClient(const AnalyticsClient&) = delete;
   AnalyticsClient& operator=(const AnalyticsClient&) = delete;
@@ -77,7 +77,11 @@ class AnalyticsClient {
   std::string QueueFolder() const;
 
  private:
-  void WorkerLoop();
+  // Two threads: the writer puts logged rows on disk (analytics.jsonl and the queue) and never
+  // waits on the network; the sender posts closed queue files. A send that hangs therefore never
+  // keeps rows logged meanwhile in memory only.
+  void WriterLoop();
+  void SenderLoop();
   void WriteRows(std::vector<std::string>& rows);
   // Sends queue files oldest first until one fails; false when a POST failed.
   bool SendQueue();
@@ -93,18 +97,26 @@ class AnalyticsClient {
   int64_t counter_ = 0;
 
   mutable std::mutex mutex_;
-  std::condition_variable wake_, idle_;
+  std::condition_variable wake_, sendWake_, idle_;
   std::vector<std::string> pending_;
-  bool stopping_ = false, busy_ = false, lastSendFailed_ = false;
-  int64_t flushRequests_ = 0;
+  bool stopping_ = false, sendRequested_ = false;
+  // Flush tickets: a flush takes the next number; the writer marks a number written once every
+  // row pending when it was taken is on disk, the sender marks it sent after the attempt that
+  // followed.
+  int64_t flushTicket_ = 0, writtenTicket_ = 0, sentTicket_ = 0;
   AnalyticsCounters counters_;
-  std::thread worker_;
 
-  // Worker-only state.
+  // The queue file rows are being appended to; guarded by fileMutex_, which the writer holds
+  // while it appends and the sender while it closes the current file and lists the queue, so a
+  // file is sent only once nothing more will be appended to it.
+  std::mutex fileMutex_;
   std::string currentFile_;
   size_t currentRows_ = 0;
-  int64_t nextAttemptMs_ = 0, backoffMs_ = 0;
   int fileCounter_ = 0;
+  // Sender-only state.
+  int64_t nextAttemptMs_ = 0, backoffMs_ = 0;
+
+  std::thread writer_, sender_;
 };
 
 }  // namespace cubby::sdk

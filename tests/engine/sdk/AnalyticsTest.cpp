@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -256,7 +257,8 @@ TEST(QueueFile, ParsesRowsAndRefusesDamage) {
   }
 }
 
-// A process killed while its batch is on the wire keeps that batch: the next run sends it.
+// A process killed while its batch is on the wire keeps that batch, and every row logged while
+// the send hangs is on disk too: the next run sends them all, once each.
 TEST(Analytics, KillDuringABatchLosesNothing) {
   std::string dir = TempFolder("kill");
   // A collector that accepts the connection and never answers: a listening socket nobody reads
@@ -271,6 +273,12 @@ TEST(Analytics, KillDuringABatchLosesNothing) {
   ::getsockname(hang, reinterpret_cast<sockaddr*>(&addr), &len);
   std::string hangUrl = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/";
 
+  auto waitFor = [](const std::function<bool()>& done) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done() && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return done();
+  };
   pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -278,17 +286,20 @@ TEST(Analytics, KillDuringABatchLosesNothing) {
     auto o = Options(dir, hangUrl);
     o.totalTimeoutMs = 600'000;
     AnalyticsClient client(o, queue.Poster());
-    for (int i = 0; i < 25; ++i) client.LogEvent("played", {{"i", double(i)}});
-    std::ofstream(dir + "/logged") << "yes";
+    client.LogEvent("played", {{"i", 0.0}});
+    // Once the parent has seen the first batch reach the collector, log the rest while that
+    // send hangs, and report when they are all written.
+    waitFor([&] { return fs::exists(dir + "/sending"); });
+    for (int i = 1; i < 25; ++i) client.LogEvent("played", {{"i", double(i)}});
+    if (waitFor([&] { return client.Counters().written == 25; }))
+      std::ofstream(dir + "/logged") << "yes";
     for (;;) ::pause();
   }
-  // Wait until the child logged its rows and its POST reached the socket's backlog.
-  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!fs::exists(dir + "/logged") && std::chrono::steady_clock::now() < end)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   pollfd p{hang, POLLIN, 0};
   ASSERT_GT(::poll(&p, 1, 20'000), 0);  // a connection is waiting: the batch is being sent
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::ofstream(dir + "/sending") << "yes";
+  EXPECT_TRUE(waitFor([&] { return fs::exists(dir + "/logged"); }))
+      << "rows logged during a hanging send were not written";
   ::kill(child, SIGKILL);
   int status = 0;
   ::waitpid(child, &status, 0);
