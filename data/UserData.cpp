@@ -2,7 +2,6 @@
 #include "data/UserData.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -150,78 +149,6 @@ std::optional<std::string> StoredText(const PreferenceStore& store, bool& notTex
   return DumpCompact(Json(std::get<float>(it->second)));
 }
 
-// True when the JSON number token is too large in magnitude for a double. (Tokens too small for
-// one read as zero, which is harmless.)
-bool OverflowsDouble(std::string_view token) {
-  double ignored = 0;
-  auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), ignored);
-  if (ec != std::errc::result_out_of_range || end != token.data() + token.size()) return false;
-  // Out of range one way or the other: find the decimal magnitude of the first significant digit.
-  size_t i = token[0] == '-' ? 1 : 0;
-  int64_t magnitude = 0;
-  bool seenPoint = false, significant = false;
-  for (; i < token.size() && token[i] != 'e' && token[i] != 'E'; ++i) {
-    if (token[i] == '.') {
-      seenPoint = true;
-    } else if (!significant && token[i] == '0') {
-      if (seenPoint) --magnitude;
-    } else if (!significant) {
-      significant = true;
-      if (seenPoint) --magnitude;
-    } else if (!seenPoint) {
-      ++magnitude;
-    }
-  }
-  int64_t exponent = 0;
-  if (i < token.size()) {
-    size_t j = i + 1;
-    bool negative = j < token.size() && token[j] == '-';
-    if (j < token.size() && (token[j] == '-' || token[j] == '+')) ++j;
-    for (; j < token.size(); ++j)
-      exponent = std::min<int64_t>(exponent * 10 + (token[j] - '0'), 1'000'000);
-    if (negative) exponent = -exponent;
-  }
-  return magnitude + exponent > 0;
-}
-
-// The JSON parser refuses a whole document over one number beyond the range of a double
-// ("coin":1e400). Such numbers are replaced by the largest double of their sign, so the record
-// is read field by field and the field is clamped like any other number too large for it.
-std::string ClampHugeNumbers(std::string_view text) {
-  std::string out;
-  size_t copied = 0;
-  bool inString = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (inString) {
-      if (c == '\\')
-        ++i;
-      else if (c == '"')
-        inString = false;
-      continue;
-    }
-    if (c == '"') {
-      inString = true;
-      continue;
-    }
-    if (c != '-' && (c < '0' || c > '9')) continue;
-    size_t end = i;
-    while (end < text.size() &&
-           std::string_view("0123456789+-.eE").find(text[end]) != std::string_view::npos)
-      ++end;
-    std::string_view token = text.substr(i, end - i);
-    if (OverflowsDouble(token)) {
-      out.append(text.substr(copied, i - copied));
-      out += token[0] == '-' ? "-1.7976931348623157e308" : "1.7976931348623157e308";
-      copied = end;
-    }
-    i = end - 1;
-  }
-  if (copied == 0) return std::string(text);
-  out.append(text.substr(copied));
-  return out;
-}
-
 bool IsBlank(std::string_view s) {
   return s.find_first_not_of(" \t\r\n") == std::string_view::npos;
 }
@@ -264,7 +191,7 @@ std::optional<UserData> UserData::Parse(std::string_view text, std::vector<std::
     return result;
   };
   Json doc;
-  if (!r.reader.Parse(ClampHugeNumbers(text), doc) || !r.reader.Object(doc, ""))
+  if (!r.reader.Parse(ClampOutOfRangeNumbers(text), doc) || !r.reader.Object(doc, ""))
     return done(std::nullopt);
   UserData u;
   const std::string top;

@@ -7,33 +7,87 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 
 namespace cubby {
 
 namespace {
 
-// The offset of the bracket that opens a list or object deeper than maxDepth, or npos. Brackets
-// inside strings do not count. The text need not be valid JSON: the parser judges that after.
-size_t FindTooDeep(std::string_view text, int maxDepth) {
-  int depth = 0;
+// Calls visit(i) for each character of text outside string literals (a string's quotes
+// included in neither); visit returns the offset to go on from. The text need not be valid JSON.
+template <class Visit>
+void ScanOutsideStrings(std::string_view text, Visit visit) {
   bool inString = false;
-  for (size_t i = 0; i < text.size(); ++i) {
+  for (size_t i = 0; i < text.size();) {
     char c = text[i];
     if (inString) {
       if (c == '\\')
         ++i;
       else if (c == '"')
         inString = false;
+      ++i;
     } else if (c == '"') {
       inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > maxDepth) return i;
+      ++i;
+    } else {
+      i = visit(i);
+    }
+  }
+}
+
+// The offset of the bracket that opens a list or object deeper than maxDepth, or npos. The
+// parser judges whether the text is valid after.
+size_t FindTooDeep(std::string_view text, int maxDepth) {
+  int depth = 0;
+  size_t found = std::string_view::npos;
+  ScanOutsideStrings(text, [&](size_t i) {
+    char c = text[i];
+    if (c == '[' || c == '{') {
+      if (++depth > maxDepth) {
+        found = i;
+        return text.size();
+      }
     } else if ((c == ']' || c == '}') && depth > 0) {
       --depth;
     }
+    return i + 1;
+  });
+  return found;
+}
+
+// True when the JSON number token is too large in magnitude for a double. (Tokens too small for
+// one read as zero, which is harmless.)
+bool OverflowsDouble(std::string_view token) {
+  double ignored = 0;
+  auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), ignored);
+  if (ec != std::errc::result_out_of_range || end != token.data() + token.size()) return false;
+  // Out of range one way or the other: find the decimal magnitude of the first significant digit.
+  size_t i = token[0] == '-' ? 1 : 0;
+  int64_t magnitude = 0;
+  bool seenPoint = false, significant = false;
+  for (; i < token.size() && token[i] != 'e' && token[i] != 'E'; ++i) {
+    if (token[i] == '.') {
+      seenPoint = true;
+    } else if (!significant && token[i] == '0') {
+      if (seenPoint) --magnitude;
+    } else if (!significant) {
+      significant = true;
+      if (seenPoint) --magnitude;
+    } else if (!seenPoint) {
+      ++magnitude;
+    }
   }
-  return std::string_view::npos;
+  int64_t exponent = 0;
+  if (i < token.size()) {
+    size_t j = i + 1;
+    bool negative = j < token.size() && token[j] == '-';
+    if (j < token.size() && (token[j] == '-' || token[j] == '+')) ++j;
+    for (; j < token.size(); ++j)
+      exponent = std::min<int64_t>(exponent * 10 + (token[j] - '0'), 1'000'000);
+    if (negative) exponent = -exponent;
+  }
+  return magnitude + exponent > 0;
 }
 
 std::string LineAndColumn(std::string_view text, size_t offset) {
@@ -75,6 +129,29 @@ bool ParseJson(std::string_view text, Json& out, std::string* error, int maxDept
     if (error) *error = WithoutExceptionId(e.what());
     return false;
   }
+}
+
+std::string ClampOutOfRangeNumbers(std::string_view text) {
+  std::string out;
+  size_t copied = 0;
+  ScanOutsideStrings(text, [&](size_t i) {
+    char c = text[i];
+    if (c != '-' && (c < '0' || c > '9')) return i + 1;
+    size_t end = i;
+    while (end < text.size() &&
+           std::string_view("0123456789+-.eE").find(text[end]) != std::string_view::npos)
+      ++end;
+    std::string_view token = text.substr(i, end - i);
+    if (OverflowsDouble(token)) {
+      out.append(text.substr(copied, i - copied));
+      out += token[0] == '-' ? "-1.7976931348623157e308" : "1.7976931348623157e308";
+      copied = end;
+    }
+    return end;
+  });
+  if (copied == 0) return std::string(text);
+  out.append(text.substr(copied));
+  return out;
 }
 
 std::string DumpCompact(const Json& value) {

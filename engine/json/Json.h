@@ -20,6 +20,12 @@ inline constexpr int kMaxJsonDepth = 64;
 bool ParseJson(std::string_view text, Json& out, std::string* error = nullptr,
                int maxDepth = kMaxJsonDepth);
 
+// The parser refuses a whole document over one number beyond the range of a double
+// ("coin":1e400). This returns text with each such number (outside strings) replaced by the
+// largest double of its sign, so a reader can take the rest of the document field by field and
+// clamp that field like any other number too large for it.
+std::string ClampOutOfRangeNumbers(std::string_view text);
+
 // Serialises compactly (no spaces), the way saved records are written.
 std::string DumpCompact(const Json& value);
 

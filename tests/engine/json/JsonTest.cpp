@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 
 #include "engine/json/Json.h"
@@ -52,6 +53,23 @@ TEST(ParseJson, MalformedTextSaysWhereWithoutTheLibrarysExceptionId) {
   EXPECT_THAT(error, ::testing::StartsWith("parse error at line 1, column 7"));
   EXPECT_FALSE(ParseJson("", out, &error));
   EXPECT_THAT(error, HasSubstr("unexpected end of input"));
+}
+
+TEST(ClampOutOfRangeNumbers, OnlyNumbersBeyondADoubleOutsideStringsChange) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {R"({"a":1e400})", R"({"a":1.7976931348623157e308})"},
+      {R"([-1e400,2])", R"([-1.7976931348623157e308,2])"},
+      {R"([0.5e309,1e-400,12.5e3])", R"([1.7976931348623157e308,1e-400,12.5e3])"},
+      {R"({"s":"1e400 \" 1e400"})", R"({"s":"1e400 \" 1e400"})"},
+      {R"([1e400)", R"([1.7976931348623157e308)"},  // text that is not JSON is left to the parser
+  };
+  for (const Case& c : cases) EXPECT_EQ(ClampOutOfRangeNumbers(c.in), c.out) << c.in;
+  Json j;
+  ASSERT_TRUE(ParseJson(ClampOutOfRangeNumbers(R"({"a":-1e999})"), j));
+  EXPECT_EQ(j["a"].get<double>(), -std::numeric_limits<double>::max());
 }
 
 TEST(JsonTypeName, EveryKindHasItsArticle) {
