@@ -38,13 +38,16 @@ Runs the game. Options:
                         fixed-dt runs with no visible window are not held to it
   --data-dir DIR        where the player's data lives (default: XDG data home/cubby)
   --settings FILE       a JSON settings file layered over content/settings.json
+  --game NAME           which game: main (default) or variant
   --scene NAME          the scene to boot: showcase or main (default: defaultScene
-                        in the settings, showcase as shipped)
+                        in the settings, showcase as shipped); with --game variant,
+                        VariantBoot
   --level N             the level to show in scenes that show one
   --script FILE         JSON lines of input steps to run in order
   --events FILE         write the event log (JSON lines) to FILE ('-': standard output)
   --screenshot FILE[@FRAME]  write what the player sees to a PNG (at FRAME, else at the end)
-  --check-levels [FILE...]   validate the shipped levels (or the files named) and exit
+  --check-levels [FILE...]   validate the shipped levels (or the files named) and exit;
+                        with --game variant, the variant's levels
   --help                print this text
 
 Exit codes: 0 normal, 2 bad arguments or script, 1 internal error or something the run had to
@@ -103,6 +106,10 @@ bool ParseOptions(int argc, const char* const* argv, AppOptions& out, std::strin
       if (!value(v)) return false;
       if (!ParseNumber(v, n) || n < 1) return bad(v, "a level number from 1");
       out.level = n;
+    } else if (arg == "--game") {
+      if (!value(v)) return false;
+      if (v != "main" && v != "variant") return bad(v, "main or variant");
+      out.game = std::string(v);
     } else if (arg == "--data-dir" || arg == "--settings" || arg == "--scene" ||
                arg == "--script" || arg == "--events") {
       if (!value(v)) return false;

@@ -19,6 +19,7 @@ struct AppOptions {
   std::string dataDir;            // empty: the platform default
   std::string settingsFile;       // empty: content/settings.json only
   std::string scene;              // empty: the default scene
+  std::string game = "main";      // "main" (the shipped game) or "variant"
   std::string scriptFile;
   std::string eventsFile;
   std::string screenshotFile;

@@ -25,6 +25,8 @@
 #include "game/audio/GameSounds.h"
 #include "game/level/LevelCheck.h"
 #include "game/level/LevelFile.h"
+#include "variant/VariantLevel.h"
+#include "variant/VariantScenes.h"
 
 namespace cubby::app {
 
@@ -137,7 +139,9 @@ int Program::SetUp() {
   RegisterScenes(world, options_);
 
   std::string scene =
-      options_.scene.empty() ? config.GetString("defaultScene", "main") : options_.scene;
+      !options_.scene.empty()       ? options_.scene
+      : options_.game == "variant" ? std::string("VariantBoot")
+                                    : config.GetString("defaultScene", "main");
   EventLog::Emit("start",
                  Json{{"scene", scene},
                       {"headless", !window_->HasGL()},
@@ -162,6 +166,22 @@ int Program::SetUp() {
 // Validates level files without opening a window: one line per fault, then what was checked;
 // exit 2 when anything is wrong.
 int CheckLevels(const AppOptions& options) {
+  if (options.game == "variant") {
+    std::vector<std::string> files =
+        options.levelFiles.empty() ? variant::VariantLevelFile::ShippedFiles() : options.levelFiles;
+    std::vector<std::string> faults = variant::CheckLevels(files);
+    for (const std::string& f : faults) std::printf("%s\n", f.c_str());
+    std::printf(
+        "variant levels: checked %zu file%s: the format, the seeker and a hider at least, every "
+        "unit and coin on the floor and clear of walls and door swings, and reachable from the "
+        "seeker's start\n",
+        files.size(), files.size() == 1 ? "" : "s");
+    if (faults.empty())
+      std::printf("variant levels: all pass\n");
+    else
+      std::printf("variant levels: %zu fault(s)\n", faults.size());
+    return faults.empty() && !files.empty() ? 0 : 2;
+  }
   std::vector<std::string> files =
       options.levelFiles.empty() ? game::LevelFile::ShippedFiles() : options.levelFiles;
   std::vector<std::string> faults = game::CheckLevels(options.levelFiles);

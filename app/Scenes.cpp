@@ -6,6 +6,7 @@
 #include "engine/json/Json.h"
 #include "engine/log/Log.h"
 #include "engine/scene/World.h"
+#include "variant/VariantScenes.h"
 
 namespace cubby::app {
 
@@ -33,6 +34,10 @@ class FrameHeartbeat : public Component {
 }  // namespace
 
 void RegisterScenes(World& world, const AppOptions& options) {
+  if (options.game == "variant") {
+    variant::RegisterVariantScenes(world);
+    return;
+  }
   world.RegisterScene({kMainScene, "main", [](World& w) {
                          w.CreateGameObject("Main")->AddComponent<FrameHeartbeat>();
                          w.CreateGameObject("SerializeEventHandler")

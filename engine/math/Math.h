@@ -44,6 +44,9 @@ inline float DeltaAngle(float current, float target) {
   float d = Repeat360(target - current);
   return d > 180.0f ? d - 360.0f : d;
 }
+// Interpolates from angle a towards angle b the shortest way round, t clamped to [0, 1]: from 350
+// to 10 passes through 0, not 180. The result is not wrapped (350 + 20 t).
+inline float LerpAngle(float a, float b, float t) { return a + DeltaAngle(a, b) * Clamp01(t); }
 inline bool Approximately(float a, float b, float eps = 1e-5f) { return std::fabs(a - b) <= eps; }
 
 // ---------------------------------------------------------------------------------------------
@@ -147,6 +150,18 @@ struct Vec3 {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
   }
   static float Distance(Vec3 a, Vec3 b) { return (a - b).Length(); }
+  // v shortened to maxLength when it is longer, else v itself (direction kept); a maxLength of
+  // 0 or less gives the zero vector.
+  static Vec3 ClampMagnitude(Vec3 v, float maxLength) {
+    if (!(maxLength > 0.0f)) return {};
+    float sq = v.SqrLength();
+    if (sq <= maxLength * maxLength) return v;
+    return v * (maxLength / std::sqrt(sq));
+  }
+  // point moved onto the sphere of radius around centre when it lies outside it.
+  static Vec3 ClampToRadius(Vec3 point, Vec3 centre, float radius) {
+    return centre + ClampMagnitude(point - centre, radius);
+  }
   static Vec3 Scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
   // Clamped linear interpolation.
   static Vec3 Lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * Clamp01(t); }

@@ -340,6 +340,32 @@ NavDataHandle NavMeshWorld::AddData(const NavMeshData& data) {
   return {uint32_t(layer) | (slot->generation << 8)};
 }
 
+bool NavMeshWorld::VertexBounds(Vec3* min, Vec3* max) const {
+  const Impl& m = *impl_;
+  bool any = false;
+  Vec3 lo{}, hi{};
+  for (const auto& slot : m.data) {
+    if (slot.tile == 0) continue;
+    const dtMeshTile* tile = m.mesh->getTileByRef(slot.tile);
+    if (!tile || !tile->header) continue;
+    for (int i = 0; i < tile->header->vertCount; ++i) {
+      const float* v = &tile->verts[i * 3];
+      Vec3 p{v[0], v[1], v[2]};
+      if (!any) {
+        lo = hi = p;
+        any = true;
+        continue;
+      }
+      lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+      hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    }
+  }
+  if (!any) return false;
+  if (min) *min = lo;
+  if (max) *max = hi;
+  return true;
+}
+
 bool NavMeshWorld::RemoveData(NavDataHandle handle) {
   Impl& m = *impl_;
   if (!HasData(handle)) return false;

@@ -46,6 +46,9 @@ class NavMeshWorld {
   bool RemoveData(NavDataHandle handle);
   bool HasData(NavDataHandle handle) const;
   int dataCount() const;
+  // The smallest box holding every vertex of the surface's polygons, over all data added. False
+  // (min and max untouched) when no data with vertices is in.
+  bool VertexBounds(Vec3* min, Vec3* max) const;
 
   // ---- queries (any time; they see the data added so far) -----------------------------------
 

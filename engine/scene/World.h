@@ -129,6 +129,8 @@ class World {
 
   // Makes a scene loadable by its build index and name.
   void RegisterScene(SceneDefinition definition);
+  // How many scenes are registered: the scenes in the build, loaded or not.
+  int sceneCountInBuild() const { return static_cast<int>(definitions_.size()); }
   // Loads a registered scene. Single unloads every other open scene first (objects kept across
   // loads stay). Inside a frame the load happens at the end of the frame; outside, at once.
   // Returns false when no scene has that index or name.

@@ -101,3 +101,37 @@ TEST(MathTest, SeededRandomIsRepeatableAndInRange) {
 
 }  // namespace
 }  // namespace cubby
+
+namespace cubby {
+namespace {
+
+TEST(MathTest, LerpAngleTakesTheShortestWayRound) {
+  struct Case {
+    float a, b, t, expected;
+  } cases[] = {
+      {350, 10, 0.5f, 360},  // through 0, not back through 180
+      {10, 350, 0.5f, 0},
+      {0, 90, 0.5f, 45},
+      {-170, 170, 0.5f, -180},
+      {0, 270, 1.0f, -90},  // 270 is 90 the other way
+      {0, 90, 2.0f, 90},    // t clamps
+      {0, 90, -1.0f, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_NEAR(LerpAngle(c.a, c.b, c.t), c.expected, 1e-4f) << c.a << " -> " << c.b << " at " << c.t;
+}
+
+TEST(MathTest, ClampToRadiusKeepsInsidePointsAndPullsOutsideOnesToTheRim) {
+  const Vec3 centre{1, 0, 1};
+  EXPECT_EQ(Vec3::ClampToRadius({2, 0, 1}, centre, 5), (Vec3{2, 0, 1}));
+  Vec3 pulled = Vec3::ClampToRadius({11, 0, 1}, centre, 5);
+  EXPECT_NEAR(pulled.x, 6, 1e-5f);
+  EXPECT_NEAR(pulled.z, 1, 1e-5f);
+  Vec3 diagonal = Vec3::ClampMagnitude({3, 4, 0}, 2.5f);
+  EXPECT_NEAR(diagonal.x, 1.5f, 1e-5f);
+  EXPECT_NEAR(diagonal.y, 2.0f, 1e-5f);
+  EXPECT_EQ(Vec3::ClampMagnitude({3, 4, 0}, -1), Vec3::Zero());
+}
+
+}  // namespace
+}  // namespace cubby

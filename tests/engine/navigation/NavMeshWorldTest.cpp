@@ -122,3 +122,36 @@ TEST(NavMeshWorld, RaycastStopsAtTheWallAndPassesTheDoorway) {
 
 }  // namespace
 }  // namespace cubby
+
+namespace cubby {
+namespace {
+
+TEST(NavMeshWorld, VertexBoundsSpanTheWalkableVerticesOfEveryPiece) {
+  NavMeshWorld nav;
+  Vec3 lo{7, 7, 7}, hi{7, 7, 7};
+  EXPECT_FALSE(nav.VertexBounds(&lo, &hi));
+  EXPECT_EQ(lo, (Vec3{7, 7, 7}));
+  NavDataHandle rooms = nav.AddData(testing::TwoRoomsData());
+  ASSERT_TRUE(nav.VertexBounds(&lo, &hi));
+  // The 12 m x 6 m floor, less the agents' radius at its rim (within a cell or two).
+  EXPECT_NEAR(lo.x, -6.0f, 0.25f);
+  EXPECT_NEAR(hi.x, 6.0f, 0.25f);
+  EXPECT_NEAR(lo.z, -3.0f, 0.25f);
+  EXPECT_NEAR(hi.z, 3.0f, 0.25f);
+  EXPECT_LT(lo.x, -5.7f);
+  auto far = testing::Bake([] {
+    NavBuildInput in;
+    in.AddFloor({{20, -0.1f, 0}, {2, 0.2f, 2}});
+    return in;
+  }());
+  nav.AddData(*far);
+  ASSERT_TRUE(nav.VertexBounds(&lo, &hi));
+  EXPECT_NEAR(hi.x, 21.0f, 0.25f);
+  EXPECT_NEAR(lo.x, -6.0f, 0.25f);
+  nav.RemoveData(rooms);
+  ASSERT_TRUE(nav.VertexBounds(&lo, &hi));
+  EXPECT_GT(lo.x, 18.5f);
+}
+
+}  // namespace
+}  // namespace cubby

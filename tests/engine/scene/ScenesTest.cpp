@@ -48,6 +48,15 @@ TEST_F(ScenesTest, AdditiveLoadsKeepOthersAndSingleReplacesThem) {
   EXPECT_FALSE(world.LoadScene(7));
 }
 
+TEST_F(ScenesTest, SceneCountInBuildCountsRegisteredScenesLoadedOrNot) {
+  EXPECT_EQ(world.sceneCountInBuild(), 3);
+  world.LoadScene(1);
+  EXPECT_EQ(world.sceneCountInBuild(), 3);
+  world.RegisterScene({1, "again", nullptr});  // replacing an index adds nothing
+  world.RegisterScene({9, "far", nullptr});
+  EXPECT_EQ(world.sceneCountInBuild(), 4);
+}
+
 TEST_F(ScenesTest, UnloadSceneDestroysItsObjectsAndKeptObjectsSurvive) {
   world.LoadScene(0);
   GameObject* kept = world.CreateGameObject("kept");
