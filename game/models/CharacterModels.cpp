@@ -39,6 +39,28 @@ void AddEyes(MeshBuilder& b, float spacing, float y, float z, Vec3 eyeRadii, boo
   }
 }
 
+// Where a body's feet and hands sit: each pair mirrored about x = 0.
+struct LimbLayout {
+  float footX, footY, footZ;  // foot part position; footZ moves the sole forward in the part
+  Vec3 footRadii;
+  float handX, handY, handZ, handRadius;
+};
+
+// Two feet in the darker colour and two hands in the body colour, each a part of its own so
+// poses can move them.
+void AddLimbs(CharacterModel& m, Color body, Color dark, const LimbLayout& l) {
+  for (auto [name, side] : {std::pair{"footL", -1.0f}, std::pair{"footR", 1.0f}}) {
+    MeshBuilder f;
+    f.AddEllipsoid({0, 0, l.footZ}, l.footRadii, dark, 6, 12);
+    m.parts.push_back(MakePart(name, f, {side * l.footX, l.footY, 0}));
+  }
+  for (auto [name, side] : {std::pair{"handL", -1.0f}, std::pair{"handR", 1.0f}}) {
+    MeshBuilder h;
+    h.AddEllipsoid({0, 0, 0}, {l.handRadius, l.handRadius, l.handRadius}, body, 6, 12);
+    m.parts.push_back(MakePart(name, h, {side * l.handX, l.handY, l.handZ}));
+  }
+}
+
 }  // namespace
 
 Color HiderColor(int index) {
@@ -60,17 +82,9 @@ CharacterModel Hider(Color body) {
   b.SetTransform(Mat4::Translate(-center));
   AddEyes(b, 0.13f, 0.6f, 0.285f, {0.1f, 0.12f, 0.07f}, false);
   m.parts.push_back(MakePart("body", b, center));
-  Color dark = Darker(body, 0.3f);
-  for (auto [name, x] : {std::pair{"footL", -0.15f}, std::pair{"footR", 0.15f}}) {
-    MeshBuilder f;
-    f.AddEllipsoid({0, 0, 0.03f}, {0.11f, 0.07f, 0.15f}, dark, 6, 12);
-    m.parts.push_back(MakePart(name, f, {x, 0.07f, 0}));
-  }
-  for (auto [name, x] : {std::pair{"handL", -0.38f}, std::pair{"handR", 0.38f}}) {
-    MeshBuilder h;
-    h.AddEllipsoid({0, 0, 0}, {0.08f, 0.08f, 0.08f}, body, 6, 12);
-    m.parts.push_back(MakePart(name, h, {x, 0.38f, 0.02f}));
-  }
+  AddLimbs(m, body, Darker(body, 0.3f),
+           {.footX = 0.15f, .footY = 0.07f, .footZ = 0.03f, .footRadii = {0.11f, 0.07f, 0.15f},
+            .handX = 0.38f, .handY = 0.38f, .handZ = 0.02f, .handRadius = 0.08f});
   m.height = center.y + radii.y;
   m.radius = 0.46f;
   return m;
@@ -96,17 +110,9 @@ CharacterModel Seeker(Color body, Color band) {
   b.SetTransform(Mat4::Translate(-center));
   AddEyes(b, 0.15f, 0.98f, 0.405f, {0.1f, 0.09f, 0.06f}, true);
   m.parts.push_back(MakePart("body", b, center));
-  Color dark = Darker(body, 0.35f);
-  for (auto [name, x] : {std::pair{"footL", -0.2f}, std::pair{"footR", 0.2f}}) {
-    MeshBuilder f;
-    f.AddEllipsoid({0, 0, 0.04f}, {0.15f, 0.1f, 0.21f}, dark, 6, 12);
-    m.parts.push_back(MakePart(name, f, {x, 0.1f, 0}));
-  }
-  for (auto [name, x] : {std::pair{"handL", -0.54f}, std::pair{"handR", 0.54f}}) {
-    MeshBuilder h;
-    h.AddEllipsoid({0, 0, 0}, {0.12f, 0.12f, 0.12f}, body, 6, 12);
-    m.parts.push_back(MakePart(name, h, {x, 0.7f, 0.05f}));
-  }
+  AddLimbs(m, body, Darker(body, 0.35f),
+           {.footX = 0.2f, .footY = 0.1f, .footZ = 0.04f, .footRadii = {0.15f, 0.1f, 0.21f},
+            .handX = 0.54f, .handY = 0.7f, .handZ = 0.05f, .handRadius = 0.12f});
   m.height = center.y + radii.y;
   m.radius = 0.66f;
   return m;
