@@ -14,9 +14,8 @@
 #include <memory>
 
 #include "app/ShowcaseScene.h"
+#include "bench/OffscreenGl.h"
 #include "engine/platform/DataFolder.h"
-#include "engine/platform/Window.h"
-#include "engine/render/GraphicsDevice.h"
 #include "engine/render/RenderCamera.h"
 #include "engine/scene/World.h"
 #include "engine/session/Session.h"
@@ -25,22 +24,13 @@ namespace cubby {
 namespace {
 
 void BM_ShowcaseFrame(benchmark::State& state) {
-  WindowSettings ws;
-  ws.width = 1080;
-  ws.height = 1920;
-  ws.mode = WindowMode::Offscreen;
-  std::string error;
-  auto window = Window::Create(ws, &error);
-  auto device = window ? GraphicsDevice::Create(&error) : nullptr;
-  if (!device) {
-    state.SkipWithError(("no GL context: " + error).c_str());
-    return;
-  }
+  auto gl = bench::OffscreenGl::Open(state, 1080, 1920);
+  if (!gl) return;
   {
     // Driven as the program drives it: the session polls the window, ticks and presents.
     SessionOptions options;
     options.fixedDt = 1.0 / 60.0;
-    options.window = window.get();
+    options.window = gl.window.get();
     SessionServices services;
     services.dataFolder = std::make_unique<DataFolder>(
         (std::filesystem::temp_directory_path() / "cubby-bench").string());
@@ -51,10 +41,9 @@ void BM_ShowcaseFrame(benchmark::State& state) {
     session.StepFrames(5);
     for (auto _ : state) {
       session.StepFrame();
-      benchmark::DoNotOptimize(device->ReadPixels(0, 0, 1, 1));
+      benchmark::DoNotOptimize(gl.device->ReadPixels(0, 0, 1, 1));
     }
   }
-  device.reset();
 }
 BENCHMARK(BM_ShowcaseFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -66,33 +55,24 @@ double ResidentMb() {
 }
 
 void BM_ShowcaseOffscreenSoak(benchmark::State& state) {
-  WindowSettings ws;
-  ws.width = 540;
-  ws.height = 960;
-  ws.mode = WindowMode::Offscreen;
-  std::string error;
-  auto window = Window::Create(ws, &error);
-  auto device = window ? GraphicsDevice::Create(&error) : nullptr;
-  if (!device) {
-    state.SkipWithError(("no GL context: " + error).c_str());
-    return;
-  }
+  auto gl = bench::OffscreenGl::Open(state, 540, 960);
+  if (!gl) return;
   {
     World world;
     world.Provide<DataFolder>(std::make_unique<DataFolder>(
         (std::filesystem::temp_directory_path() / "cubby-bench").string()));
     world.RegisterScene({0, "showcase", [](World& w) { app::BuildShowcase(w, 1); }});
     world.LoadScene(0);
-    RenderCamera::SetScreenSize(window->DrawableWidth(), window->DrawableHeight());
+    RenderCamera::SetScreenSize(gl.window->DrawableWidth(), gl.window->DrawableHeight());
     // Past the first frames' one-off allocations (glyph atlas, shaders, uploads).
     for (int i = 0; i < 120; ++i) {
       world.Tick(1.0f / 60.0f);
-      window->Swap();
+      gl.window->Swap();
     }
     double start = ResidentMb();
     for (auto _ : state) {
       world.Tick(1.0f / 60.0f);
-      window->Swap();
+      gl.window->Swap();
     }
     double end = ResidentMb();
     state.counters["rss_start_mb"] = start;
@@ -100,7 +80,6 @@ void BM_ShowcaseOffscreenSoak(benchmark::State& state) {
     state.counters["rss_growth_mb_per_1000_frames"] =
         (end - start) * 1000.0 / static_cast<double>(state.iterations());
   }
-  device.reset();
 }
 BENCHMARK(BM_ShowcaseOffscreenSoak)->Iterations(3000)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -5,8 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/platform/Window.h"
-#include "engine/render/GraphicsDevice.h"
+#include "bench/OffscreenGl.h"
 #include "engine/render/RenderCamera.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
@@ -94,23 +93,14 @@ BENCHMARK(BM_UiPassGeometry);
 
 // The whole UI pass (geometry, upload, draw) into an offscreen target; skipped without GL.
 void BM_UiPassDraw(benchmark::State& state) {
-  WindowSettings ws;
-  ws.width = 270;
-  ws.height = 480;
-  ws.mode = WindowMode::Offscreen;
-  auto window = Window::Create(ws);
-  std::unique_ptr<GraphicsDevice> device =
-      window && window->HasGL() ? GraphicsDevice::Create() : nullptr;
-  if (!device) {
-    state.SkipWithError("no GL ES context");
-    return;
-  }
+  auto gl = bench::OffscreenGl::Open(state, 270, 480);
+  if (!gl) return;
   World world;
   BuildScreen(world);
   UiSystem& ui = world.Service<UiSystem>();
   for (auto _ : state) {
     ui.Render();
-    device->ReadPixels(0, 0, 1, 1);  // waits for the GPU so the time includes the draw
+    gl.device->ReadPixels(0, 0, 1, 1);  // waits for the GPU so the time includes the draw
   }
 }
 BENCHMARK(BM_UiPassDraw)->Unit(benchmark::kMicrosecond);
