@@ -31,16 +31,8 @@ const char* kUiMain = R"(
 void main() { o_color = AddShine(CubbyUiColor(), CubbyUiShapeUv()); }
 )";
 
-const char* kSpriteFragment = R"(
-uniform vec4 _Color;
-uniform sampler2D _MainTex;
-in vec4 v_color;
-in vec2 v_uv;
-void main() {
-  vec4 c = v_color * _Color * texture(_MainTex, v_uv);
-  if (c.a <= 0.002) discard;
-  o_color = AddShine(c, v_uv);
-}
+const char* kSpriteMain = R"(
+void main() { o_color = AddShine(CubbySpriteColor(), v_uv); }
 )";
 
 void SetShineDefaults(Shader& s) {
@@ -64,7 +56,7 @@ std::shared_ptr<Shader> UiShineShader() {
 std::shared_ptr<Shader> SpriteShineShader() {
   static std::shared_ptr<Shader> shader = [] {
     auto s = Shader::Register(kSpriteShineShaderName, SpriteRenderer::VertexBody(),
-                              std::string(kBand) + kSpriteFragment);
+                              std::string(SpriteRenderer::FragmentLibrary()) + kBand + kSpriteMain);
     if (s) SetShineDefaults(*s);
     return s;
   }();

@@ -1,6 +1,8 @@
 // The sprite quad, its shader and its default material.
 #include "engine/render/SpriteRenderer.h"
 
+#include <string>
+
 #include "engine/render/Shader.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -19,25 +21,31 @@ void main() {
 }
 )";
 
-const char* kSpriteFragment = R"(
+// The sprite's colour: vertex colour, material tint and texture; fully clear texels are discarded.
+const char* kSpriteLibrary = R"(
 uniform vec4 _Color;
 uniform sampler2D _MainTex;
 in vec4 v_color;
 in vec2 v_uv;
-void main() {
+vec4 CubbySpriteColor() {
   vec4 c = v_color * _Color * texture(_MainTex, v_uv);
   if (c.a <= 0.002) discard;
-  o_color = c;
+  return c;
 }
+)";
+
+const char* kSpriteMain = R"(
+void main() { o_color = CubbySpriteColor(); }
 )";
 
 }  // namespace
 
 const char* SpriteRenderer::VertexBody() { return kSpriteVertex; }
+const char* SpriteRenderer::FragmentLibrary() { return kSpriteLibrary; }
 
 std::shared_ptr<Shader> SpriteRenderer::SpriteShader() {
   static std::shared_ptr<Shader> shader =
-      Shader::Create("Cubby/Sprite", kSpriteVertex, kSpriteFragment);
+      Shader::Create("Cubby/Sprite", kSpriteVertex, std::string(kSpriteLibrary) + kSpriteMain);
   return shader;
 }
 

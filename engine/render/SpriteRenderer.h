@@ -40,6 +40,9 @@ class SpriteRenderer : public Renderer {
   // The vertex body of the sprite shader: passes v_color (vec4) and v_uv (vec2) on, so a
   // fragment body of one's own can use them.
   static const char* VertexBody();
+  // Declarations for a fragment body of one's own: _Color, _MainTex, v_color, v_uv and
+  // vec4 CubbySpriteColor() (the sprite's colour; discards fully clear texels).
+  static const char* FragmentLibrary();
 
   // The material it draws with: its first shared material, or the default one.
   std::shared_ptr<Material> material() const;
