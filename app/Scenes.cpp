@@ -1,8 +1,8 @@
 // Scene wiring: each scene's objects and their settings.
 #include "app/Scenes.h"
 
+#include "app/MainScene.h"
 #include "app/ShowcaseScene.h"
-#include "data/SerializeEventHandler.h"
 #include "engine/json/Json.h"
 #include "engine/log/Log.h"
 #include "engine/scene/World.h"
@@ -38,11 +38,9 @@ void RegisterScenes(World& world, const AppOptions& options) {
     variant::RegisterVariantScenes(world);
     return;
   }
-  world.RegisterScene({kMainScene, "main", [](World& w) {
-                         w.CreateGameObject("Main")->AddComponent<FrameHeartbeat>();
-                         w.CreateGameObject("SerializeEventHandler")
-                             ->AddComponent<data::SerializeEventHandler>();
-                       }});
+  std::optional<int> startLevel = options.level;
+  world.RegisterScene(
+      {kMainScene, "main", [startLevel](World& w) { BuildMainScene(w, startLevel); }});
   int level = options.level.value_or(1);
   world.RegisterScene({kShowcaseScene, "showcase", [level](World& w) {
                          w.CreateGameObject("Heartbeat")->AddComponent<FrameHeartbeat>();

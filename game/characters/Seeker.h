@@ -34,7 +34,8 @@ class Seeker : public Character {
   // Radius in metres of the hearing test.
   float hearDistance = 5.0f;
   // Reach in metres of the catch test, and the length of its wall ray.
-  float catchDistance = 2.0f;
+  static constexpr float kDefaultCatchDistance = 2.0f;
+  float catchDistance = kDefaultCatchDistance;
   // Driven by the bool parameters "move", "win" and "sad" and a playback speed.
   Ref<Animator> animator;
   // The body renderer; the walk-through-walls booster swaps its first material.

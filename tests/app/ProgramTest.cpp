@@ -176,8 +176,8 @@ std::unique_ptr<Program> Start(const TempDir& dir, std::vector<std::string> args
 TEST(InProcessRun, HeadlessRunLogsStartSavedQuitAndEndsNormally) {
   TempDir dir;
   fs::path events = dir.path / "events.jsonl";
-  auto program = Start(dir, {"--headless", "--fixed-dt", "0.02", "--frames", "60", "--seed", "3",
-                             "--events", events.string()});
+  auto program = Start(dir, {"--headless", "--scene", "showcase", "--fixed-dt", "0.02", "--frames",
+                             "60", "--seed", "3", "--events", events.string()});
   ASSERT_EQ(program->startCode(), -1);
   program->session().Run();
   EXPECT_EQ(program->Finish(), 0);
@@ -209,7 +209,8 @@ TEST(InProcessRun, ScriptDrivesPauseAndQuit) {
                         << "{\"wait_frames\":5}\n{\"pause\":true}\n{\"wait_frames\":2}\n"
                         << "{\"pause\":false}\n{\"wait_seconds\":0.1}\n{\"quit\":true}\n";
   fs::path events = dir.path / "events.jsonl";
-  auto program = Start(dir, {"--headless", "--fixed-dt", "0.02", "--script", script.string(),
+  auto program = Start(dir, {"--headless", "--scene", "showcase", "--fixed-dt", "0.02", "--script",
+                             script.string(),
                              "--events", events.string()});
   ASSERT_EQ(program->startCode(), -1);
   program->session().Run();
@@ -431,7 +432,8 @@ TEST(ProgramTest, WhatTheRunCouldNotWriteEndsItWithCodeOneAndAReason) {
 TEST(ProgramTest, EventsDashWritesTheLogToStandardOutput) {
   TempDir dir;
   fs::path out = dir.path / "stdout.txt";
-  EXPECT_EQ(Wait(Spawn({"--headless", "--fixed-dt", "0.02", "--frames", "2", "--events", "-",
+  EXPECT_EQ(Wait(Spawn({"--headless", "--scene", "showcase", "--fixed-dt", "0.02", "--frames", "2",
+                        "--events", "-",
                         "--data-dir", (dir.path / "data").string()},
                        out.string())),
             0);

@@ -9,6 +9,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -258,6 +259,52 @@ StartView* Screens::BuildStartView(World& world, Transform* canvasRoot) {
   view->SetLevel(1);
   view->SetCoin(0);
   return view;
+}
+
+namespace {
+
+// One play control: a rounded button with a drop edge, a round badge on its left and a label.
+Button* PlayButton(World& w, const char* name, Transform* parent, float x, Color face, Color edge,
+                   const char* label) {
+  RectTransform* rt = Node(w, name, parent, {0.5f, 0.0f}, {x, 330}, {440, 190});
+  UiImage* image = Shape(rt, ImageShape::RoundedRect, face);
+  image->raycastTarget = true;
+  image->cornerRadius = 95;
+  image->outlineWidth = 8;
+  image->outlineColor = Color::White();
+  image->shadowOffset = {0, -16};
+  image->shadowColor = edge;
+  auto* button = rt->gameObject()->AddComponent<Button>();
+  RectTransform* badge = Node(w, "Badge", rt->transform(), {0.0f, 0.5f}, {95, 0}, {120, 120});
+  UiImage* badgeImage = Shape(badge, ImageShape::Circle, Color::White().WithAlpha(0.95f));
+  badgeImage->outlineWidth = 6;
+  badgeImage->outlineColor = edge;
+  for (float ex : {-22.0f, 22.0f}) {
+    RectTransform* eye = Node(w, "Eye", badge->transform(), {0.5f, 0.5f}, {ex, 8}, {20, 28});
+    Shape(eye, ImageShape::Circle, kInk);
+  }
+  RectTransform* textRect = Node(w, "Label", rt->transform(), {0.5f, 0.5f}, {55, 4}, {280, 150});
+  auto* text = textRect->gameObject()->AddComponent<Text>();
+  text->fontSize = 88;
+  text->color = Color::White();
+  text->alignment = TextAnchor::MiddleCenter;
+  text->wrap = false;
+  text->outlineWidth = 7;
+  text->outlineColor = edge;
+  text->SetText(label);
+  return button;
+}
+
+}  // namespace
+
+Screens::PlayButtons Screens::BuildPlayButtons(World& world, StartView& startView) {
+  GameObject* panel = startView.inactiveOnPlayGame.Get();
+  Transform* parent = panel ? panel->transform() : startView.transform();
+  PlayButtons out;
+  out.hide = PlayButton(world, kHideButton, parent, -235, Color::Hex(0x39B8FF),
+                        Color::Hex(0x1F6FB8), "躲藏");
+  out.seek = PlayButton(world, kSeekButton, parent, 235, kSeekerRed, Color::Hex(0x9E1B2E), "寻找");
+  return out;
 }
 
 }  // namespace cubby::ui

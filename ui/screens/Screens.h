@@ -4,6 +4,7 @@
 #pragma once
 
 namespace cubby {
+class Button;
 class Camera;
 class Transform;
 class World;
@@ -19,6 +20,8 @@ namespace Screens {
 // Object names, for taps by name and for tests.
 inline constexpr const char* kPlayView = "PlayView";
 inline constexpr const char* kStartView = "StartView";
+inline constexpr const char* kHideButton = "HideButton";
+inline constexpr const char* kSeekButton = "SeekButton";
 
 // The in-level screen stretched over canvasRoot: the joystick at the back; the top bar (hidden
 // until the countdown ends) with the time bar and text and six hider icons, each in a slot with
@@ -28,6 +31,15 @@ PlayView* BuildPlayView(World& world, Transform* canvasRoot, Camera* gameplayCam
 
 // The start panel stretched over canvasRoot, open: the level banner and the coin balance.
 StartView* BuildStartView(World& world, Transform* canvasRoot);
+
+// The start panel's two play controls, one per mode, side by side near the bottom of the panel
+// (so they hide with it): "HideButton" (a hider's face, "躲藏") and "SeekButton" (the seeker's
+// red, "寻找"). Whoever owns the level flow adds their click handlers.
+struct PlayButtons {
+  Button* hide = nullptr;
+  Button* seek = nullptr;
+};
+PlayButtons BuildPlayButtons(World& world, StartView& startView);
 
 }  // namespace Screens
 

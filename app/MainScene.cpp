@@ -1,0 +1,151 @@
+// The main scene's content.
+#include "app/MainScene.h"
+
+#include <string>
+#include <vector>
+
+#include "data/SerializeEventHandler.h"
+#include "data/UserData.h"
+#include "effects/cone/RadarRig.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/log/Log.h"
+#include "engine/navigation/NavMeshCacheSystem.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Layers.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiImage.h"
+#include "game/characters/CameraFollowPlayer.h"
+#include "game/characters/CharacterManager.h"
+#include "game/characters/CharacterTemplates.h"
+#include "game/characters/Seeker.h"
+#include "game/flow/GameFlow.h"
+#include "game/level/LevelFile.h"
+#include "game/level/LevelLoader.h"
+#include "ui/screens/PlayView.h"
+#include "ui/screens/Screens.h"
+#include "ui/screens/StartView.h"
+
+namespace cubby::app {
+
+namespace {
+
+// Every shipped level as a template, in file order; their navigation comes from the world's bake
+// cache (on the session's data folder), so only the first run on a folder bakes.
+std::vector<Template> LevelTemplates(World& world) {
+  std::vector<Template> out;
+  for (const std::string& file : game::LevelFile::ShippedFiles()) {
+    game::LoadedLevel loaded = game::LevelLoader::Load(file, NavMeshCacheSystem::Of(world).cache());
+    for (const std::string& e : loaded.errors) Log::Warning(e);
+    out.push_back(loaded.levelTemplate);
+  }
+  return out;
+}
+
+// Sets the record's level number (--level) once the record is loaded, before the first level
+// loads: the saver loads the record as it wakes, and the level flow loads its level on its first
+// frame.
+class RecordLevelOverride final : public Component {
+ public:
+  int level = 1;
+  void Awake() override {
+    data::UserData::Load(false);
+    data::UserData::current->level = level;
+  }
+};
+
+AudioSource* Sound(GameObject& on, const char* name) {
+  auto* source = on.AddComponent<AudioSource>();
+  source->SetClip(AudioSystem::Of(on.world()).Sound(name));
+  return source;
+}
+
+}  // namespace
+
+void BuildMainScene(World& world, std::optional<int> level) {
+  // The record first: loaded once, kept across scene loads, saved on pause and quit.
+  GameObject* saver = world.CreateGameObject("SerializeEventHandler");
+  saver->AddComponent<data::SerializeEventHandler>();
+  if (level) saver->AddComponent<RecordLevelOverride>()->level = *level;
+
+  std::vector<Template> levels = LevelTemplates(world);
+  if (levels.empty()) {
+    Log::Error("main scene: no shipped levels were found");
+    return;
+  }
+
+  GameObject* managerObject = world.CreateGameObject("CharacterManager");
+  auto* manager = managerObject->AddComponent<game::CharacterManager>();
+  manager->hiderTemplate = game::CharacterTemplates::HiderTemplate();
+  manager->seekerTemplate = game::CharacterTemplates::SeekerTemplate();
+
+  // The game camera: it never draws what is hidden from the seeker player.
+  GameObject* camObject = world.CreateGameObject("GameCamera");
+  camObject->SetTag("MainCamera");
+  auto* camera = camObject->AddComponent<Camera>();
+  camera->cullingMask = kAllLayers & ~Layers::MaskOf(Layer::Invisible);
+  auto* follow = camObject->AddComponent<game::CameraFollowPlayer>();
+  follow->SetEnabled(false);
+  auto* music = Sound(*camObject, "Music");
+  music->outputGroup = AudioGroup::Music;
+  music->SetLoop(true);
+  music->SetVolume(0.6f);
+  music->playOnAwake = true;
+
+  RenderSettings& look = RenderSystem::Of(world).settings;
+  look.fog = true;
+  look.fogStart = 28.0f;
+  look.fogEnd = 75.0f;
+
+  // The seeker's view cone, exactly where it would catch a hider; shown once a level runs.
+  effects::RadarLook cone;
+  cone.range = game::Seeker::kDefaultCatchDistance;
+  cone.halfAngleCosine = game::Seeker::kCatchCone;
+  effects::RadarVisualizer* radar = effects::AddRadarVisualizer(world, cone);
+  radar->gameObject()->SetActive(false);
+
+  // The screens: the in-level screen, the start panel over it, and the blocker over everything.
+  GameObject* canvasObject = world.CreateGameObject("Canvas");
+  canvasObject->SetLayer(Layer::UI);
+  canvasObject->AddComponent<Canvas>();
+  Transform* root = canvasObject->transform();
+  ui::PlayView* playView = ui::Screens::BuildPlayView(world, root, camera);
+  ui::StartView* startView = ui::Screens::BuildStartView(world, root);
+  ui::Screens::PlayButtons buttons = ui::Screens::BuildPlayButtons(world, *startView);
+  RectTransform* blockerRect = RectTransform::Create(world, "Blocker", root);
+  blockerRect->Stretch();
+  auto* blockerImage = blockerRect->gameObject()->AddComponent<UiImage>();
+  blockerImage->color = Color::Clear();
+  blockerImage->raycastTarget = true;
+  blockerRect->gameObject()->SetActive(false);
+
+  GameObject* flowObject = world.CreateGameObject("GameFlow");
+  flowObject->SetActive(false);
+  auto* flow = flowObject->AddComponent<game::GameFlow>();
+  flow->levelTemplates = std::move(levels);
+  flow->gameCamera = camera;
+  flow->audioSourceWin = Sound(*flowObject, "Win");
+  flow->audioSourceLose = Sound(*flowObject, "Lose");
+  flow->radarForward = radar;
+  flow->blocker = blockerRect->gameObject();
+  flow->startView = startView;
+  flow->playView = playView;
+  flowObject->SetActive(true);
+
+  Ref<game::GameFlow> flowRef(flow);
+  buttons.hide->onClick.AddListener([flowRef] {
+    if (game::GameFlow* f = flowRef.Get()) f->OnPlayModeHide();
+  });
+  buttons.seek->onClick.AddListener([flowRef] {
+    if (game::GameFlow* f = flowRef.Get()) f->OnPlayModeSeek();
+  });
+}
+
+}  // namespace cubby::app

@@ -1,0 +1,198 @@
+// A session with the level flow wired as the main scene wires it (record saver, character
+// manager with the game's templates, game camera with the follow component, view cone, in-level
+// and start screens, win and lose sounds, blocker), on small open-room level templates whose
+// duration, minimum and coins each test chooses. The event log is watched with the game time of
+// each event.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/SerializeEventHandler.h"
+#include "data/UserData.h"
+#include "effects/cone/RadarRig.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/json/Json.h"
+#include "engine/log/Log.h"
+#include "engine/navigation/NavMeshBuilder.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/Settings.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderCamera.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
+#include "engine/session/Session.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiImage.h"
+#include "game/audio/GameSounds.h"
+#include "game/characters/CameraFollowPlayer.h"
+#include "game/characters/CharacterManager.h"
+#include "game/characters/CharacterTemplates.h"
+#include "game/characters/Hider.h"
+#include "game/characters/Seeker.h"
+#include "game/flow/GameFlow.h"
+#include "game/level/LevelBuilder.h"
+#include "game/level/LevelController.h"
+#include "game/level/LevelData.h"
+#include "game/level/LevelNavigation.h"
+#include "tests/engine/platform/TempFolder.h"
+#include "ui/screens/PlayView.h"
+#include "ui/screens/Screens.h"
+#include "ui/screens/StartView.h"
+
+namespace cubby::game::testing {
+
+inline constexpr double kFrame = 0.02;
+
+// The open fallback room's navigation, baked once for the test program (every test level shares
+// the room's geometry).
+inline std::shared_ptr<const NavMeshData> RoomNavigation() {
+  static std::shared_ptr<const NavMeshData> data = [] {
+    NavBuildResult r = NavMeshBuilder::Build(LevelNavigation::MakeInput(LevelData::Fallback()),
+                                             LevelNavigation::Settings());
+    EXPECT_TRUE(r.ok()) << r.error;
+    return r.data;
+  }();
+  return data;
+}
+
+// The open room under another name, with its own length and Seek-mode minimum.
+inline LevelData Room(std::string name, float duration = 30.0f, float minCount = 6.0f) {
+  LevelData d = LevelData::Fallback();
+  d.name = std::move(name);
+  d.duration = duration;
+  d.minHiderSeekCount = minCount;
+  return d;
+}
+
+struct LoggedEvent {
+  std::string name;
+  Json fields;
+  double time = 0;  // game time when it was written
+};
+
+class FlowFixture : public ::testing::Test {
+ protected:
+  FlowFixture() {
+    data::UserData::ResetForTesting();
+    RenderCamera::SetScreenSize(1080, 1920);
+    GameSounds::Register();
+    observer_ = EventLog::AddObserver([this](std::string_view name, const Json& fields) {
+      if (name == "log" || !session_) return;
+      events.push_back({std::string(name), fields, session_->world().time().time});
+    });
+  }
+  ~FlowFixture() override {
+    session_.reset();
+    EventLog::RemoveObserver(observer_);
+    data::UserData::ResetForTesting();
+  }
+
+  // Builds the scene on the given levels; the record starts at level (when given) and the first
+  // frame runs, which loads the level.
+  void Build(std::vector<LevelData> levels, int level = 1) {
+    session_.reset();
+    SessionOptions options;
+    options.fixedDt = kFrame;
+    SessionServices services;
+    services.settings = std::make_unique<Settings>(Json{{"audio", {{"enabled", false}}}});
+    services.dataFolder = std::make_unique<DataFolder>(dir.path());
+    session_ = std::make_unique<Session>(options, std::move(services));
+    World& w = session_->world();
+
+    w.CreateGameObject("SerializeEventHandler")->AddComponent<data::SerializeEventHandler>();
+    data::UserData::current->level = level;
+
+    manager = w.CreateGameObject("CharacterManager")->AddComponent<CharacterManager>();
+    manager->hiderTemplate = CharacterTemplates::HiderTemplate();
+    manager->seekerTemplate = CharacterTemplates::SeekerTemplate();
+
+    GameObject* camObject = w.CreateGameObject("GameCamera");
+    camera = camObject->AddComponent<Camera>();
+    follow = camObject->AddComponent<CameraFollowPlayer>();
+    follow->SetEnabled(false);
+
+    effects::RadarLook cone;
+    cone.range = Seeker::kDefaultCatchDistance;
+    radar = effects::AddRadarVisualizer(w, cone);
+    radar->gameObject()->SetActive(false);
+
+    GameObject* canvasObject = w.CreateGameObject("Canvas");
+    canvasObject->AddComponent<Canvas>();
+    playView = ui::Screens::BuildPlayView(w, canvasObject->transform(), camera);
+    startView = ui::Screens::BuildStartView(w, canvasObject->transform());
+    blocker = w.CreateGameObject("Blocker");
+    blocker->SetActive(false);
+
+    GameObject* flowObject = w.CreateGameObject("GameFlow");
+    flowObject->SetActive(false);
+    flow = flowObject->AddComponent<GameFlow>();
+    for (LevelData& d : levels)
+      flow->levelTemplates.push_back(LevelBuilder::MakeTemplate(
+          std::make_shared<const LevelData>(std::move(d)), RoomNavigation()));
+    flow->gameCamera = camera;
+    flow->radarForward = radar;
+    flow->startView = startView;
+    flow->playView = playView;
+    flow->blocker = blocker;
+    win = flowObject->AddComponent<AudioSource>();
+    win->SetClip(AudioSystem::Of(w).Sound("Win"));
+    lose = flowObject->AddComponent<AudioSource>();
+    lose->SetClip(AudioSystem::Of(w).Sound("Lose"));
+    flow->audioSourceWin = win;
+    flow->audioSourceLose = lose;
+    flowObject->SetActive(true);
+    Step(1);
+  }
+
+  World& world() { return session_->world(); }
+  Session& session() { return *session_; }
+  double Now() { return world().time().time; }
+  void Step(int64_t frames) { session_->StepFrames(frames); }
+  // Steps until the game time has passed seconds more.
+  void RunFor(double seconds) { Step(static_cast<int64_t>(seconds / kFrame + 0.5)); }
+
+  Hider& hider(int i) { return *manager->hiders.at(static_cast<size_t>(i)); }
+  Seeker& seeker() { return *manager->seeker; }
+  data::UserData& record() { return *data::UserData::current; }
+  // Nobody catches or frees anybody by themselves any more (the seeker's test passes every
+  // hider by, no hider frees a team-mate): the test makes each catch and release itself.
+  void ByHandOnly() {
+    for (auto& h : manager->hiders) {
+      h->canBeCaught = false;
+      h->canRescueOthers = false;
+    }
+  }
+
+  std::vector<LoggedEvent> Named(std::string_view name) const {
+    std::vector<LoggedEvent> out;
+    for (const auto& e : events)
+      if (e.name == name) out.push_back(e);
+    return out;
+  }
+
+  cubby::testing::TempFolder dir;
+  std::vector<LoggedEvent> events;
+  CharacterManager* manager = nullptr;
+  Camera* camera = nullptr;
+  CameraFollowPlayer* follow = nullptr;
+  effects::RadarVisualizer* radar = nullptr;
+  ui::PlayView* playView = nullptr;
+  ui::StartView* startView = nullptr;
+  GameObject* blocker = nullptr;
+  GameFlow* flow = nullptr;
+  AudioSource* win = nullptr;
+  AudioSource* lose = nullptr;
+
+ private:
+  std::unique_ptr<Session> session_;
+  int observer_ = 0;
+};
+
+}  // namespace cubby::game::testing
