@@ -363,24 +363,35 @@ TEST_F(GameFlowTest, RescuesAndCoinsPayThePlayerAtOnceAndStayAfterALoss) {
 
 TEST_F(GameFlowTest, ReplayNextAndSkipMoveTheRecordsLevel) {
   Build({Room("T0"), Room("T1"), Room("T2")}, 2);
+  enum class Out { Replay, Next, Skip };
   struct Way {
-    void (GameFlow::*way)();
+    Out way;
     int level;
     bool replay;
     const char* name;
   };
-  const Way steps[] = {{&GameFlow::OnReplay, 2, true, "T1"},
-                       {&GameFlow::OnNext, 3, false, "T2"},
-                       {&GameFlow::OnReplay, 3, true, "T2"},
-                       {&GameFlow::OnSkip, 4, false, "T0"},
-                       {&GameFlow::OnSkip, 5, false, "T1"}};
+  const Way steps[] = {{Out::Replay, 2, true, "T1"},
+                       {Out::Next, 3, false, "T2"},
+                       {Out::Replay, 3, true, "T2"},
+                       {Out::Skip, 4, false, "T0"},
+                       {Out::Skip, 5, false, "T1"}};
   for (const Way& s : steps) {
     flow->OnPlayModeSeek();
     RunFor(0.6);
     session().Key("space");  // decide the level
     RunFor(0.1);
     ASSERT_TRUE(flow->gameEnd);
-    (flow->*s.way)();
+    switch (s.way) {
+      case Out::Replay:
+        flow->OnReplay();
+        break;
+      case Out::Next:
+        flow->OnNext();
+        break;
+      case Out::Skip:
+        flow->OnSkip();
+        break;
+    }
     EXPECT_FALSE(follow->enabled());
     Step(1);
     SCOPED_TRACE(s.level);
