@@ -121,7 +121,14 @@ bool Contains(const WorldShape& s, Vec3 p) {
 
 // ---------------------------------------------------------------------------------------------
 
-physics_detail::WorldState::WorldState(PhysicsSettings s) : settings(s) {
+btDefaultCollisionConstructionInfo physics_detail::WorldState::CollisionInfo() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = kPairPool;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = kPairPool;
+  return info;
+}
+
+physics_detail::WorldState::WorldState(PhysicsSettings s) : settings(s), config(CollisionInfo()) {
   // No pair cache: pairs are never simulated, and every query runs its own narrow phase.
   broadphase = std::make_unique<btDbvtBroadphase>(&nullPairs);
   // Nothing reads pairs, so a bounds update skips the broadphase's search for new ones.
@@ -149,8 +156,7 @@ void physics_detail::WorldState::Refresh(ColliderRecord& r, bool forceShape) {
   // Bullet does not refresh bounds when nothing simulates. Only its world queries read them, so
   // the refresh waits for the next one (SyncBullet); a collider not yet added gets its bounds
   // when it is.
-  if (r.object->getBroadphaseHandle())
-    MarkAabbStale(static_cast<uint32_t>(&r - records.data()));
+  if (r.object->getBroadphaseHandle()) MarkAabbStale(static_cast<uint32_t>(&r - records.data()));
 
   r.verticalAxis = -1;
   r.upright = false;

@@ -73,10 +73,19 @@ std::unique_ptr<btCollisionShape> MakeShape(const WorldShape& shape);
 bool Contains(const WorldShape& shape, Vec3 p);
 
 struct WorldState {
+  // Nothing simulates and there is no pair cache: every Bullet query finds its pair's algorithm,
+  // runs it and frees it before the next, so only a pair or two of collision algorithms and
+  // contact manifolds are alive at any time, whatever the level holds. Bullet's default pools
+  // (4,096 of each, about 4 MB written through when a world is made) are cut to a few dozen;
+  // should more ever be needed Bullet takes them from the heap.
+  static btDefaultCollisionConstructionInfo CollisionInfo();
+  static constexpr int kPairPool = 32;
+
   explicit WorldState(PhysicsSettings s);
   ~WorldState();
 
   PhysicsSettings settings;
+  // Bullet's pools sized to the pairs that are ever alive at once (see CollisionInfo).
   btDefaultCollisionConfiguration config;
   btNullPairCache nullPairs;
   std::unique_ptr<btDbvtBroadphase> broadphase;
