@@ -83,6 +83,26 @@ void BM_Raycast(benchmark::State& state) {
 }
 BENCHMARK(BM_Raycast)->Arg(0)->Arg(1)->Arg(2);
 
+// Rays of 6 m (the seeker's fan) on levels of 11 to 81 boxes, answered by walking the grid's
+// cells (arg 1 = 0) or by the slab scan over every box (arg 1 = 1), so the two can be compared
+// at each size in one run.
+void BM_RaycastByBoxes(benchmark::State& state) {
+  const int walls = static_cast<int>(state.range(0));
+  PhysicsWorld w(PhysicsSettings{.rayScanMaxBoxes = state.range(1) ? 1000 : 0});
+  BuildLevel(w, walls);
+  auto rays = MakeRays(256);
+  ColliderHit hit;
+  w.Raycast({0, 1, 0}, {0, 0, 1}, 1, &hit);
+  size_t i = 0, hits = 0;
+  for (auto _ : state) {
+    const Ray& r = rays[i++ & 255];
+    hits += w.Raycast(r.origin, r.dir, 6.0f, &hit, kWallsAndDoors);
+  }
+  benchmark::DoNotOptimize(hits);
+  state.SetLabel(std::to_string(walls + 1) + " boxes, " + (state.range(1) ? "scan" : "grid"));
+}
+BENCHMARK(BM_RaycastByBoxes)->ArgsProduct({{10, 15, 20, 25, 40, 80}, {0, 1}});
+
 void BM_Linecast(benchmark::State& state) {
   PhysicsWorld w(PathOf(state));
   BuildLevel(w, 40);

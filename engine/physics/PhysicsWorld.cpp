@@ -232,7 +232,7 @@ void physics_detail::WorldState::RebuildGrid() {
     b.verticalAxis = static_cast<int8_t>(r.verticalAxis);
     boxes.push_back(b);
   }
-  grid.Build(std::move(boxes));
+  grid.Build(std::move(boxes), size_t(std::max(0, settings.rayScanMaxBoxes)));
 }
 
 void physics_detail::WorldState::RebuildLoose() {

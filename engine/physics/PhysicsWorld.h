@@ -29,6 +29,10 @@ struct PhysicsSettings {
   // instead of our own exact tests: slower, kept as the reference that tests and benchmarks
   // compare the exact tests against.
   bool bulletQueries = false;
+  // With at most this many boxes in the static grid, rays test every box at once instead of
+  // walking the grid's cells (cheaper up to about 20 boxes, dearer from 25); 0 always walks the
+  // cells. Both give the same answers.
+  int rayScanMaxBoxes = 20;
 };
 
 class PhysicsWorld {

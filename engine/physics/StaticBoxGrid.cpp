@@ -2,7 +2,9 @@
 // over the cells a ray crosses in x/z.
 #include "engine/physics/StaticBoxGrid.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace cubby::physics_detail {
 
@@ -10,14 +12,61 @@ namespace {
 constexpr int kMaxCellsPerSide = 256;
 constexpr float kMinCell = 0.5f;
 constexpr float kMaxCell = 16.0f;
+// Four lanes of floats and of 32-bit masks (all ones or zero), as the compiler's vector types:
+// SSE on x86, NEON on ARM.
+constexpr int kLanes = 4;
+// The most boxes a scan takes (the candidates of a ray live on the stack).
+constexpr size_t kMaxScanBoxes = 128;
+typedef float F4 __attribute__((vector_size(16)));
+typedef int32_t I4 __attribute__((vector_size(16)));
+
+F4 Splat(float v) { return F4{v, v, v, v}; }
+I4 SplatI(int32_t v) { return I4{v, v, v, v}; }
+F4 Load(const float* p) {
+  F4 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+// Per lane: m ? a : b.
+F4 Select(I4 m, F4 a, F4 b) {
+  I4 ia, ib;
+  std::memcpy(&ia, &a, sizeof ia);
+  std::memcpy(&ib, &b, sizeof ib);
+  const I4 r = (ia & m) | (ib & ~m);
+  F4 out;
+  std::memcpy(&out, &r, sizeof out);
+  return out;
+}
 }  // namespace
 
-void StaticBoxGrid::Build(std::vector<Box> boxes) {
+void StaticBoxGrid::Build(std::vector<Box> boxes, size_t slabScanMaxBoxes) {
   boxes_ = std::move(boxes);
   wide_.clear();
   cellStart_.clear();
   cellItems_.clear();
   nx_ = nz_ = 0;
+  scan_ = !boxes_.empty() && boxes_.size() <= std::min(slabScanMaxBoxes, kMaxScanBoxes);
+  scanStride_ = (boxes_.size() + kLanes - 1) / kLanes * kLanes;
+  scanData_.assign(scan_ ? kScanFields * scanStride_ : 0, 0.0f);
+  scanLayers_.assign(scan_ ? scanStride_ : 0, 0);
+  scanSolidLayers_.assign(scan_ ? scanStride_ : 0, 0);
+  if (scan_) {
+    // Bounds padded by a millimetre, so that no rounding in the slab test can drop a box the
+    // exact test would hit.
+    constexpr float kPad = 1e-3f;
+    for (size_t i = 0; i < boxes_.size(); ++i) {
+      const Box& b = boxes_[i];
+      float* f = scanData_.data() + i;
+      f[0 * scanStride_] = b.lo.x - kPad;
+      f[1 * scanStride_] = b.lo.y - kPad;
+      f[2 * scanStride_] = b.lo.z - kPad;
+      f[3 * scanStride_] = b.hi.x + kPad;
+      f[4 * scanStride_] = b.hi.y + kPad;
+      f[5 * scanStride_] = b.hi.z + kPad;
+      scanLayers_[i] = b.layerBit;
+      scanSolidLayers_[i] = b.trigger ? 0u : b.layerBit;
+    }
+  }
   if (boxes_.empty()) return;
 
   // A box covering more than half of the whole spread in both x and z (a floor) would sit in
@@ -83,6 +132,81 @@ void StaticBoxGrid::Build(std::vector<Box> boxes) {
 
 bool StaticBoxGrid::Raycast(Vec3 origin, Vec3 dir, float maxT, LayerMask mask, bool triggers,
                             RayHit* hit) const {
+  return scan_ ? RaycastScan(origin, dir, maxT, mask, triggers, hit)
+               : RaycastWalk(origin, dir, maxT, mask, triggers, hit);
+}
+
+bool StaticBoxGrid::RaycastScan(Vec3 origin, Vec3 dir, float maxT, LayerMask mask, bool triggers,
+                                RayHit* hit) const {
+  // A slab test of the ray against four boxes' padded world bounds at a time (one reciprocal of
+  // the direction per ray, no division per box) finds the few boxes the ray may reach; the exact
+  // test then runs on those alone, in box order with the nearest hit so far as the limit, so the
+  // answer is the one the exact test over every box gives.
+  const size_t n = scanStride_;
+  const float* d = scanData_.data();
+  const uint32_t* layers = triggers ? scanLayers_.data() : scanSolidLayers_.data();
+  const F4 o[3] = {Splat(origin.x), Splat(origin.y), Splat(origin.z)};
+  // A zero component gives an infinite reciprocal: the slab of that axis is then all or nothing
+  // (and 0 x infinity, a start on a padded face, is NaN, which the selects below pass as "may
+  // hit", leaving the case to the exact test).
+  const F4 inv[3] = {Splat(1.0f / dir.x), Splat(1.0f / dir.y), Splat(1.0f / dir.z)};
+  const F4 tMax = Splat(maxT), zero = Splat(0.0f);
+  const I4 wantBits = SplatI(static_cast<int32_t>(mask));
+  // The boxes the ray may reach, with where it enters their bounds.
+  struct Candidate {
+    float enter;
+    uint32_t box;
+  };
+  Candidate candidates[kMaxScanBoxes];
+  int count = 0;
+  for (size_t i = 0; i < n; i += kLanes) {
+    F4 enter = zero, exit = tMax;
+    for (int a = 0; a < 3; ++a) {
+      const F4 t1 = (Load(d + size_t(a) * n + i) - o[a]) * inv[a];
+      const F4 t2 = (Load(d + size_t(3 + a) * n + i) - o[a]) * inv[a];
+      const I4 order = t1 < t2;
+      const F4 near = Select(order, t1, t2), far = Select(order, t2, t1);
+      enter = Select(near > enter, near, enter);
+      exit = Select(far < exit, far, exit);
+    }
+    I4 layer;
+    std::memcpy(&layer, layers + i, sizeof layer);
+    const I4 maybe = ((layer & wantBits) != 0) & ~(enter > exit);
+    const I4 bits = maybe & I4{1, 2, 4, 8};
+    for (int m = bits[0] | bits[1] | bits[2] | bits[3]; m != 0; m &= m - 1) {
+      const int l = __builtin_ctz(static_cast<unsigned>(m));
+      // Insertion by the entry into the bounds: there are few.
+      const Candidate c{enter[l], static_cast<uint32_t>(i) + uint32_t(l)};
+      int k = count++;
+      for (; k > 0 && candidates[k - 1].enter > c.enter; --k) candidates[k] = candidates[k - 1];
+      candidates[k] = c;
+    }
+  }
+  // Nearest bounds first: a box is entered no sooner than its padded bounds, so once the next
+  // bounds lie beyond the nearest hit, no box left can beat it. Equal hits go to the earlier box,
+  // as they do when every box is tried in order.
+  float best = maxT;
+  uint32_t bestBox = 0;
+  bool found = false;
+  for (int k = 0; k < count; ++k) {
+    const Candidate& cand = candidates[k];
+    if (found && cand.enter > best) break;
+    const Box& b = boxes_[cand.box];
+    ContactResult c;
+    if (MovingPointBox(b.shape, origin, dir, best, &c) != Contact::Hit) continue;
+    if (found && (c.t > best || (c.t == best && cand.box > bestBox))) continue;
+    best = c.t;
+    bestBox = cand.box;
+    found = true;
+    hit->t = c.t;
+    hit->normal = c.normal;
+    hit->owner = b.owner;
+  }
+  return found;
+}
+
+bool StaticBoxGrid::RaycastWalk(Vec3 origin, Vec3 dir, float maxT, LayerMask mask, bool triggers,
+                                RayHit* hit) const {
   float best = maxT;
   bool found = false;
   auto test = [&](const Box& b) {

@@ -27,9 +27,15 @@ class StaticBoxGrid {
 
   // Replaces the contents. The boxes' shapes and bounds must be filled in; cells are assigned
   // here. The cell size follows the boxes' spread so that a cell holds a few of them; boxes that
-  // would cover most cells (floors) are kept aside and tried by every query.
-  void Build(std::vector<Box> boxes);
+  // would cover most cells (floors) are kept aside and tried by every query. With at most
+  // slabScanMaxBoxes boxes (0: never; at most 128), rays instead run a slab test over every
+  // box's bounds, four lanes at a time over the bounds laid out field by field, and the exact
+  // test on the boxes it lets through: on a small level the walk's cell stepping costs more than
+  // the box tests it saves.
+  void Build(std::vector<Box> boxes, size_t slabScanMaxBoxes = 0);
   void Clear() { Build({}); }
+  // Whether rays scan every box rather than walk the cells.
+  bool scansAllBoxes() const { return scan_; }
   size_t size() const { return boxes_.size(); }
   const Box& box(size_t i) const { return boxes_[i]; }
 
@@ -68,7 +74,20 @@ class StaticBoxGrid {
     return static_cast<int>(f);
   }
 
+  bool RaycastScan(Vec3 origin, Vec3 dir, float maxT, LayerMask mask, bool triggers,
+                   RayHit* hit) const;
+  bool RaycastWalk(Vec3 origin, Vec3 dir, float maxT, LayerMask mask, bool triggers,
+                   RayHit* hit) const;
+
   std::vector<Box> boxes_;
+  // For the scan: the boxes' padded bounds field by field (lo x, y, z, then hi x, y, z; rows of
+  // scanStride_ floats, the padding lanes empty and without a layer, so never wanted) and their
+  // layers, with the layer bit cleared for triggers in scanSolidLayers_.
+  static constexpr int kScanFields = 6;
+  bool scan_ = false;
+  size_t scanStride_ = 0;
+  std::vector<float> scanData_;
+  std::vector<uint32_t> scanLayers_, scanSolidLayers_;
   std::vector<uint32_t> wide_;       // boxes tried by every query
   std::vector<uint32_t> cellStart_;  // cellItems_ range of cell i: [cellStart_[i], [i + 1])
   std::vector<uint32_t> cellItems_;

@@ -13,7 +13,11 @@ namespace {
 constexpr float kBulletMargin = 0.04f;
 
 struct Worlds {
-  PhysicsWorld own{PhysicsSettings{.gridStaticBoxes = true, .bulletQueries = false}};
+  // rayScanMaxBoxes: whether our rays walk the grid's cells (0) or test every box at once.
+  explicit Worlds(int rayScanMaxBoxes = 48)
+      : own{PhysicsSettings{
+            .gridStaticBoxes = true, .bulletQueries = false, .rayScanMaxBoxes = rayScanMaxBoxes}} {}
+  PhysicsWorld own;
   PhysicsWorld bullet{PhysicsSettings{.gridStaticBoxes = false, .bulletQueries = true}};
   std::vector<std::pair<ColliderId, ColliderId>> ids;  // same boxes in both
 };
@@ -45,38 +49,42 @@ bool NearEdge(const PhysicsWorld& w, ColliderId id, Vec3 p, float tolerance) {
 }
 
 TEST(BulletCrossCheckTest, RaysAgreeWithBullet) {
-  Random rng(1234);
-  Worlds w;
-  FillRandom(w, rng, 40);
-  int compared = 0, edgeCases = 0;
-  const LayerMask masks[] = {kAllLayers, Layers::MaskOf(Layer::Wall)};
-  for (int q = 0; q < 2000; ++q) {
-    Vec3 o{rng.Range(-10.0f, 10.0f), rng.Range(-0.5f, 3.0f), rng.Range(-10.0f, 10.0f)};
-    Vec3 dir = q % 2 ? DirectionOfHeading(rng.Range(0.0f, 360.0f)) : rng.InsideUnitSphere();
-    if (dir.SqrLength() < 1e-4f) continue;
-    float maxD = q % 5 == 0 ? INFINITY : rng.Range(1.0f, 15.0f);
-    LayerMask mask = masks[q % 2];
-    ColliderHit a, b;
-    bool ha = w.own.Raycast(o, dir, maxD, &a, mask), hb = w.bullet.Raycast(o, dir, maxD, &b, mask);
-    size_t ia = 0, ib = 0;
-    for (size_t i = 0; i < w.ids.size(); ++i) {
-      if (ha && w.ids[i].first == a.collider) ia = i;
-      if (hb && w.ids[i].second == b.collider) ib = i;
+  for (int scanMax : {0, 48}) {
+    SCOPED_TRACE(scanMax ? "every box at once" : "the grid's cells");
+    Random rng(1234);
+    Worlds w(scanMax);
+    FillRandom(w, rng, 40);
+    int compared = 0, edgeCases = 0;
+    const LayerMask masks[] = {kAllLayers, Layers::MaskOf(Layer::Wall)};
+    for (int q = 0; q < 2000; ++q) {
+      Vec3 o{rng.Range(-10.0f, 10.0f), rng.Range(-0.5f, 3.0f), rng.Range(-10.0f, 10.0f)};
+      Vec3 dir = q % 2 ? DirectionOfHeading(rng.Range(0.0f, 360.0f)) : rng.InsideUnitSphere();
+      if (dir.SqrLength() < 1e-4f) continue;
+      float maxD = q % 5 == 0 ? INFINITY : rng.Range(1.0f, 15.0f);
+      LayerMask mask = masks[q % 2];
+      ColliderHit a, b;
+      bool ha = w.own.Raycast(o, dir, maxD, &a, mask),
+           hb = w.bullet.Raycast(o, dir, maxD, &b, mask);
+      size_t ia = 0, ib = 0;
+      for (size_t i = 0; i < w.ids.size(); ++i) {
+        if (ha && w.ids[i].first == a.collider) ia = i;
+        if (hb && w.ids[i].second == b.collider) ib = i;
+      }
+      bool same = ha == hb && (!ha || (ia == ib && std::fabs(a.distance - b.distance) < 2e-3f &&
+                                       Vec3::Dot(a.normal, b.normal) > 0.99f));
+      if (!same) {
+        // Only an edge, rounded on one side and sharp on the other, may tell them apart.
+        bool edge = (ha && NearEdge(w.own, a.collider, a.point, 2 * kBulletMargin)) ||
+                    (hb && NearEdge(w.bullet, b.collider, b.point, 2 * kBulletMargin));
+        EXPECT_TRUE(edge) << "ray " << q << ": own " << ha << " " << a.distance << ", bullet " << hb
+                          << " " << b.distance;
+        ++edgeCases;
+      }
+      compared += ha;
     }
-    bool same = ha == hb && (!ha || (ia == ib && std::fabs(a.distance - b.distance) < 2e-3f &&
-                                     Vec3::Dot(a.normal, b.normal) > 0.99f));
-    if (!same) {
-      // Only an edge, rounded on one side and sharp on the other, may tell them apart.
-      bool edge = (ha && NearEdge(w.own, a.collider, a.point, 2 * kBulletMargin)) ||
-                  (hb && NearEdge(w.bullet, b.collider, b.point, 2 * kBulletMargin));
-      EXPECT_TRUE(edge) << "ray " << q << ": own " << ha << " " << a.distance << ", bullet " << hb
-                        << " " << b.distance;
-      ++edgeCases;
-    }
-    compared += ha;
+    EXPECT_GT(compared, 600);
+    EXPECT_LT(edgeCases, 60);
   }
-  EXPECT_GT(compared, 600);
-  EXPECT_LT(edgeCases, 60);
 }
 
 TEST(BulletCrossCheckTest, CapsuleSweepsAndPushOutsAgreeWithBullet) {

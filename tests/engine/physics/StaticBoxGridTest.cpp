@@ -74,13 +74,21 @@ TEST(StaticBoxGridTest, OverlapQueriesReportEachOverlappingBoxOnce) {
 }
 
 TEST(StaticBoxGridTest, RaysFindTheSameFirstBoxAsBruteForce) {
+  // Each level both ways: walking the cells, and scanning every box.
+  struct Case {
+    int count;
+    size_t scanMax;
+  };
+  const Case cases[] = {{1, 0}, {6, 0}, {40, 0}, {300, 0}, {1, 48}, {6, 48}, {40, 48}, {100, 1000}};
   Random rng(5);
   int hits = 0;
-  for (int count : {1, 6, 40, 300}) {
-    SCOPED_TRACE(count);
+  for (const Case& k : cases) {
+    const int count = k.count;
+    SCOPED_TRACE(testing::Message() << count << " boxes, scan up to " << k.scanMax);
     std::vector<StaticBoxGrid::Box> boxes = RandomLevel(rng, count);
     StaticBoxGrid grid;
-    grid.Build(boxes);
+    grid.Build(boxes, k.scanMax);
+    EXPECT_EQ(grid.scansAllBoxes(), k.scanMax > 0);
     for (int q = 0; q < 400; ++q) {
       Vec3 o{rng.Range(-25.0f, 25.0f), rng.Range(-0.5f, 3.0f), rng.Range(-25.0f, 25.0f)};
       Vec3 d = q % 10 == 0 ? Vec3{0, -1, 0}  // straight down: one column of cells
@@ -94,12 +102,14 @@ TEST(StaticBoxGridTest, RaysFindTheSameFirstBoxAsBruteForce) {
       bool gotHit = grid.Raycast(o, d, maxT, mask, triggers, &got);
       float best = maxT;
       int want = -1;
+      Vec3 wantNormal{};
       for (const auto& b : boxes) {
         if (!(b.layerBit & mask) || (!triggers && b.trigger)) continue;
         ContactResult c;
         if (MovingPointBox(b.shape, o, d, best, &c) == Contact::Hit && (want < 0 || c.t < best)) {
           best = c.t;
           want = int(b.owner);
+          wantNormal = c.normal;
         }
       }
       ASSERT_EQ(gotHit, want >= 0) << "ray " << q;
@@ -109,9 +119,12 @@ TEST(StaticBoxGridTest, RaysFindTheSameFirstBoxAsBruteForce) {
       if (std::fabs(got.t - best) > 1e-6f) {
         EXPECT_EQ(got.owner, uint32_t(want)) << "ray " << q;
       }
+      if (got.owner == uint32_t(want)) {
+        EXPECT_LT(Vec3::Distance(got.normal, wantNormal), 1e-5f) << "ray " << q;
+      }
     }
   }
-  EXPECT_GT(hits, 250) << "enough rays hit to mean something";
+  EXPECT_GT(hits, 500) << "enough rays hit to mean something";
 }
 
 TEST(StaticBoxGridTest, EmptyGridFindsNothing) {
