@@ -37,6 +37,14 @@ std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int channels,
   return clip;
 }
 
+std::shared_ptr<AudioClip> AudioClip::Unheard(std::string name, int frames) {
+  std::shared_ptr<AudioClip> clip(new AudioClip());
+  clip->name_ = std::move(name);
+  clip->frames_ = frames > 0 ? frames : 0;
+  clip->unheard_ = true;
+  return clip;
+}
+
 float AudioClip::Peak() const {
   float peak = 0.0f;
   for (float s : samples_) peak = std::fmax(peak, std::fabs(s));

@@ -18,6 +18,9 @@ class AudioClip {
   // sample, and samples outside [-1, 1] (or not numbers) warn and are clamped (or zeroed).
   static std::shared_ptr<AudioClip> Create(std::string name, int channels,
                                            std::vector<float> samples);
+  // A mono clip of frames frames that has no samples, for a world nobody hears: its voices keep
+  // time (a one-shot ends when the sound would) and mix nothing. Negative frames read as 0.
+  static std::shared_ptr<AudioClip> Unheard(std::string name, int frames);
 
   const std::string& name() const { return name_; }
   int channels() const { return channels_; }
@@ -26,7 +29,10 @@ class AudioClip {
   int frames() const { return frames_; }
   // Seconds.
   float length() const { return static_cast<float>(frames_) / kFrequency; }
+  // Interleaved samples; empty for an unheard clip.
   const std::vector<float>& samples() const { return samples_; }
+  // Made by Unheard: a length and no samples.
+  bool unheard() const { return unheard_; }
   // Largest absolute sample (0 for an empty clip).
   float Peak() const;
 
@@ -35,6 +41,7 @@ class AudioClip {
   std::string name_;
   int channels_ = 1;
   int frames_ = 0;
+  bool unheard_ = false;
   std::vector<float> samples_;
 };
 

@@ -37,12 +37,11 @@ AudioSystem::AudioSystem(World& world)
   });
 }
 
-AudioSystem::~AudioSystem() {
-  Close();
-}
+AudioSystem::~AudioSystem() { Close(); }
 
 bool AudioSystem::Open(bool headless) {
   Close();
+  unheard_ = headless;
   if (headless) {
     Log::Info("audio: headless; running silent");
     return false;
@@ -82,7 +81,7 @@ std::vector<float> AudioSystem::Render(int frames) {
 }
 
 std::shared_ptr<AudioClip> AudioSystem::Sound(std::string_view name) {
-  return SoundLibrary::Get(name);
+  return unheard_ ? SoundLibrary::GetUnheard(name) : SoundLibrary::Get(name);
 }
 
 void AudioSystem::PrepareSounds() { SoundLibrary::MakeAll(); }
@@ -284,11 +283,13 @@ void AudioSystem::Mix(float* out, int frames) {
     const double step = v.pitch;
     double pos = v.position;
     int f = 0;
-    if (gain <= 0.0f && v.fade >= 0) {
+    // A clip without samples plays as a silent voice.
+    const bool silent = gain <= 0.0f || clip.unheard();
+    if (silent && v.fade >= 0) {
       EndVoice(v);  // a silent voice has nothing to fade
       continue;
     }
-    if (gain <= 0.0f) {
+    if (silent) {
       // Silent: only the clock moves, so the sound still ends (or loops) on time.
       pos += step * frames;
       if (pos >= n) {

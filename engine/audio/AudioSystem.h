@@ -59,7 +59,8 @@ class AudioSystem : public WorldSystem<AudioSystem> {
 
   // Opens the platform's audio output and starts mixing into it; called once by the program.
   // headless never opens a device. Returns false when running silent (headless, or no device
-  // could be opened), which is not an error: everything else works the same.
+  // could be opened), which is not an error: everything else works the same. Headless, nobody
+  // hears the world: Sound gives clips without samples where it can (see Sound).
   bool Open(bool headless = false);
   void Close();
   bool isOpen() const;
@@ -75,7 +76,8 @@ class AudioSystem : public WorldSystem<AudioSystem> {
   // The registered sound of that name (SoundLibrary), made on first request and kept; null with a
   // warning for an unknown name. PrepareSounds makes every registered sound now (the program calls
   // it at start-up when a device is open, so that none is made mid-game; silent runs make only
-  // what they ask for).
+  // what they ask for). After Open(true) a sound registered with its length is not made at all:
+  // the clip has the length and no samples (SoundLibrary::GetUnheard), since nothing is heard.
   std::shared_ptr<AudioClip> Sound(std::string_view name);
   void PrepareSounds();
 
@@ -115,7 +117,8 @@ class AudioSystem : public WorldSystem<AudioSystem> {
   Slot slots_[kMaxVoices];
   std::vector<float> scratch_;
   bool paused_ = false;
-  double carry_ = 0.0;  // fraction of a frame not yet advanced without a device
+  bool unheard_ = false;  // opened headless
+  double carry_ = 0.0;    // fraction of a frame not yet advanced without a device
   bool warnedFull_ = false;
 };
 

@@ -12,7 +12,9 @@ namespace {
 struct Entry {
   std::string name;
   SoundLibrary::Recipe recipe;
+  int frames = 0;  // the declared length; 0 when not declared
   std::shared_ptr<AudioClip> clip;
+  std::shared_ptr<AudioClip> unheard;
 };
 
 // In registration order; a game has a handful of sounds, so a linear search is the fast one.
@@ -30,7 +32,7 @@ Entry* FindEntry(std::string_view name) {
 
 }  // namespace
 
-bool SoundLibrary::Register(std::string name, Recipe recipe) {
+bool SoundLibrary::Register(std::string name, Recipe recipe, float seconds) {
   if (name.empty() || !recipe) {
     Log::Warning("audio: a sound needs a name and a recipe");
     return false;
@@ -39,7 +41,12 @@ bool SoundLibrary::Register(std::string name, Recipe recipe) {
     Log::Warning("audio: a sound named '" + name + "' is already registered; keeping the first");
     return false;
   }
-  Entries().push_back({std::move(name), std::move(recipe), nullptr});
+  // Rounded as SoundScore rounds a length to samples.
+  const int frames =
+      seconds > 0.0f && seconds < 3600.0f
+          ? static_cast<int>(seconds * static_cast<float>(AudioClip::kFrequency) + 0.5f)
+          : 0;
+  Entries().push_back({std::move(name), std::move(recipe), frames, nullptr, nullptr});
   return true;
 }
 
@@ -68,6 +75,13 @@ std::shared_ptr<AudioClip> SoundLibrary::Get(std::string_view name) {
   }
   FindEntry(key)->clip = clip;
   return clip;
+}
+
+std::shared_ptr<AudioClip> SoundLibrary::GetUnheard(std::string_view name) {
+  Entry* e = FindEntry(name);
+  if (!e || e->clip || e->frames == 0) return Get(name);
+  if (!e->unheard) e->unheard = AudioClip::Unheard(e->name, e->frames);
+  return e->unheard;
 }
 
 void SoundLibrary::MakeAll() {

@@ -15,9 +15,9 @@ namespace {
 
 float Midi(float note) { return SoundScore::Midi(note); }
 
-std::shared_ptr<AudioClip> Win() {
+std::shared_ptr<AudioClip> Win(float seconds) {
   // C major: C5 E5 G5 C6 as quick steps, then the full chord rings out with a bell on top.
-  SoundScore sc(1.6f);
+  SoundScore sc(seconds);
   const float steps[] = {72, 76, 79, 84};
   for (int i = 0; i < 4; ++i) sc.Tone(0.11f * i, 0.3f, Midi(steps[i]), 0.5f, 0.15f);
   for (float n : {60.0f, 64.0f, 67.0f, 72.0f}) sc.Tone(0.45f, 1.15f, Midi(n), 0.3f, 0.45f);
@@ -25,60 +25,60 @@ std::shared_ptr<AudioClip> Win() {
   return sc.Finish("Win", kEffectPeak);
 }
 
-std::shared_ptr<AudioClip> Lose() {
+std::shared_ptr<AudioClip> Lose(float seconds) {
   // G4 F#4 F4, then a held E4 that wobbles and sags: a gentle "oh no", not a harsh buzz.
-  SoundScore sc(1.7f);
+  SoundScore sc(seconds);
   const float steps[] = {67, 66, 65};
   for (int i = 0; i < 3; ++i) sc.Tone(0.28f * i, 0.3f, Midi(steps[i]), 0.5f, 0.25f, 0.01f);
   sc.WobblyTone(0.84f, 0.85f, Midi(64), 0.5f, 0.5f, 0.01f, 5.5f, 0.012f, 0.05f);
   return sc.Finish("Lose", kEffectPeak);
 }
 
-std::shared_ptr<AudioClip> Coin() {
+std::shared_ptr<AudioClip> Coin(float seconds) {
   // B5 then E6: a short strike and a brighter ringing second note.
-  SoundScore sc(0.5f);
+  SoundScore sc(seconds);
   sc.Bell(0.0f, 0.09f, Midi(83), 0.6f, 2.0f, 1.2f, 0.08f);
   sc.Bell(0.07f, 0.43f, Midi(88), 0.6f, 2.0f, 1.2f, 0.14f);
   return sc.Finish("Coin", kEffectPeak);
 }
 
-std::shared_ptr<AudioClip> Catch() {
+std::shared_ptr<AudioClip> Catch(float seconds) {
   // A low soft thud (falling sine and a puff of dark noise) with a springy boing on top.
-  SoundScore sc(0.45f);
+  SoundScore sc(seconds);
   sc.Glide(0.0f, 0.25f, 160.0f, 60.0f, 0.8f, 0.08f);
   sc.Noise(0.0f, 0.06f, 0.3f, 0.02f, 0.05f);
   sc.Glide(0.02f, 0.43f, 420.0f, 260.0f, 0.25f, 0.15f);
   return sc.Finish("Catch", kEffectPeak);
 }
 
-std::shared_ptr<AudioClip> Rescue() {
+std::shared_ptr<AudioClip> Rescue(float seconds) {
   // G5 C6 E6 G6 bells rising and overlapping: bright and friendly.
-  SoundScore sc(1.0f);
+  SoundScore sc(seconds);
   const float steps[] = {79, 84, 88, 91};
   for (int i = 0; i < 4; ++i)
     sc.Bell(0.08f * i, 1.0f - 0.08f * i, Midi(steps[i]), 0.4f, 3.0f, 1.8f, 0.22f);
   return sc.Finish("Rescue", kEffectPeak);
 }
 
-std::shared_ptr<AudioClip> Warning() {
+std::shared_ptr<AudioClip> Warning(float seconds) {
   // Two clear A5 beeps.
-  SoundScore sc(0.45f);
+  SoundScore sc(seconds);
   for (float start : {0.0f, 0.25f}) sc.Tone(start, 0.18f, Midi(81), 0.6f, 0.5f, 0.004f);
   return sc.Finish("Warning", kEffectPeak);
 }
 
-std::shared_ptr<AudioClip> Tick() {
+std::shared_ptr<AudioClip> Tick(float seconds) {
   // A woodblock-like tick: a fast-decaying high tone with a bright click of noise.
-  SoundScore sc(0.09f);
+  SoundScore sc(seconds);
   sc.Tone(0.0f, 0.09f, 1250.0f, 0.7f, 0.018f, 0.0015f);
   sc.Noise(0.0f, 0.02f, 0.3f, 0.004f, 0.6f);
   return sc.Finish("Tick", kEffectPeak);
 }
 
-std::shared_ptr<AudioClip> Music() {
+std::shared_ptr<AudioClip> Music(float seconds) {
   // C - Am - F - G, one bar each: a soft bass on every beat, a chord pad on beats 1 and 3, and a
   // pentatonic bell melody in eighth notes. Notes that ring past the end wrap round to the start.
-  SoundScore sc(kMusicSeconds, true);
+  SoundScore sc(seconds, true);
   const float beat = 60.0f / kMusicTempo;
   const float roots[kMusicBars] = {48, 45, 41, 43};
   const float chords[kMusicBars][3] = {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}};
@@ -102,14 +102,17 @@ std::shared_ptr<AudioClip> Music() {
   return sc.Finish("Music", kMusicPeak);
 }
 
+// Each sound's length is in the table, so the library knows it without making the sound.
 struct Recipe {
   std::string_view name;
-  std::shared_ptr<AudioClip> (*make)();
+  float seconds;
+  std::shared_ptr<AudioClip> (*make)(float seconds);
 };
 
-constexpr Recipe kRecipes[] = {{"Win", Win},     {"Lose", Lose},     {"Coin", Coin},
-                               {"Catch", Catch}, {"Rescue", Rescue}, {"Warning", Warning},
-                               {"Tick", Tick},   {"Music", Music}};
+constexpr Recipe kRecipes[] = {{"Win", 1.6f, Win},       {"Lose", 1.7f, Lose},
+                               {"Coin", 0.5f, Coin},     {"Catch", 0.45f, Catch},
+                               {"Rescue", 1.0f, Rescue}, {"Warning", 0.45f, Warning},
+                               {"Tick", 0.09f, Tick},    {"Music", kMusicSeconds, Music}};
 
 }  // namespace
 
@@ -124,7 +127,9 @@ std::span<const std::string_view> Names() {
 
 void Register() {
   static const bool registered = [] {
-    for (const Recipe& r : kRecipes) SoundLibrary::Register(std::string(r.name), r.make);
+    for (const Recipe& r : kRecipes)
+      SoundLibrary::Register(
+          std::string(r.name), [r] { return r.make(r.seconds); }, r.seconds);
     return true;
   }();
   (void)registered;
@@ -132,7 +137,7 @@ void Register() {
 
 std::shared_ptr<AudioClip> Make(std::string_view name) {
   for (const Recipe& r : kRecipes)
-    if (r.name == name) return r.make();
+    if (r.name == name) return r.make(r.seconds);
   Log::Warning("audio: no game sound named '" + std::string(name) + "'");
   return nullptr;
 }

@@ -86,5 +86,56 @@ TEST(SoundLibrary, PrepareSoundsMakesEveryRegisteredSoundNow) {
       << "in registration order";
 }
 
+TEST(SoundLibrary, AWorldNobodyHearsHasSoundsOfTheirLengthsWithoutMakingThem) {
+  static int made = 0;  // static: the recipes outlive the test in the process-wide library
+  ASSERT_TRUE(SoundLibrary::Register(
+      "Test/Unheard",
+      [] {
+        ++made;
+        return test::Dc(0.5f, 4800);
+      },
+      0.1f));
+  ASSERT_TRUE(SoundLibrary::Register("Test/UnheardNoLength", [] {
+    ++made;
+    return test::Dc(0.5f, 480);
+  }));
+
+  World quiet;
+  AudioSystem& audio = AudioSystem::Of(quiet);
+  EXPECT_FALSE(audio.Open(true));
+  auto standIn = audio.Sound("Test/Unheard");
+  ASSERT_NE(standIn, nullptr);
+  EXPECT_EQ(made, 0) << "a headless world makes no sound whose length is known";
+  EXPECT_FALSE(SoundLibrary::IsMade("Test/Unheard"));
+  EXPECT_TRUE(standIn->unheard());
+  EXPECT_EQ(standIn->frames(), 4800);
+  EXPECT_TRUE(standIn->samples().empty());
+  EXPECT_EQ(audio.Sound("Test/Unheard"), standIn) << "one stand-in a name";
+
+  // It keeps time like the sound and mixes nothing.
+  VoiceHandle v = audio.StartVoice(standIn, {});
+  quiet.Tick(0.05f);
+  EXPECT_TRUE(audio.VoiceActive(v));
+  EXPECT_NEAR(audio.VoiceTime(v), 0.05f, 1e-3f);
+  EXPECT_EQ(test::Peak(audio.Render(64)), 0.0f);
+  quiet.Tick(0.06f);
+  EXPECT_FALSE(audio.VoiceActive(v)) << "ended when the sound would have";
+
+  // Without a known length the sound is made as usual.
+  auto unsized = audio.Sound("Test/UnheardNoLength");
+  ASSERT_NE(unsized, nullptr);
+  EXPECT_FALSE(unsized->unheard());
+  EXPECT_EQ(made, 1);
+
+  // A world that may be heard gets the real sound; from then on so does the quiet one.
+  World heard;
+  auto real = AudioSystem::Of(heard).Sound("Test/Unheard");
+  ASSERT_NE(real, nullptr);
+  EXPECT_FALSE(real->unheard());
+  EXPECT_EQ(real->frames(), 4800);
+  EXPECT_EQ(made, 2);
+  EXPECT_EQ(audio.Sound("Test/Unheard"), real);
+}
+
 }  // namespace
 }  // namespace cubby

@@ -74,5 +74,22 @@ TEST(GameSounds, RegisteringMakesNothingUntilASoundIsAskedFor) {
   EXPECT_EQ(Log::Count(LogLevel::Warning), warnings + 1);
 }
 
+TEST(GameSounds, AHeadlessWorldKnowsEverySoundsLengthWithoutMakingIt) {
+  GameSounds::Register();
+  World world;
+  AudioSystem& audio = AudioSystem::Of(world);
+  EXPECT_FALSE(audio.Open(true));
+  // (Run alone, nothing is made yet; after other tests in the same process, a sound made before
+  // is handed out as it is.)
+  for (std::string_view name : GameSounds::Names()) {
+    const bool madeBefore = SoundLibrary::IsMade(name);
+    auto clip = audio.Sound(name);
+    ASSERT_NE(clip, nullptr) << name;
+    EXPECT_EQ(clip->unheard(), !madeBefore) << name;
+    EXPECT_EQ(SoundLibrary::IsMade(name), madeBefore) << name << ": asking made nothing";
+    EXPECT_EQ(clip->frames(), GameSounds::Make(name)->frames()) << name << ": the declared length";
+  }
+}
+
 }  // namespace
 }  // namespace cubby::game
