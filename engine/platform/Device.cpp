@@ -18,6 +18,7 @@
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Device_internal.h"
+#include "engine/platform/Settings.h"
 #include "engine/scene/World.h"
 
 extern char** environ;
@@ -109,7 +110,30 @@ int SpawnDetached(const std::vector<std::string>& args) {
 Device::Device(std::string dataFolder) : folder_(std::move(dataFolder)) {}
 
 std::unique_ptr<Device> Device::MakeDefault(World& world) {
-  return std::make_unique<Device>(world.Service<DataFolder>().Path());
+  auto device = std::make_unique<Device>(world.Service<DataFolder>().Path());
+  std::string forced = world.Service<Settings>().GetString("device.reachability");
+  if (!forced.empty()) {
+    NetworkReachability r;
+    if (ParseReachability(forced, r))
+      device->ForceReachability(r);
+    else
+      Log::Warning(
+          "settings: device.reachability: expected \"none\", \"carrier\" or \"local\"; "
+          "asking the system");
+  }
+  return device;
+}
+
+bool ParseReachability(std::string_view text, NetworkReachability& out) {
+  if (text == "none")
+    out = NetworkReachability::NotReachable;
+  else if (text == "carrier")
+    out = NetworkReachability::ViaCarrier;
+  else if (text == "local")
+    out = NetworkReachability::ViaLocalArea;
+  else
+    return false;
+  return true;
 }
 
 std::string Device::LoadOrCreateId(const std::string& folder) {
@@ -134,6 +158,7 @@ std::string Device::Id() {
 }
 
 NetworkReachability Device::Reachability() {
+  if (forcedReachability_) return *forcedReachability_;
   ifaddrs* list = nullptr;
   if (::getifaddrs(&list) != 0) return NetworkReachability::NotReachable;
   std::vector<device_detail::InterfaceInfo> interfaces;

@@ -32,7 +32,8 @@ class Device {
   virtual ~Device() = default;
   Device(const Device&) = delete;
   Device& operator=(const Device&) = delete;
-  // The world's device when none was provided: the real one, of world.Service<DataFolder>().
+  // The world's device when none was provided: the real one, of world.Service<DataFolder>(),
+  // reporting the reachability the setting "device.reachability" forces, if any.
   static std::unique_ptr<Device> MakeDefault(World& world);
 
   // A stable id for this installation: 32 lowercase hex digits (128 random bits from the
@@ -48,6 +49,8 @@ class Device {
   // address; ViaCarrier when the only such interfaces are mobile-broadband ones (wwan*, rmnet*,
   // ppp*, ccmni*); NotReachable otherwise. Asks the system on every call.
   virtual NetworkReachability Reachability();
+  // From now on Reachability answers r without asking the system (nullopt: ask again).
+  void ForceReachability(std::optional<NetworkReachability> r) { forcedReachability_ = r; }
 
   // Opens url with the desktop's opener (xdg-open), started directly with an argument array, so
   // no shell ever sees the text. Only http, https, mailto and market links are accepted. Does not
@@ -67,10 +70,13 @@ class Device {
  private:
   std::string folder_;
   std::optional<std::string> id_;
+  std::optional<NetworkReachability> forcedReachability_;
   Launcher launcher_;
 };
 
 const char* ToString(NetworkReachability r);
+// "none", "carrier", "local" (the setting device.reachability); false for anything else.
+bool ParseReachability(std::string_view text, NetworkReachability& out);
 const char* ToString(OpenUrlStatus s);
 
 }  // namespace cubby

@@ -7,7 +7,7 @@ namespace cubby::settings_detail {
 
 namespace {
 
-enum class Kind { Object, Integer, Bool, String, NonEmptyString };
+enum class Kind { Object, Integer, Number, Bool, String, NonEmptyString };
 
 struct Setting {
   std::string_view path;
@@ -16,6 +16,8 @@ struct Setting {
   std::string_view fallback = {};
   int64_t min = 0;
   int64_t max = 0;
+  // A secret (a key, an id): a warning never shows the value that stays in force.
+  bool secret = false;
 };
 
 // Every setting the program reads. A reader of a new setting adds it here, or loading warns that
@@ -40,6 +42,27 @@ constexpr Setting kSettings[] = {
     {"sdk.collectorAddress", Kind::String, "\"\""},
     // Makes the analytics back-end's dependency check fail (to exercise the game's fallback).
     {"sdk.analyticsDependencyCheckFails", Kind::Bool, "false"},
+    // The ad network's build settings (the SDK key, the three ad units) and its behaviour.
+    {"ads", Kind::Object},
+    {"ads.sdkKey", Kind::String, "\"\"", 0, 0, true},
+    {"ads.interstitialAdUnitId", Kind::String, "\"\"", 0, 0, true},
+    {"ads.rewardedAdUnitId", Kind::String, "\"\"", 0, 0, true},
+    {"ads.bannerAdUnitId", Kind::String, "\"\"", 0, 0, true},
+    // How loads and shows turn out: "rates" (by the rates below), "fill", "nofill",
+    // "display-fail", "close-early"; empty: fill for headless runs, rates otherwise.
+    {"ads.policy", Kind::String, "\"\""},
+    {"ads.loadSeconds", Kind::Number, "1", 0, 600},
+    {"ads.fillRate", Kind::Number, "0.9", 0, 1},
+    {"ads.displayFailRate", Kind::Number, "0", 0, 1},
+    {"ads.revenuePerImpression", Kind::Number, "0.004", 0, 1000},
+    {"ads.bannerRevenuePerImpression", Kind::Number, "0.0005", 0, 1000},
+    {"ads.bannerRefreshSeconds", Kind::Number, "30", 0, 3600},
+    {"ads.adSeconds", Kind::Number, "5", 0, 600},
+    {"ads.seed", Kind::Integer, "1", 0, 2147483647},
+    {"device", Kind::Object},
+    // Forces the network reachability the device reports: "none", "carrier" or "local";
+    // empty: ask the system.
+    {"device.reachability", Kind::String, "\"\""},
 };
 
 const Setting* Find(std::string_view path) {
@@ -67,10 +90,17 @@ bool Check(const Setting& setting, const Json& value, const std::string& path, c
            JsonReader& reader) {
   if (setting.kind == Kind::Object) return reader.Object(value, path, "ignored");
   const Json* kept = At(below, setting.path);
-  std::string then = "keeping " + (kept ? DumpCompact(*kept) : std::string(setting.fallback));
+  std::string then = setting.secret
+                         ? std::string("keeping the value below")
+                         : "keeping " + (kept ? DumpCompact(*kept) : std::string(setting.fallback));
   switch (setting.kind) {
     case Kind::Integer:
       return reader.Integer(value, path, setting.min, setting.max, then).has_value();
+    case Kind::Number:
+      return reader
+          .Number(value, path, static_cast<double>(setting.min), static_cast<double>(setting.max),
+                  then)
+          .has_value();
     case Kind::Bool:
       return reader.Bool(value, path, then).has_value();
     case Kind::String:

@@ -14,8 +14,8 @@ MainThreadPoster PosterOf(World& world) {
 }  // namespace
 
 RemoteConfigSystem::RemoteConfigSystem(World& world) : WorldSystem(world) {
-  client_ = std::make_unique<RemoteConfigClient>(
-      RemoteConfigOptionsFrom(world.Service<Settings>()), PosterOf(world));
+  client_ = std::make_unique<RemoteConfigClient>(RemoteConfigOptionsFrom(world.Service<Settings>()),
+                                                 PosterOf(world));
 }
 
 AnalyticsSystem::AnalyticsSystem(World& world) : WorldSystem(world) {
@@ -24,6 +24,14 @@ AnalyticsSystem::AnalyticsSystem(World& world) : WorldSystem(world) {
   if (!folder.Ensure(&error)) Log::Warning("analytics: the data folder cannot be made: " + error);
   client_ = std::make_unique<AnalyticsClient>(
       AnalyticsOptionsFrom(world.Service<Settings>(), folder), PosterOf(world));
+}
+
+AdNetworkSystem::AdNetworkSystem(World& world) : WorldSystem(world) {
+  client_ = std::make_unique<AdNetworkClient>(AdNetworkOptionsFrom(world.Service<Settings>()),
+                                              PosterOf(world), world.Service<AdViewer>());
+  AddHook(Phase::EndOfFrame, [this] {
+    if (!client_->Idle()) client_->Advance(world_.time().unscaledDeltaTime);
+  });
 }
 
 }  // namespace cubby::sdk

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/scene/WorldSystem.h"
+#include "engine/sdk/AdNetwork.h"
 #include "engine/sdk/Analytics.h"
 #include "engine/sdk/RemoteConfig.h"
 
@@ -26,6 +27,17 @@ class AnalyticsSystem : public WorldSystem<AnalyticsSystem> {
 
  private:
   std::unique_ptr<AnalyticsClient> client_;
+};
+
+// The ad network of a world: options from "ads.*", the world's AdViewer (provided, or the
+// automatic one), advanced by the frame's unscaled time at the end of each frame.
+class AdNetworkSystem : public WorldSystem<AdNetworkSystem> {
+ public:
+  explicit AdNetworkSystem(World& world);
+  AdNetworkClient& client() { return *client_; }
+
+ private:
+  std::unique_ptr<AdNetworkClient> client_;
 };
 
 }  // namespace cubby::sdk

@@ -3,8 +3,11 @@
 
 #include "engine/json/Json.h"
 #include "engine/log/Log.h"
+#include "engine/platform/DataFolder.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Device_internal.h"
+#include "engine/platform/Settings.h"
+#include "engine/scene/World.h"
 #include "tests/engine/platform/TempFolder.h"
 
 namespace cubby {
@@ -132,6 +135,42 @@ TEST(DeviceToast, IsEmittedAsAnEvent) {
   EventLog::RemoveObserver(id);
   ASSERT_EQ(toasts.size(), 1u);
   EXPECT_EQ(toasts[0], (Json{{"text", "Saved!"}}));
+}
+
+}  // namespace
+}  // namespace cubby
+
+namespace cubby {
+namespace {
+
+TEST(DeviceReachability, TheSettingForcesWhatTheWorldsDeviceReports) {
+  struct Case {
+    const char* setting;
+    NetworkReachability expected;
+  } cases[] = {
+      {"none", NetworkReachability::NotReachable},
+      {"carrier", NetworkReachability::ViaCarrier},
+      {"local", NetworkReachability::ViaLocalArea},
+  };
+  for (const Case& c : cases) {
+    testing::TempFolder dir;
+    World world;
+    world.Provide<DataFolder>(std::make_unique<DataFolder>(dir.path()));
+    world.Provide<Settings>(
+        std::make_unique<Settings>(Json{{"device", {{"reachability", c.setting}}}}));
+    EXPECT_EQ(world.Service<Device>().Reachability(), c.expected) << c.setting;
+  }
+  // A word it does not know is warned about and the system is asked.
+  testing::TempFolder dir;
+  World world;
+  world.Provide<DataFolder>(std::make_unique<DataFolder>(dir.path()));
+  world.Provide<Settings>(std::make_unique<Settings>(Json{{"device", {{"reachability", "wifi"}}}}));
+  int warnings = Log::Count(LogLevel::Warning);
+  Device& device = world.Service<Device>();
+  EXPECT_EQ(Log::Count(LogLevel::Warning), warnings + 1);
+  NetworkReachability asked = device.Reachability();
+  device.ForceReachability(std::nullopt);
+  EXPECT_EQ(device.Reachability(), asked);
 }
 
 }  // namespace

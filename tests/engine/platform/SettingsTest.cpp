@@ -147,6 +147,36 @@ TEST(SettingsTest, BadValuesAndUnknownKeysWarnByNameAndKeepTheBaseValue) {
   EXPECT_EQ(settings.GetInt("frameRate", 60), 30);
 }
 
+TEST(SettingsTest, AnAdRateOutOfRangeKeepsTheBaseValue) {
+  testing::TempFolder dir;
+  Settings settings;
+  dir.Write("base.json", R"({"ads":{"fillRate":0.5}})");
+  dir.Write("over.json", R"({"ads":{"fillRate":1.5}})");
+  WarningLog log;
+  ASSERT_TRUE(settings.Load(dir.File("base.json"), dir.File("over.json")));
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_THAT(log.lines()[0], HasSubstr("ads.fillRate: expected a number from 0 to 1"));
+  EXPECT_EQ(settings.GetNumber("ads.fillRate", 0), 0.5);
+}
+
+TEST(SettingsTest, AWarningAboutASecretNeverShowsItsValue) {
+  testing::TempFolder dir;
+  Settings settings;
+  const std::string key = "Kq3-secret_" + std::string(75, 'z');
+  dir.Write("base.json",
+            R"({"ads":{"sdkKey":")" + key + R"(","bannerAdUnitId":"00ff00ff00ff00ff"}})");
+  dir.Write("over.json", R"({"ads":{"sdkKey":12,"bannerAdUnitId":[1]}})");
+  WarningLog log;
+  ASSERT_TRUE(settings.Load(dir.File("base.json"), dir.File("over.json")));
+  ASSERT_EQ(log.lines().size(), 2u);
+  for (const std::string& line : log.lines()) {
+    EXPECT_THAT(line, HasSubstr("keeping the value below"));
+    EXPECT_EQ(line.find(key), std::string::npos) << line;
+    EXPECT_EQ(line.find("00ff00ff00ff00ff"), std::string::npos) << line;
+  }
+  EXPECT_EQ(settings.GetString("ads.sdkKey"), key);
+}
+
 TEST(SettingsTest, ABadBaseValueFallsBackToTheBuiltInDefault) {
   testing::TempFolder dir;
   Settings settings;
