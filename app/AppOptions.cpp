@@ -23,6 +23,20 @@ bool ParseNumber(std::string_view text, T& out) {
   }
 }
 
+// An address the clients may use: the scheme, something after it, and no spaces or control
+// characters (which curl would otherwise be handed).
+bool IsServiceAddress(std::string_view v, bool fileAllowed) {
+  auto starts = [&](std::string_view p) { return v.substr(0, p.size()) == p; };
+  size_t rest = starts("http://")                  ? 7
+                : starts("https://")               ? 8
+                : (fileAllowed && starts("file:")) ? 5
+                                                   : 0;
+  if (rest == 0 || v.size() <= rest) return false;
+  for (char c : v)
+    if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return false;
+  return true;
+}
+
 }  // namespace
 
 std::string UsageText() {
@@ -46,6 +60,13 @@ Runs the game. Options:
   --script FILE         JSON lines of input steps to run in order
   --events FILE         write the event log (JSON lines) to FILE ('-': standard output)
   --screenshot FILE[@FRAME]  write what the player sees to a PNG (at FRAME, else at the end)
+  --remote-config-url URL    where remote configuration is fetched (http:, https: or file:;
+                        default: sdk.remoteConfigAddress in the settings)
+  --analytics-url URL   where analytics rows are posted (http: or https:; default:
+                        sdk.collectorAddress; without one they go to analytics.jsonl only)
+  --ad-policy P         how ads turn out: fill, nofill, display-fail or close-early
+                        (default: ads.policy in the settings; headless runs: fill, every
+                        rewarded ad watched to the end)
   --check-levels [FILE...]   validate the shipped levels (or the files named) and exit;
                         with --game variant, the variant's levels
   --help                print this text
@@ -133,6 +154,17 @@ bool ParseOptions(int argc, const char* const* argv, AppOptions& out, std::strin
       }
       if (file.empty()) return bad(v, "FILE or FILE@FRAME");
       out.screenshotFile = std::string(file);
+    } else if (arg == "--remote-config-url" || arg == "--analytics-url") {
+      if (!value(v)) return false;
+      bool remote = arg == "--remote-config-url";
+      if (!IsServiceAddress(v, remote))
+        return bad(v, remote ? "an http:, https: or file: address" : "an http: or https: address");
+      (remote ? out.remoteConfigUrl : out.analyticsUrl) = std::string(v);
+    } else if (arg == "--ad-policy") {
+      if (!value(v)) return false;
+      if (v != "fill" && v != "nofill" && v != "display-fail" && v != "close-early")
+        return bad(v, "fill, nofill, display-fail or close-early");
+      out.adPolicy = std::string(v);
     } else if (arg == "--check-levels") {
       out.checkLevels = true;
       while (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0)

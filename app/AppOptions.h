@@ -25,6 +25,11 @@ struct AppOptions {
   std::string screenshotFile;
   std::optional<int64_t> screenshotFrame;  // frame to capture; the last frame when unset
   std::optional<int> level;
+  // Service addresses over the settings' sdk.remoteConfigAddress / sdk.collectorAddress, and the
+  // ad policy over ads.policy (fill, nofill, display-fail, close-early).
+  std::optional<std::string> remoteConfigUrl;
+  std::optional<std::string> analyticsUrl;
+  std::optional<std::string> adPolicy;
   bool checkLevels = false;
   std::vector<std::string> levelFiles;  // for --check-levels
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/Scenes.h"
+#include "engine/adpanel/AdPanelViewer.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/log/Log.h"
 #include "engine/math/Math.h"
@@ -21,6 +22,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/scene/World.h"
+#include "engine/sdk/AdNetwork.h"
 #include "engine/session/Session.h"
 #include "game/audio/GameSounds.h"
 #include "game/level/LevelCheck.h"
@@ -59,6 +61,11 @@ int Program::SetUp() {
     std::fprintf(stderr, "cubby: %s\n", error.c_str());
     return 2;
   }
+  // The command line's service options go over the settings files.
+  if (options_.remoteConfigUrl)
+    settings->SetValue("sdk.remoteConfigAddress", *options_.remoteConfigUrl);
+  if (options_.analyticsUrl) settings->SetValue("sdk.collectorAddress", *options_.analyticsUrl);
+  if (options_.adPolicy) settings->SetValue("ads.policy", *options_.adPolicy);
   const Settings& config = *settings;
   std::vector<ScriptStep> steps;
   if (!options_.scriptFile.empty()) {
@@ -82,9 +89,10 @@ int Program::SetUp() {
     std::fprintf(stderr, "cubby: %s; quit it or pass another --data-dir\n", error.c_str());
     return 2;
   }
-  uint64_t seed = options_.seed ? *options_.seed
-                                : static_cast<uint64_t>(
-                                      std::chrono::steady_clock::now().time_since_epoch().count());
+  uint64_t seed =
+      options_.seed
+          ? *options_.seed
+          : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   Random::Global().Seed(seed);
 
   WindowSettings ws;
@@ -121,12 +129,18 @@ int Program::SetUp() {
   }
   so.screenshotPath = options_.screenshotFile;
   so.screenshotFrame = options_.screenshotFrame;
+  // Without a visible window nobody can watch or close an ad: ads follow the policy (fill unless
+  // told otherwise) and the automatic viewer watches each to its end.
+  const bool adsVisible = window_->HasGL() && !window_->IsOffscreen();
+  if (!adsVisible && settings->GetString("ads.policy").empty())
+    settings->SetValue("ads.policy", "fill");
   SessionServices services;
   services.settings = std::move(settings);
   services.dataFolder = std::move(data);
   session_ = std::make_unique<Session>(so, std::move(services));
   AppNotices::Install();
   World& world = session_->world();
+  if (adsVisible) world.Provide<sdk::AdViewer>(std::make_unique<AdPanelViewer>(world));
   // The player's preferences are loaded before anything runs, and saved on pause and quit.
   world.Service<PreferenceStore>();
   // Sound: silent when headless or when no output device opens (not an error). The game's
@@ -187,7 +201,8 @@ int CheckLevels(const AppOptions& options) {
   std::vector<std::string> faults = game::CheckLevels(options.levelFiles);
   for (const std::string& f : faults) std::printf("%s\n", f.c_str());
   std::string names;
-  for (const std::string& f : files) names += (names.empty() ? "" : ", ") + f.substr(f.find_last_of('/') + 1);
+  for (const std::string& f : files)
+    names += (names.empty() ? "" : ", ") + f.substr(f.find_last_of('/') + 1);
   std::printf(
       "levels: checked %zu file%s (%s): the format, at least three hide points, every hide "
       "point, coin and start point on the floor and clear of walls and doors, and every hide "

@@ -22,6 +22,7 @@
 #include "app/AppOptions.h"
 #include "app/Application.h"
 #include "engine/json/Json.h"
+#include "engine/platform/Settings.h"
 #include "engine/scene/World.h"
 #include "engine/session/Session.h"
 
@@ -115,12 +116,39 @@ std::vector<std::string> Names(const std::vector<Json>& events, bool skipLogs = 
 }
 
 TEST(OptionsTest, ParsesEveryFlagAndRejectsBadValues) {
-  const char* good[] = {
-      "cubby",          "--headless", "--seed",    "7",       "--fixed-dt",   "0.02",
-      "--frames",       "10",         "--seconds", "1.5",     "--data-dir",   "d",
-      "--scene",        "showcase",   "--script",  "s.jsonl", "--events",     "e.jsonl",
-      "--screenshot",   "a.png@5",    "--level",   "3",       "--frame-rate", "30",
-      "--check-levels", "x.json",     "y.json"};
+  const char* good[] = {"cubby",
+                        "--headless",
+                        "--seed",
+                        "7",
+                        "--fixed-dt",
+                        "0.02",
+                        "--frames",
+                        "10",
+                        "--seconds",
+                        "1.5",
+                        "--data-dir",
+                        "d",
+                        "--scene",
+                        "showcase",
+                        "--script",
+                        "s.jsonl",
+                        "--events",
+                        "e.jsonl",
+                        "--screenshot",
+                        "a.png@5",
+                        "--level",
+                        "3",
+                        "--frame-rate",
+                        "30",
+                        "--remote-config-url",
+                        "file:///tmp/rc.json",
+                        "--analytics-url",
+                        "https://c.example/",
+                        "--ad-policy",
+                        "close-early",
+                        "--check-levels",
+                        "x.json",
+                        "y.json"};
   AppOptions o;
   std::string error;
   ASSERT_TRUE(ParseOptions(static_cast<int>(std::size(good)), good, o, error)) << error;
@@ -133,6 +161,9 @@ TEST(OptionsTest, ParsesEveryFlagAndRejectsBadValues) {
   EXPECT_EQ(*o.screenshotFrame, 5);
   EXPECT_EQ(*o.level, 3);
   EXPECT_EQ(*o.frameRate, 30);
+  EXPECT_EQ(*o.remoteConfigUrl, "file:///tmp/rc.json");
+  EXPECT_EQ(*o.analyticsUrl, "https://c.example/");
+  EXPECT_EQ(*o.adPolicy, "close-early");
   EXPECT_TRUE(o.checkLevels);
   EXPECT_EQ(o.levelFiles, (std::vector<std::string>{"x.json", "y.json"}));
 
@@ -149,6 +180,13 @@ TEST(OptionsTest, ParsesEveryFlagAndRejectsBadValues) {
       {{"cubby", "--level", "0"}, "--level"},
       {{"cubby", "--frame-rate", "0"}, "--frame-rate"},
       {{"cubby", "--what"}, "unknown argument '--what'"},
+      {{"cubby", "--ad-policy", "sometimes"}, "--ad-policy: 'sometimes' is not fill, nofill"},
+      {{"cubby", "--ad-policy"}, "--ad-policy needs a value"},
+      {{"cubby", "--analytics-url", "file:///tmp/x"}, "--analytics-url"},
+      {{"cubby", "--analytics-url", "ftp://h/"}, "--analytics-url"},
+      {{"cubby", "--remote-config-url", "http://"}, "--remote-config-url"},
+      {{"cubby", "--remote-config-url", "http://h/a b"}, "--remote-config-url"},
+      {{"cubby", "--remote-config-url", "-rm"}, "--remote-config-url"},
   };
   for (auto& b : bad) {
     AppOptions x;
@@ -187,6 +225,35 @@ TEST(InProcessRun, HeadlessRunLogsStartSavedQuitAndEndsNormally) {
   EXPECT_EQ(all.back()["reason"], "frames");
   EXPECT_EQ(all.back()["frame"], 60);
   EXPECT_TRUE(fs::exists(dir.path / "data" / "prefs.json"));
+}
+
+TEST(InProcessRun, ServiceOptionsGoOverTheSettingsAndHeadlessAdsFill) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* remote;
+    const char* collector;
+    const char* policy;
+  } cases[] = {
+      {{}, "", "", "fill"},
+      {{"--remote-config-url", "file:///r.json", "--analytics-url", "http://127.0.0.1:9/",
+        "--ad-policy", "nofill"},
+       "file:///r.json",
+       "http://127.0.0.1:9/",
+       "nofill"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    std::vector<std::string> args = {"--headless", "--frames", "1"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    auto program = Start(dir, args);
+    ASSERT_EQ(program->startCode(), -1);
+    Settings& settings = program->session().world().Service<Settings>();
+    EXPECT_EQ(settings.GetString("sdk.remoteConfigAddress"), c.remote);
+    EXPECT_EQ(settings.GetString("sdk.collectorAddress"), c.collector);
+    EXPECT_EQ(settings.GetString("ads.policy"), c.policy);
+    program->session().Run();
+    EXPECT_EQ(program->Finish(), 0);
+  }
 }
 
 TEST(InProcessRun, AFingerTapOnTheShowcaseButtonPressesIt) {
@@ -303,8 +370,8 @@ TEST(ProgramTest, MainSceneKeepsThePlayerRecordAcrossRunsEndedBySignalOrFrames) 
   TempDir dir;
   fs::path data = dir.path / "data";
   fs::path events = dir.path / "events.jsonl";
-  pid_t pid = Spawn({"--headless", "--scene", "main", "--data-dir", data.string(), "--events",
-                     events.string()});
+  pid_t pid = Spawn(
+      {"--headless", "--scene", "main", "--data-dir", data.string(), "--events", events.string()});
   for (int i = 0; i < 200 && !fs::exists(events); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -316,9 +383,9 @@ TEST(ProgramTest, MainSceneKeepsThePlayerRecordAcrossRunsEndedBySignalOrFrames) 
   EXPECT_EQ(first["dayActive"], 1);
   EXPECT_EQ(first.value("lastActiveTime", "").size(), 20u) << first.dump();
 
-  ASSERT_EQ(RunProgram({"--headless", "--scene", "main", "--frames", "3", "--data-dir",
-                        data.string()}),
-            0);
+  ASSERT_EQ(
+      RunProgram({"--headless", "--scene", "main", "--frames", "3", "--data-dir", data.string()}),
+      0);
   Json second = StoredRecord(data);
   ASSERT_TRUE(second.is_object());
   EXPECT_EQ(second["session"], 2);
@@ -338,8 +405,8 @@ TEST(ProgramTest, ASecondCopyOnABusyDataFolderExitsTwo) {
 
   fs::path err = dir.path / "second.err";
   fs::path events2 = dir.path / "events2.jsonl";
-  std::vector<std::string> args = {"--headless", "--frames", "5", "--data-dir", data,
-                                   "--events", events2.string()};
+  std::vector<std::string> args = {"--headless", "--frames",      "5", "--data-dir", data,
+                                   "--events",   events2.string()};
   std::vector<char*> argv = {const_cast<char*>(kProgram.c_str())};
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
