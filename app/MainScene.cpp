@@ -29,6 +29,9 @@
 #include "game/flow/GameFlow.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelLoader.h"
+#include "services/ads/AdManager.h"
+#include "services/analytics/TrackerController.h"
+#include "services/remoteconfig/RemoteConfigControl.h"
 #include "ui/screens/PlayView.h"
 #include "ui/screens/Screens.h"
 #include "ui/screens/StartView.h"
@@ -74,6 +77,12 @@ void BuildMainScene(World& world, std::optional<int> level) {
   GameObject* saver = world.CreateGameObject("SerializeEventHandler");
   saver->AddComponent<data::SerializeEventHandler>();
   if (level) saver->AddComponent<RecordLevelOverride>()->level = *level;
+  // The services: ads (it loads the record too), remote configuration (the flow starts it once
+  // analytics is ready) and the analytics tracker, which checks the back-end before the first
+  // frame. Nothing waits for them.
+  world.CreateGameObject("AdManager")->AddComponent<services::AdManager>();
+  world.CreateGameObject("RemoteConfigControl")->AddComponent<services::RemoteConfigControl>();
+  world.CreateGameObject("TrackerController")->AddComponent<services::TrackerController>();
 
   std::vector<Template> levels = LevelTemplates(world);
   if (levels.empty()) {

@@ -31,7 +31,8 @@ bool ValuesFromJson(const Json& doc, ConfigValues& values, std::string* error) {
   ConfigValues out;
   for (auto it = doc.begin(); it != doc.end(); ++it) {
     if (it.key().empty() || it.key().size() > kMaxKeyBytes) {
-      if (error) *error = "a key is empty or longer than " + std::to_string(kMaxKeyBytes) + " bytes";
+      if (error)
+        *error = "a key is empty or longer than " + std::to_string(kMaxKeyBytes) + " bytes";
       return false;
     }
     const Json& v = it.value();
@@ -44,8 +45,9 @@ bool ValuesFromJson(const Json& doc, ConfigValues& values, std::string* error) {
     } else if (v.is_number_float()) {
       out[it.key()] = DumpCompact(v);
     } else {
-      if (error) *error = "\"" + it.key() + "\": expected a string, number or true/false, found " +
-                          JsonTypeName(v);
+      if (error)
+        *error = "\"" + it.key() + "\": expected a string, number or true/false, found " +
+                 JsonTypeName(v);
       return false;
     }
   }
@@ -57,7 +59,8 @@ bool ValuesFromJson(const Json& doc, ConfigValues& values, std::string* error) {
 
 bool ParseConfigDocument(std::string_view body, ConfigValues& values, std::string* error) {
   if (body.size() > kMaxDocumentBytes) {
-    if (error) *error = "the document is larger than " + std::to_string(kMaxDocumentBytes) + " bytes";
+    if (error)
+      *error = "the document is larger than " + std::to_string(kMaxDocumentBytes) + " bytes";
     return false;
   }
   Json doc;
@@ -132,6 +135,16 @@ void RemoteConfigClient::Fetch(int64_t cacheExpirationMs, std::function<void(boo
   recentFetchesMs_.push_back(now);
   status_ = FetchStatus::Pending;
   if (done) waiting_.push_back(std::move(done));
+  if (options_.address.empty()) {
+    // Nothing to ask: the failure is known now and comes back through the queue in the next
+    // frame, not whenever the worker gets to it, so a run without an address repeats exactly.
+    Outcome outcome;
+    outcome.error = "no remote configuration address is set";
+    post_([this, alive = alive_, outcome = std::move(outcome)]() mutable {
+      if (alive->load()) Finish(std::move(outcome));
+    });
+    return;
+  }
   {
     std::lock_guard lock(mutex_);
     requested_ = true;

@@ -31,6 +31,10 @@
 #include "game/level/CharacterPoints.h"
 #include "game/level/CoinController.h"
 #include "game/level/LevelController.h"
+#include "services/ads/AdManager.h"
+#include "services/analytics/AppEventTracker.h"
+#include "services/analytics/Tracker.h"
+#include "services/remoteconfig/RemoteConfigControl.h"
 #include "ui/screens/PlayView.h"
 #include "ui/screens/StartView.h"
 
@@ -106,13 +110,35 @@ void GameFlow::Start() {
       [this](Character& character, CoinController& coin) {
         if (&coin.world() == &world()) OnCoinCollected(character, coin);
       });
+  // Nothing waits for the services: the level loads now, remote configuration once analytics is
+  // ready.
+  if (services::Tracker::IsReady())
+    OnBackendReady();
+  else
+    backendReadyId_ = services::Tracker::AddBackendReady([this] { OnBackendReady(); });
   LoadLevel();
+}
+
+void GameFlow::OnBackendReady() {
+  backendReadyId_ = 0;
+  if (services::RemoteConfigControl* config = services::RemoteConfigControl::Instance())
+    config->InitializeBackend();
+  services::AppEventTracker::SetUserPropertyLevel(Record().level);
+}
+
+bool GameFlow::IsLevelRate() const {
+  const UserData& record = *UserData::current;
+  if (record.rated) return false;
+  const auto& levels = services::RemoteConfigControl::rateLevels;
+  return std::find(levels.begin(), levels.end(), record.level) != levels.end();
 }
 
 void GameFlow::OnDestroy() {
   // The level instance takes its navigation data out of the world when it goes.
   coinSubscription_.Reset();
   hiderSubscriptions_.clear();
+  if (backendReadyId_) services::Tracker::RemoveBackendReady(backendReadyId_);
+  backendReadyId_ = 0;
 }
 
 Seeker* GameFlow::seeker() const {
@@ -203,6 +229,7 @@ void GameFlow::LoadLevel() {
     cam->SetLocalRotation(pitch);
     cam->SetLocalPosition(centre - pitch * Vec3::Forward() * cameraStartDistance);
   }
+  services::AppEventTracker::PushEvent_Level(record.level, true, isReplay);
   OnLevelLoaded.Emit(record.level, templateIndex_);
 }
 
@@ -477,7 +504,11 @@ void GameFlow::OnCoinCollected(Character& character, CoinController& coin) {
 
 // --- the outcomes ---
 
-void GameFlow::Decide(bool win, OutcomeReason reason) { OnOutcome.Emit(win, mode, reason); }
+// Called once per level (gameEnd guards every outcome), so "level_status" _finish goes once.
+void GameFlow::Decide(bool win, OutcomeReason reason) {
+  services::AppEventTracker::PushEvent_Level(Record().level, false, isReplay);
+  OnOutcome.Emit(win, mode, reason);
+}
 
 void GameFlow::OnHiderPlayerCaught() {
   if (gameEnd) return;
@@ -566,17 +597,59 @@ void GameFlow::OnGameEnd() {
 
 void GameFlow::OnReplay() {
   OnGameEnd();
-  isReplay = true;
-  ClearLevel();
-  LoadLevel();
+  auto reload = [this] {
+    isReplay = true;
+    ClearLevel();
+    LoadLevel();
+  };
+  if (Record().level < services::RemoteConfigControl::interstitialAds_MinLevel) {
+    reload();
+    return;
+  }
+  // The ad manager calls the closed callback exactly once, at once when no ad is shown.
+  Ref<GameFlow> self(this);
+  services::AdManager::Instance()->ShowInterstitialAd(
+      [self, reload] {
+        if (self) reload();
+      },
+      [self] {
+        if (self) services::AppEventTracker::PushEvent_Force_Ads("replay", Record().level, true);
+      },
+      [self] {
+        if (self) services::AppEventTracker::PushEvent_Force_Ads("replay", Record().level, false);
+      });
 }
 
 void GameFlow::OnNext() {
   OnGameEnd();
-  Record().level += 1;
-  isReplay = false;
-  ClearLevel();
-  LoadLevel();
+  UserData& record = Record();
+  record.level += 1;
+  auto load = [this] {
+    isReplay = false;
+    ClearLevel();
+    LoadLevel();
+  };
+  // The rating prompt's levels (IsLevelRate) take no interstitial; until the prompt is part of
+  // the flow they go on like any other level.
+  if (record.level - 1 < services::RemoteConfigControl::interstitialAds_MinLevel) {
+    load();
+  } else {
+    Ref<GameFlow> self(this);
+    // The level is read when the callback runs: the new number, so level - 1 is the one finished.
+    services::AdManager::Instance()->ShowInterstitialAd(
+        [self, load] {
+          if (self) load();
+        },
+        [self] {
+          if (self)
+            services::AppEventTracker::PushEvent_Force_Ads("next", Record().level - 1, true);
+        },
+        [self] {
+          if (self)
+            services::AppEventTracker::PushEvent_Force_Ads("next", Record().level - 1, false);
+        });
+  }
+  services::AppEventTracker::SetUserPropertyLevel(record.level);
 }
 
 void GameFlow::OnSkip() {

@@ -155,6 +155,11 @@ class GameFlow final : public Component {
   void OnNext();
   void OnSkip();
   void OnReplayLevelWithBooster();
+  // Analytics is ready: remote configuration starts (one fetch) and the level user property is
+  // set. Called at start-up when it is ready already, else by the tracker's ready event.
+  void OnBackendReady();
+  // Whether the rating prompt is due for the record's level (never once the player rated).
+  bool IsLevelRate() const;
 
   // The template index for a level number (1 or more) among count templates.
   static int TemplateIndex(int level, int count);
@@ -183,6 +188,7 @@ class GameFlow final : public Component {
 
   std::vector<Subscription> hiderSubscriptions_;
   Subscription coinSubscription_;
+  uint64_t backendReadyId_ = 0;  // the tracker's ready event, while waiting for it
   EventLogBridge log_;
   // Index of the template in play, for the event log.
   int templateIndex_ = 0;

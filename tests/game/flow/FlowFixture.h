@@ -101,7 +101,7 @@ class FlowFixture : public ::testing::Test {
     SessionOptions options;
     options.fixedDt = kFrame;
     SessionServices services;
-    services.settings = std::make_unique<Settings>(Json{{"audio", {{"enabled", false}}}});
+    services.settings = std::make_unique<Settings>(settings);
     services.dataFolder = std::make_unique<DataFolder>(dir.path());
     session_ = std::make_unique<Session>(options, std::move(services));
     World& w = session_->world();
@@ -178,6 +178,8 @@ class FlowFixture : public ::testing::Test {
   }
 
   cubby::testing::TempFolder dir;
+  // The session's settings, read by Build.
+  Json settings = Json{{"audio", {{"enabled", false}}}};
   std::vector<LoggedEvent> events;
   CharacterManager* manager = nullptr;
   Camera* camera = nullptr;
