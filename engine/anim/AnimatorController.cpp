@@ -110,6 +110,25 @@ void ReadStates(const Json& root, AnimatorController& c, Reader& r) {
     }
     state.speed = r.Number(s, "speed", where, 1.0f);
     state.loop = r.Bool(s, "loop", where, true);
+    if (auto b = s.find("behaviours"); b != s.end()) {
+      if (!r.json().List(*b, where + ".behaviours", AnimatorController::kMaxBehaviours,
+                         "the state has no behaviours")) {
+      } else {
+        for (size_t k = 0; k < b->size(); ++k) {
+          const Json& e = (*b)[k];
+          std::string at = where + ".behaviours[" + std::to_string(k) + "]";
+          auto type = e.is_object() ? e.find("type") : e.end();
+          if (!e.is_object() || type == e.end() || !type->is_string() ||
+              type->get<std::string>().empty()) {
+            r.Problem(at, "a behaviour needs a non-empty \"type\"; skipped");
+            continue;
+          }
+          Json parameters = e;
+          parameters.erase("type");
+          state.behaviours.push_back({type->get<std::string>(), DumpCompact(parameters)});
+        }
+      }
+    }
     c.states.push_back(std::move(state));
   }
 }

@@ -11,6 +11,9 @@
 //       {"from": "Any", "to": "Sad", "conditions": [{"param": "sad", "equals": true}]},
 //       {"from": "Move", "to": "Idle", "conditions": ["!move"], "exitTime": 0.5} ] }
 //
+// A state may list behaviours, {"type": "Name", other members...}: the type and the other members
+// are kept for the program to make the behaviour from (Animator::AddBehaviour).
+//
 // A condition is a parameter name (true), "!name" (false) or {"param", "equals"}. "exitTime" (in
 // cycles of the from-state) makes the transition wait until the state has played that far;
 // "duration" is the blend time in seconds.
@@ -29,11 +32,18 @@ struct AnimatorController {
     std::string name;
     bool defaultValue = false;
   };
+  // A behaviour named in the file for a state: its type and its other members (a JSON object,
+  // compact), for whoever makes behaviours of that type (the engine makes none itself).
+  struct BehaviourSpec {
+    std::string type;
+    std::string parameters;
+  };
   struct State {
     std::string name;
     std::string motion;  // a pose clip name, or empty for a state without a pose
     float speed = 1.0f;
     bool loop = true;
+    std::vector<BehaviourSpec> behaviours;
   };
   struct Condition {
     int parameter = 0;
@@ -54,6 +64,7 @@ struct AnimatorController {
   static constexpr size_t kMaxParameters = 256;
   static constexpr size_t kMaxStates = 256;
   static constexpr size_t kMaxTransitions = 1024;
+  static constexpr size_t kMaxBehaviours = 16;  // per state
 
   std::string name;  // where it was read from, for messages
   std::vector<Parameter> parameters;

@@ -68,6 +68,12 @@ class ParticleSystem : public Component {
   void Clear();
   bool isPlaying() const { return playing_; }
   bool isEmitting() const { return emitting_; }
+  // Done with everything it was asked to show: not emitting (stopped, or a one-cycle emitter
+  // past its cycle) and no particle left alive. What a pool of effects waits for before taking
+  // one back.
+  bool isFinished() const {
+    return !emitting_ && !(awakePending_ && playOnAwake) && particles_.empty();
+  }
   // Seconds into the current cycle.
   float time() const { return time_; }
 

@@ -95,6 +95,14 @@ TweenHandle PunchScale(Transform* t, Vec3 punch, float duration, int vibrato, fl
                                                 duration, vibrato, elasticity));
 }
 
+TweenHandle ShakeScale(Transform* t, float duration, float strength, int vibrato, float randomness,
+                       bool fadeOut) {
+  if (!CheckTarget(t, "ShakeScale")) return Dead();
+  return AddFor(t, std::make_shared<ShakeTween>(
+                       [t] { return t->localScale(); }, [t](Vec3 s) { t->SetLocalScale(s); },
+                       Vec3{strength, strength, strength}, duration, vibrato, randomness, fadeOut));
+}
+
 TweenHandle PunchPosition(Transform* t, Vec3 punch, float duration, int vibrato, float elasticity) {
   if (!CheckTarget(t, "PunchPosition")) return Dead();
   return AddFor(t, std::make_shared<PunchTween>([t] { return t->localPosition(); },

@@ -40,6 +40,12 @@ TweenHandle PunchScale(Transform* target, Vec3 punch, float duration, int vibrat
                        float elasticity = 1.0f);
 TweenHandle PunchPosition(Transform* target, Vec3 punch, float duration, int vibrato = 10,
                           float elasticity = 1.0f);
+// Shakes the local scale about where it was: round(vibrato x duration) swings of up to strength
+// per axis, each turned from the opposite of the last by up to randomness degrees (0: straight
+// back and forth, 180: anywhere), shrinking to nothing when fadeOut, and back to the start at
+// the end. Draws from Random::Global(). No ease.
+TweenHandle ShakeScale(Transform* target, float duration, float strength = 1.0f, int vibrato = 10,
+                       float randomness = 90.0f, bool fadeOut = true);
 
 // Opacity towards to. The target is grouped (and, when it is a scene Object, linked) by its
 // whole object, so Kill(canvasGroup) finds it.

@@ -142,4 +142,59 @@ class PunchTween final : public Tween {
   float elasticity_;
 };
 
+// Shakes a value about where it started: round(vibrato x duration) (at least 1) swings, each in a
+// direction turned from the opposite of the last by up to randomness degrees, ending where it
+// started; with fadeOut the swings shrink to nothing over the duration.
+class ShakeTween final : public Tween {
+ public:
+  ShakeTween(std::function<Vec3()> get, std::function<void(Vec3)> set, Vec3 strength,
+             float duration, int vibrato, float randomness, bool fadeOut)
+      : get_(std::move(get)), set_(std::move(set)), strength_(strength) {
+    SetDuration(duration);
+    int swings = static_cast<int>(std::lround(std::max(vibrato, 1) * std::max(duration, 0.0f)));
+    if (swings < 1) swings = 1;
+    Random& random = Random::Global();
+    randomness = Clamp(randomness, 0.0f, 180.0f);
+    Vec3 dir = RandomDirection(random);
+    for (int i = 0; i < swings; ++i) {
+      float scale = fadeOut ? 1.0f - static_cast<float>(i) / static_cast<float>(swings) : 1.0f;
+      offsets_.push_back(Vec3::Scale(dir, strength_) * scale);
+      // The next swing heads back, turned by up to randomness degrees.
+      Vec3 back = -dir;
+      Vec3 axis = Vec3::Cross(back, RandomDirection(random));
+      if (axis.SqrLength() < 1e-6f) axis = Vec3::Up();
+      dir = (Quat::AngleAxis(random.Range(-randomness, randomness), axis.Normalized()) * back)
+                .Normalized();
+    }
+    offsets_.push_back(Vec3::Zero());
+  }
+  const std::vector<Vec3>& offsets() const { return offsets_; }
+
+ protected:
+  void Capture() override { start_ = get_(); }
+  void ApplyAt(int /*loop*/, double fraction) override {
+    float f = Clamp01(static_cast<float>(fraction)) * static_cast<float>(offsets_.size());
+    size_t i = std::min(static_cast<size_t>(f), offsets_.size() - 1);
+    float t = f - static_cast<float>(i);
+    // Swing i runs from the previous offset (the start for the first) to offsets_[i]; the last
+    // offset is zero, so the shake ends where it began.
+    Vec3 a = i == 0 ? Vec3::Zero() : offsets_[i - 1];
+    set_(start_ + Vec3::LerpUnclamped(a, offsets_[i], t));
+    if (fraction >= 1.0) set_(start_);
+  }
+
+ private:
+  static Vec3 RandomDirection(Random& random) {
+    for (int tries = 0; tries < 16; ++tries) {
+      Vec3 v{random.Range(-1.0f, 1.0f), random.Range(-1.0f, 1.0f), random.Range(-1.0f, 1.0f)};
+      if (v.SqrLength() > 0.01f && v.SqrLength() <= 1.0f) return v.Normalized();
+    }
+    return Vec3::Up();
+  }
+  std::function<Vec3()> get_;
+  std::function<void(Vec3)> set_;
+  Vec3 strength_, start_{};
+  std::vector<Vec3> offsets_;
+};
+
 }  // namespace cubby::tween_detail

@@ -119,6 +119,42 @@ TEST(AnimatorController, BadContentIsReportedByFieldAndDefaulted) {
   }
 }
 
+TEST(AnimatorController, StatesKeepTheBehavioursTheFileNamesWithTheirParameters) {
+  std::vector<std::string> problems;
+  auto c = AnimatorController::Parse(R"({
+    "states": [
+      {"name": "Look", "behaviours": [{"type": "Turn", "angle": 90, "tags": ["a"]}, {"type": "Wait"}]},
+      {"name": "Plain"},
+      {"name": "Odd", "behaviours": [{"angle": 3}, 7, {"type": ""}, {"type": "Ok"}]},
+      {"name": "Bad", "behaviours": "Turn"}
+    ]})",
+                                     "graph.json", &problems);
+  ASSERT_EQ(c->states.size(), 4u);
+  const auto& look = c->states[0].behaviours;
+  ASSERT_EQ(look.size(), 2u);
+  EXPECT_EQ(look[0].type, "Turn");
+  EXPECT_EQ(look[0].parameters, R"({"angle":90,"tags":["a"]})");
+  EXPECT_EQ(look[1].type, "Wait");
+  EXPECT_EQ(look[1].parameters, "{}");
+  EXPECT_TRUE(c->states[1].behaviours.empty());
+  ASSERT_EQ(c->states[2].behaviours.size(), 1u);
+  EXPECT_EQ(c->states[2].behaviours[0].type, "Ok");
+  EXPECT_TRUE(c->states[3].behaviours.empty());
+  std::vector<std::string> expected = {
+      "states[2].behaviours[0]: a behaviour needs a non-empty \"type\"; skipped",
+      "states[2].behaviours[1]: a behaviour needs a non-empty \"type\"; skipped",
+      "states[2].behaviours[2]: a behaviour needs a non-empty \"type\"; skipped",
+  };
+  for (const std::string& e : expected) {
+    bool found = false;
+    for (const std::string& p : problems) found = found || p.find(e) != std::string::npos;
+    EXPECT_TRUE(found) << e << "\nin " << ::testing::PrintToString(problems);
+  }
+  bool listFault = false;
+  for (const std::string& p : problems) listFault = listFault || p.find("states[3].behaviours") != std::string::npos;
+  EXPECT_TRUE(listFault) << ::testing::PrintToString(problems);
+}
+
 TEST(AnimatorController, BadValuesTakeTheirDefaults) {
   Log::SetStderrLevel(LogLevel::Error);
   auto c = AnimatorController::Parse(

@@ -315,3 +315,39 @@ TEST_F(ParticleTest, BadStepsAreIgnored) {
 
 }  // namespace
 }  // namespace cubby
+
+namespace cubby {
+namespace {
+
+TEST(ParticleFinished, OnlyOnceEmittingIsOverAndTheLastParticleHasDied) {
+  World world;
+  auto* ps = world.CreateGameObject("fx")->AddComponent<ParticleSystem>();
+  ps->playOnAwake = false;
+  ps->rateOverTime = 0;
+  ps->startSpeed = 0;
+  ps->startLifetime = 1.0f;
+  ps->looping = false;
+  ps->duration = 0.5f;
+  ps->bursts = {{0.0f, 5}};
+  EXPECT_TRUE(ps->isFinished());  // never played
+  ps->Play();
+  EXPECT_FALSE(ps->isFinished());
+  for (int i = 0; i < 6; ++i) ps->Simulate(0.1f);  // the cycle is over, its burst still lives
+  EXPECT_FALSE(ps->isEmitting());
+  EXPECT_GT(ps->particleCount(), 0);
+  EXPECT_FALSE(ps->isFinished());
+  for (int i = 0; i < 10; ++i) ps->Simulate(0.1f);
+  EXPECT_EQ(ps->particleCount(), 0);
+  EXPECT_TRUE(ps->isFinished());
+  // A stopped looping emitter is finished when its particles are gone.
+  ps->looping = true;
+  ps->Play();
+  ps->Simulate(0.1f);
+  ps->Stop();
+  EXPECT_FALSE(ps->isFinished());
+  ps->Clear();
+  EXPECT_TRUE(ps->isFinished());
+}
+
+}  // namespace
+}  // namespace cubby

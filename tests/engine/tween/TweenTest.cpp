@@ -294,6 +294,40 @@ TEST_F(TweenTest, PunchScaleReturnsToTheStart) {
   EXPECT_EQ(t->localScale(), Vec3::One());
 }
 
+TEST_F(TweenTest, ShakeScaleSwingsByVibratoFadesOutAndEndsAtTheStart) {
+  struct Case {
+    int vibrato;
+    float randomness;
+    bool fadeOut;
+  } cases[] = {{10, 90, true}, {4, 0, false}, {20, 180, true}};
+  for (const Case& c : cases) {
+    t->SetLocalScale({1, 1, 1});
+    Random::Global().Seed(7);
+    std::vector<float> deviation;  // distance from the start, sampled every 0.01 s
+    Tweens::ShakeScale(t, 1.0f, 0.5f, c.vibrato, c.randomness, c.fadeOut).OnUpdate([&] {
+      deviation.push_back(Vec3::Distance(t->localScale(), Vec3::One()));
+    });
+    Step(110, 0.01f);
+    ASSERT_GE(deviation.size(), 90u);
+    EXPECT_EQ(t->localScale(), Vec3::One()) << c.vibrato;
+    // Swings turn back: count the times the distance stops growing and falls again (a swing
+    // turned up to 180 degrees may run on past the start, so that case only bounds the count).
+    int turns = 0;
+    for (size_t i = 1; i + 1 < deviation.size(); ++i)
+      if (deviation[i] > deviation[i - 1] && deviation[i] >= deviation[i + 1]) ++turns;
+    EXPECT_LE(turns, c.vibrato + 1) << c.vibrato;
+    EXPECT_GE(turns, c.randomness < 180 ? c.vibrato - 1 : c.vibrato / 2) << c.vibrato;
+    float early = *std::max_element(deviation.begin(), deviation.begin() + 30);
+    float late = *std::max_element(deviation.end() - 25, deviation.end());
+    EXPECT_GT(early, 0.3f);  // about the strength, per axis
+    if (c.fadeOut) {
+      EXPECT_LT(late, early * 0.45f) << c.vibrato;
+    } else {
+      EXPECT_GT(late, early * 0.7f) << c.vibrato;
+    }
+  }
+}
+
 TEST_F(TweenTest, FadeIsFoundByItsComponent) {
   struct Group : Component, IFadeable {
     float a = 1;
