@@ -32,6 +32,18 @@ class GameManager : public core::Injectable {
   core::MulticastCallback<UnitView*, int> COINS_COLLECTED;
   core::MulticastCallback<Vec3> UNIT_SOUND;
 
+  PlayerController* Player() const { return _player.get(); }
+  int EnemiesCount() const { return static_cast<int>(_enemies.size()); }
+  const std::vector<std::unique_ptr<EnemyController>>& Enemies() const { return _enemies; }
+
+  void CreatePlayer(UnitView* unit, bool isVictim);
+  void CreateEnemy(UnitView* unit, bool isVictim);
+  // Catches unit: UNIT_KILLED first, then its controller is killed (and, for a computer's
+  // unit, dropped).
+  void Kill(UnitView* unit);
+  // Brings a caught computer's unit back as a hider with a fresh controller, keeping whether it
+  // was visible. The player's unit stays caught.
+  void Rescue(UnitView* unit);
   void CollectCoin(UnitView* unit, int value);
   void FireSound(Vec3 position);
   // Ends every controller of the play.
@@ -40,6 +52,11 @@ class GameManager : public core::Injectable {
  private:
   core::Injector* _injector = nullptr;
   core::Context* _context = nullptr;
+  std::unique_ptr<PlayerController> _player;
+  std::vector<std::unique_ptr<EnemyController>> _enemies;
+  // Controllers killed during this play: kept until Dispose, since a kill comes from inside a
+  // frame callback that may belong to the killed controller itself.
+  std::vector<std::unique_ptr<EnemyController>> killed_;
 };
 
 }  // namespace cubby::variant

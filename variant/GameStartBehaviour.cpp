@@ -52,6 +52,9 @@ void GameStartBehaviour::LateUpdate() {
 }
 
 void GameStartBehaviour::OnDestroy() {
+  // When the whole world goes, the screens and the level's units may already be gone: leaving a
+  // state would reach them. Everything the game owns is then freed without leaving its states.
+  if (world().isShuttingDown()) return;
   if (stateManager_) stateManager_->Dispose();
   if (gameManager_) gameManager_->Dispose();
 }

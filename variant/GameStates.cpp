@@ -21,6 +21,7 @@
 #include "variant/GameView.h"
 #include "variant/LevelView.h"
 #include "variant/MenuHud.h"
+#include "variant/PlayStates.h"
 
 namespace cubby::variant {
 
@@ -97,10 +98,25 @@ void GameMenuState::Initialize() {
     camera->ResetPosition();
     camera->Zoom(_gameConfig->GetValue(GameParam::CameraMenuZoom), false);
   }
+  HideGameHud(*_gameView);
   MenuHud* menu = _gameView->menuHud;
   menu->Show();
+  menu->BtnHide->onClick.AddListener([this] { OnHide(); });
+  menu->BtnSeek->onClick.AddListener([this] { OnSeek(); });
   std::vector<Scene*> scenes = _gameView->world().LoadedScenes();
   if (menu->TxtLevelName && scenes.size() > 1) menu->TxtLevelName->SetText(scenes[1]->name());
+}
+
+void GameMenuState::OnHide() {
+  if (CameraFollower* camera = _gameView->cameraFollower)
+    camera->Zoom(_gameConfig->GetValue(GameParam::CameraGameZoom), true);
+  _gameStateManager->SwitchToState<GamePlayHideState>();
+}
+
+void GameMenuState::OnSeek() {
+  if (CameraFollower* camera = _gameView->cameraFollower)
+    camera->Zoom(_gameConfig->GetValue(GameParam::CameraSeekZoom), true);
+  _gameStateManager->SwitchToState<GamePlaySeekState>();
 }
 
 void GameMenuState::Dispose() {

@@ -95,6 +95,9 @@ class GameMenuState : public GameState {
   void Dispose() override;
 
  private:
+  void OnHide();
+  void OnSeek();
+
   GameView* _gameView = nullptr;
   GameStateManager* _gameStateManager = nullptr;
   GameConfig* _gameConfig = nullptr;

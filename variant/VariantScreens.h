@@ -8,10 +8,16 @@ class World;
 namespace cubby::variant {
 
 class MenuHud;
+class GameHud;
+class UnitsHolderHud;
+class EndGameHud;
 class CameraFollower;
 
 struct VariantScreens {
   MenuHud* menuHud = nullptr;
+  GameHud* gameHud = nullptr;
+  UnitsHolderHud* unitsHolderHud = nullptr;
+  EndGameHud* endGameHud = nullptr;
   CameraFollower* cameraFollower = nullptr;
 };
 

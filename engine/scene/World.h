@@ -123,6 +123,8 @@ class World {
   GameObject* Find(std::string_view nameOrPath) const;
   // Every live object (for tools and tests).
   size_t ObjectCount() const { return objects_.size(); }
+  // True while the world is being destroyed (OnDestroy calls of its last objects see it).
+  bool isShuttingDown() const { return shuttingDown_; }
 
   // ------------------------------------------------------------------------------------------
   // Scenes

@@ -1,0 +1,270 @@
+// The plays on a small level: noises, fleeing, coins, rescues, the end of a play and the level
+// rule it applies.
+#include <gtest/gtest.h>
+
+#include "core/Context.h"
+#include "core/Timer.h"
+#include "engine/anim/Animator.h"
+#include "engine/navigation/NavMeshAgent.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "tests/engine/platform/TempFolder.h"
+#include "variant/CoinView.h"
+#include "variant/EnemyController.h"
+#include "variant/GameConfig.h"
+#include "variant/GameHud.h"
+#include "variant/GameManager.h"
+#include "variant/GameModel.h"
+#include "variant/GameStartBehaviour.h"
+#include "variant/GameView.h"
+#include "variant/LevelView.h"
+#include "variant/MenuHud.h"
+#include "variant/Nodes.h"
+#include "variant/PlayStates.h"
+#include "variant/UnitView.h"
+#include "variant/VariantScenes.h"
+
+namespace cubby::variant {
+namespace {
+
+// A 14 m room: the seeker at the south wall, three hiders, a coin in the north-east.
+constexpr const char* kRoom = R"({"floor":[14,14],"duration":20,
+  "units":[{"position":[0,-5]},{"position":[-4,4]},{"position":[4,4]},{"position":[0,5]}],
+  "coins":[{"position":[5,-5]}]})";
+
+class PlayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    levels.Write("level01.json", kRoom);
+    levels.Write("level02.json", kRoom);
+    world.Provide<DataFolder>(std::make_unique<DataFolder>(data.path()));
+    RegisterVariantScenes(world, {levels.File("level01.json"), levels.File("level02.json")});
+    world.LoadScene(0);
+    Step(3);
+    boot = world.Find("GameStart")->GetComponent<GameStartBehaviour>();
+    context = boot->Context();
+    manager = context->Get<GameManager>();
+  }
+  void Step(int frames) {
+    for (int i = 0; i < frames; ++i) world.Tick(1.0f / 30);
+  }
+  void Press(Button* button) { button->onClick.Invoke(); }
+  LevelView& Level() { return *context->Get<LevelView>(); }
+  GameState* State() { return context->Get<GameStateManager>()->Current(); }
+
+  testing::TempFolder data, levels;
+  World world;
+  GameStartBehaviour* boot = nullptr;
+  core::Context* context = nullptr;
+  GameManager* manager = nullptr;
+};
+
+EnemyController* ControllerOf(GameManager& m, UnitView* unit) {
+  for (const auto& e : m.Enemies())
+    if (e->View() == unit) return e.get();
+  return nullptr;
+}
+
+TEST_F(PlayTest, TheSeekerIsReleasedOnceAfterTheCountdownAndKeepsTheNearerNoise) {
+  Press(context->Get<GameView>()->menuHud->BtnHide);
+  Step(1);
+  EXPECT_EQ(manager->EnemiesCount(), 2);  // the computer's hiders; the seeker waits
+  UnitView* seekerUnit = Level().Units[0];
+  auto seekers = [&] {
+    int n = 0;
+    for (const auto& e : manager->Enemies()) n += e->View() == seekerUnit ? 1 : 0;
+    return n;
+  };
+  Step(30 * 2);
+  EXPECT_EQ(seekers(), 0);  // still counting down
+  Step(30 * 3);
+  ASSERT_EQ(seekers(), 1);
+  EnemyController* seeker = ControllerOf(*manager, seekerUnit);
+  EXPECT_EQ(seekerUnit->gameObject()->name(), "Enemy");
+  EXPECT_FALSE(seekerUnit->IsVictim());
+  Step(30 * 2);
+  EXPECT_EQ(seekers(), 1);  // never a second seeker
+  // Two noises in one frame: the nearer one stays, and a later farther one does not replace it.
+  seeker->LastHearVictim = {0, 0};
+  Vec2 at = seeker->Position();
+  manager->FireSound({at.x + 6, 0, at.y});
+  manager->FireSound({at.x + 2, 0, at.y + 1});
+  EXPECT_EQ(seeker->LastHearVictim, (Vec2{at.x + 2, at.y + 1}));
+  manager->FireSound({at.x - 5, 0, at.y});
+  EXPECT_EQ(seeker->LastHearVictim, (Vec2{at.x + 2, at.y + 1}));
+  // Hiders do not listen.
+  for (const auto& e : manager->Enemies()) {
+    if (e->View() == seekerUnit) continue;
+    Vec2 before = e->LastHearVictim;
+    manager->FireSound({1, 0, 1});
+    EXPECT_EQ(e->LastHearVictim, before);
+  }
+}
+
+TEST_F(PlayTest, AHiderPicksANewPlaceOnlyWhileTheSeekerClosesIn) {
+  Press(context->Get<GameView>()->menuHud->BtnHide);
+  Step(1);
+  UnitView* unit = Level().Units[2];
+  EnemyController* hider = ControllerOf(*manager, unit);
+  ASSERT_NE(hider, nullptr);
+  // A node of its own, entered on a graph that is not the unit's, injected as the unit's are.
+  core::Context child(*context);
+  core::Injector injector(child);
+  child.Install(hider, &injector);
+  PathToRandomPositionNode node;
+  injector.Inject(&node);
+  GameObject* graphObject = world.CreateGameObject("Graph");
+  auto* graph = graphObject->AddComponent<Animator>();
+  node.OnStateEnter(*graph, AnimatorStateInfo{});
+  NavMeshAgent* agent = unit->MeshAgent;
+  UnitView* seeker = Level().Units[0];
+  const float limit = context->Get<GameConfig>()->GetValue(GameParam::MinDistanceToEnemy);
+  Vec2 me = unit->Position();
+  struct Case {
+    float distance;
+    bool newPlace;
+  } cases[] = {
+      {limit + 3, false},    // far: nothing
+      {limit - 1, true},     // near and closer than before
+      {limit - 1, false},    // near, not closer
+      {limit - 2.5f, true},  // closer again
+      {limit + 1, false},    // moving away
+  };
+  for (const Case& c : cases) {
+    agent->SetDestination({-100, 0, -100});  // a marker the node replaces when it picks a place
+    Vec3 marker = agent->destination();
+    seeker->Position({me.x, me.y - c.distance});
+    unit->Position(me);
+    node.Process();
+    EXPECT_EQ(!(agent->destination() == marker), c.newPlace) << c.distance;
+  }
+}
+
+TEST_F(PlayTest, TwoUnitsOnOneCoinAreBothPaidAndACollectedCoinPaysNoMore) {
+  Press(context->Get<GameView>()->menuHud->BtnHide);
+  Step(1);
+  std::vector<std::pair<UnitView*, int>> paid;
+  manager->COINS_COLLECTED.Add(core::Callback<UnitView*, int>([&paid](UnitView* u, int v) {
+    paid.push_back({u, v});
+  }));
+  CoinView* coin = Level().Coins[0];
+  Vec3 at = coin->transform()->position();
+  UnitView* a = Level().Units[1];
+  UnitView* b = Level().Units[2];
+  for (UnitView* u : {a, b}) {
+    if (u->MeshAgent) u->MeshAgent->SetEnabled(false);  // held in place on the coin
+    u->Position({at.x, at.z});
+  }
+  Step(1);
+  ASSERT_EQ(paid.size(), 2u);
+  EXPECT_TRUE((paid[0].first == a && paid[1].first == b) ||
+              (paid[0].first == b && paid[1].first == a));
+  EXPECT_EQ(paid[0].second, 1);
+  EXPECT_FALSE(coin->enabled());
+  Step(5);
+  EXPECT_EQ(paid.size(), 2u);
+}
+
+TEST_F(PlayTest, ACaughtHiderIsRescuedByATouchAndNotAgainWithinTheReload) {
+  Press(context->Get<GameView>()->menuHud->BtnSeek);
+  const float reload = context->Get<GameConfig>()->GetValue(GameParam::RescueReloadDuration);
+  // Rescue times count from the start of the clock, so none comes in the first reload period.
+  Step(static_cast<int>(reload * 30) + 3);
+  UnitView* caught = Level().Units[1];
+  UnitView* rescuer = Level().Units[2];
+  std::vector<UnitView*> rescued;
+  std::vector<std::pair<UnitView*, int>> paid;
+  manager->UNIT_RESCUED.Add(core::Callback<UnitView*>([&](UnitView* u) { rescued.push_back(u); }));
+  manager->COINS_COLLECTED.Add(core::Callback<UnitView*, int>([&](UnitView* u, int v) {
+    paid.push_back({u, v});
+  }));
+  manager->Kill(caught);
+  EXPECT_TRUE(caught->IsDied());
+  EXPECT_FALSE(caught->IsVictim());
+  caught->Position({-3, -3});
+  EnemyController* r = ControllerOf(*manager, rescuer);
+  ASSERT_NE(r, nullptr);
+  r->Dispose();  // held still: the test moves it
+  if (rescuer->MeshAgent) rescuer->MeshAgent->SetEnabled(false);
+  rescuer->Position({-3, -2.5f});
+  Step(2);
+  ASSERT_EQ(rescued, std::vector<UnitView*>{caught});
+  EXPECT_FALSE(caught->IsDied() && caught->IsVictim());
+  EXPECT_TRUE(caught->IsVictim());
+  ASSERT_EQ(paid.size(), 1u);
+  EXPECT_EQ(paid[0].first, rescuer);
+  EXPECT_EQ(paid[0].second, 10);
+  // Caught again at once, touched again: within the reload nothing happens; after it, a rescue.
+  manager->Kill(caught);
+  caught->Position({-3, -3});
+  rescuer->Position({-3, -2.5f});
+  Step(static_cast<int>(reload * 30) - 10);
+  EXPECT_EQ(rescued.size(), 1u);
+  Step(20);
+  EXPECT_EQ(rescued.size(), 2u);
+}
+
+TEST_F(PlayTest, ATimedOutHidePlayIsAWinAndNextMovesToTheNextLevel) {
+  Press(context->Get<GameView>()->menuHud->BtnHide);
+  Step(1);
+  GameView* view = context->Get<GameView>();
+  // The player hides far from the seeker, beyond the reach of its views.
+  UnitView* player = Level().Units[1];
+  context->Get<GameModel>()->IsTimeOut = true;
+  Step(40);
+  ASSERT_TRUE(view->endGameHud->gameObject()->activeSelf());
+  EXPECT_FALSE(player->IsDied());
+  EXPECT_EQ(view->endGameHud->TxtRestartLabel->text(), "NEXT");
+  Press(view->endGameHud->BtnRestart);
+  Step(3);
+  EXPECT_EQ(world.Service<PreferenceStore>().GetString(GameModel::kKey), R"({"Level":2})");
+  std::vector<Scene*> scenes = world.LoadedScenes();
+  ASSERT_EQ(scenes.size(), 2u);
+  EXPECT_EQ(scenes[1]->buildIndex(), 2);
+  EXPECT_EQ(State()->ConcreteName(), core::TypeNameOf<GameMenuState>());
+  // Winning the last level deletes the record and goes back to level 1.
+  Press(view->menuHud->BtnHide);
+  Step(1);
+  context->Get<GameModel>()->IsTimeOut = true;
+  Step(40);
+  Press(view->endGameHud->BtnRestart);
+  Step(3);
+  EXPECT_FALSE(world.Service<PreferenceStore>().HasKey(GameModel::kKey));
+  EXPECT_EQ(world.LoadedScenes()[1]->buildIndex(), 1);
+}
+
+TEST_F(PlayTest, ASeekPlayThatTimesOutWithHidersLeftIsALossThatDeletesTheRecord) {
+  world.Service<PreferenceStore>().SetString(GameModel::kKey, R"({"Level":1})");
+  Press(context->Get<GameView>()->menuHud->BtnSeek);
+  Step(30 * 4);
+  EXPECT_NE(manager->Player(), nullptr);  // the player's seeker is out
+  for (size_t i = 1; i < Level().Units.size(); ++i) EXPECT_FALSE(Level().Units[i]->IsVissible());
+  context->Get<GameModel>()->IsTimeOut = true;
+  Step(40);
+  GameView* view = context->Get<GameView>();
+  ASSERT_TRUE(view->endGameHud->gameObject()->activeSelf());
+  EXPECT_EQ(view->endGameHud->TxtRestartLabel->text(), "RESTART");
+  Press(view->endGameHud->BtnRestart);
+  Step(3);
+  EXPECT_FALSE(world.Service<PreferenceStore>().HasKey(GameModel::kKey));
+  EXPECT_EQ(world.LoadedScenes()[1]->buildIndex(), 1);
+}
+
+TEST_F(PlayTest, CatchingTheLastHiderEndsASeekPlayAsAWin) {
+  Press(context->Get<GameView>()->menuHud->BtnSeek);
+  Step(30 * 4);
+  for (size_t i = 1; i < Level().Units.size(); ++i) manager->Kill(Level().Units[i]);
+  EXPECT_EQ(manager->EnemiesCount(), 0);
+  Step(40);
+  GameView* view = context->Get<GameView>();
+  ASSERT_TRUE(view->endGameHud->gameObject()->activeSelf());
+  EXPECT_EQ(view->endGameHud->TxtRestartLabel->text(), "NEXT");
+}
+
+}  // namespace
+}  // namespace cubby::variant
