@@ -185,3 +185,28 @@ TEST(ServiceTest, OnePerWorldMadeOnFirstUseAndGoneAfterTheObjects) {
 
 }  // namespace
 }  // namespace cubby
+
+namespace cubby {
+namespace {
+
+struct ShutdownProbe : Component {
+  bool* sawShutdown = nullptr;
+  void OnDestroy() override { *sawShutdown = world().isShuttingDown(); }
+};
+
+TEST(WorldShutdown, OnDestroyCanTellTheWorldGoingFromAnObjectGoing) {
+  bool early = true, late = false;
+  {
+    World world;
+    world.CreateGameObject("a")->AddComponent<ShutdownProbe>()->sawShutdown = &early;
+    world.CreateGameObject("b")->AddComponent<ShutdownProbe>()->sawShutdown = &late;
+    world.Destroy(world.Find("a"));
+    world.Tick(0.02f);
+    EXPECT_FALSE(world.isShuttingDown());
+  }
+  EXPECT_FALSE(early);
+  EXPECT_TRUE(late);
+}
+
+}  // namespace
+}  // namespace cubby
