@@ -58,6 +58,8 @@ Runs the game. Options:
                         VariantBoot
   --level N             the level to show in scenes that show one
   --script FILE         JSON lines of input steps to run in order
+  --bot                 the built-in player plays the player's character through the joystick
+                        (the script's {"bot":"on"} and {"bot":"off"} switch it too)
   --events FILE         write the event log (JSON lines) to FILE ('-': standard output)
   --screenshot FILE[@FRAME]  write what the player sees to a PNG (at FRAME, else at the end)
   --remote-config-url URL    where remote configuration is fetched (http:, https: or file:;
@@ -97,6 +99,8 @@ bool ParseOptions(int argc, const char* const* argv, AppOptions& out, std::strin
       out.help = true;
     } else if (arg == "--headless") {
       out.headless = true;
+    } else if (arg == "--bot") {
+      out.bot = true;
     } else if (arg == "--seed") {
       uint64_t s = 0;
       if (!value(v)) return false;

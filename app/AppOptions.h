@@ -30,6 +30,7 @@ struct AppOptions {
   std::optional<std::string> remoteConfigUrl;
   std::optional<std::string> analyticsUrl;
   std::optional<std::string> adPolicy;
+  bool bot = false;  // the built-in player plays the player's character from the start
   bool checkLevels = false;
   std::vector<std::string> levelFiles;  // for --check-levels
 };

@@ -12,6 +12,7 @@
 #include "app/Scenes.h"
 #include "engine/adpanel/AdPanelViewer.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/input/BotSwitch.h"
 #include "engine/log/Log.h"
 #include "engine/math/Math.h"
 #include "engine/platform/AppNotices.h"
@@ -25,6 +26,7 @@
 #include "engine/sdk/AdNetwork.h"
 #include "engine/session/Session.h"
 #include "game/audio/GameSounds.h"
+#include "game/bot/PlayerBot.h"
 #include "game/level/LevelCheck.h"
 #include "game/level/LevelFile.h"
 #include "variant/VariantLevel.h"
@@ -151,6 +153,9 @@ int Program::SetUp() {
   if (audio.Open(options_.headless || !config.GetBool("audio.enabled", true)))
     audio.PrepareSounds();
   RegisterScenes(world, options_);
+  // The bot lives across scene loads and plays only while its switch is on.
+  game::PlayerBot::Install(world);
+  world.Service<BotSwitch>().Set(options_.bot);
 
   std::string scene =
       !options_.scene.empty()       ? options_.scene

@@ -13,6 +13,12 @@ InputSystem::InputSystem(World& world) : WorldSystem(world) {
         // Swapped out first: a frame listener may queue events for the next frame.
         feeding_.clear();
         feeding_.swap(queued_);
+        // Copy: a source may add or remove sources.
+        std::vector<std::pair<int, Source>> sources = sources_;
+        for (auto& [id, source] : sources)
+          if (std::any_of(sources_.begin(), sources_.end(),
+                          [&](const auto& s) { return s.first == id; }))
+            source(feeding_);
         Feed(feeding_);
       },
       kHookOrder);
@@ -163,6 +169,16 @@ int InputSystem::AddFrameListener(std::function<void()> fn, int order) {
 
 void InputSystem::RemoveFrameListener(int id) {
   std::erase_if(listeners_, [&](const Listener& l) { return l.id == id; });
+}
+
+int InputSystem::AddSource(Source source) {
+  int id = nextSourceId_++;
+  sources_.emplace_back(id, std::move(source));
+  return id;
+}
+
+void InputSystem::RemoveSource(int id) {
+  std::erase_if(sources_, [&](const auto& s) { return s.first == id; });
 }
 
 void InputSystem::Reset() {

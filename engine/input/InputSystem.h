@@ -3,9 +3,11 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/math/Math.h"
@@ -30,7 +32,9 @@ struct Touch {
 //
 // Frame model: Input feeds itself once per frame on Phase::Input (its own phase hook, after the
 // app notices) with the events queued since the last frame: the window's events and whatever a
-// driver (the session's script, taps, tests) injected, in the order they were queued. Feed starts
+// driver (the session's script, taps, tests) injected, in the order they were queued, followed by
+// the events of the sources (synthetic fingers, asked at each feed, in the order they were
+// added). Feed starts
 // a new input frame: "down this frame" and "up this frame" flags are cleared, touches that ended
 // last frame are dropped, the others become Stationary; then the events are applied in order and
 // the frame listeners run.
@@ -57,6 +61,16 @@ class InputSystem : public WorldSystem<InputSystem> {
   }
   // Events queued for the next frame.
   const std::vector<WindowEvent>& queued() const { return queued_; }
+
+  // A source adds its events for the frame about to be fed, after the queued ones: code that
+  // drives a finger every frame (SyntheticPointer) goes through the same events as a real one.
+  // Sources are asked in the order they were added, only by the frame hook (not by a direct
+  // Feed). Returns an id for RemoveSource.
+  using Source = std::function<void(std::vector<WindowEvent>& events)>;
+  int AddSource(Source source);
+  void RemoveSource(int id);
+  // Expires when the system is destroyed, for holders of a source id that may outlive it.
+  std::weak_ptr<const void> lifetime() const { return alive_; }
 
   // Starts the next input frame with these events (pointer and key events are used, the rest
   // ignored). The frame hook calls it with the queued events; tests may call it directly.
@@ -121,6 +135,9 @@ class InputSystem : public WorldSystem<InputSystem> {
   std::vector<WindowEvent> pointerEvents_;
   std::vector<Listener> listeners_;
   int nextListenerId_ = 1;
+  std::vector<std::pair<int, Source>> sources_;
+  int nextSourceId_ = 1;
+  std::shared_ptr<const int> alive_ = std::make_shared<const int>(0);
   int frame_ = 0;
 };
 

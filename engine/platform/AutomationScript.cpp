@@ -25,6 +25,7 @@ constexpr StepKey kStepKeys[] = {
     {"wait_event", ScriptStep::Kind::WaitEvent},
     {"pause", ScriptStep::Kind::Pause},
     {"quit", ScriptStep::Kind::Quit},
+    {"bot", ScriptStep::Kind::Bot},
 };
 constexpr const char* kTimeoutKey = "timeout_seconds";
 
@@ -122,6 +123,13 @@ bool ReadValue(ScriptStep& step, const std::string& key, const Json& v, std::str
         return false;
       }
       step.paused = v.get<bool>();
+      return true;
+    case Kind::Bot:
+      if (v != Json("on") && v != Json("off")) {
+        error = key + " takes \"on\" or \"off\"";
+        return false;
+      }
+      step.on = v == Json("on");
       return true;
     case Kind::KeyDown:
     case Kind::Tap:

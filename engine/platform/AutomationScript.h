@@ -1,5 +1,6 @@
 // The program's --script file: JSON lines, one step each, that drive a run without a player
-// (touches, keys, taps on named objects, waits, pause and quit). This is the parser.
+// (touches, keys, taps on named objects, waits, pause and quit, the built-in player on or off).
+// This is the parser.
 #pragma once
 
 #include <cstddef>
@@ -25,6 +26,7 @@ struct ScriptStep {
     WaitEvent,    // {"wait_event":"name","timeout_seconds":S}   name, seconds
     Pause,        // {"pause":true|false}       paused
     Quit,         // {"quit":true}
+    Bot,          // {"bot":"on"|"off"}          on
   };
   Kind kind = Kind::WaitFrames;
   int line = 0;          // 1-based line in the script file, for messages
@@ -33,6 +35,7 @@ struct ScriptStep {
   Vec2 position;         // touches: screen pixels, origin at the bottom-left corner
   std::string name;      // KeyDown's key, Tap's object, WaitEvent's event
   bool paused = false;   // Pause
+  bool on = false;       // Bot
 };
 
 // A parsed script: the steps of every good line and one message per bad line.

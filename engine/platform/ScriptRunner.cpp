@@ -90,6 +90,10 @@ bool ScriptRunner::Start(const ScriptStep& step) {
       if (!hooks_.pause) return missing("pause");
       hooks_.pause(step.paused);
       return true;
+    case Kind::Bot:
+      if (!hooks_.bot) return missing("bot");
+      hooks_.bot(step.on);
+      return true;
     case Kind::Quit:
       if (!hooks_.quit) return missing("quit");
       hooks_.quit();

@@ -1,5 +1,5 @@
 // Plays an automation script against the running program, one call per frame, through hooks the
-// program supplies (input injection, taps on named objects, pause, quit).
+// program supplies (input injection, taps on named objects, pause, quit, the built-in player).
 #pragma once
 
 #include <functional>
@@ -22,6 +22,8 @@ struct ScriptHooks {
   std::function<bool(const std::string& objectName)> tap;
   std::function<void(bool paused)> pause;
   std::function<void()> quit;
+  // Switches the built-in player on or off.
+  std::function<void(bool on)> bot;
 };
 
 class ScriptRunner {

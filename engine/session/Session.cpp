@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/input/BotSwitch.h"
 #include "engine/input/InputSystem.h"
 #include "engine/json/Json.h"
 #include "engine/log/Log.h"
@@ -66,6 +67,7 @@ void Session::SetScript(std::vector<ScriptStep> steps) {
   hooks.tap = [this](const std::string& name) { return Tap(name); };
   hooks.pause = [this](bool paused) { Pause(paused); };
   hooks.quit = [this] { Stop("script"); };
+  hooks.bot = [this](bool on) { world_->Service<BotSwitch>().Set(on); };
   script_ = std::make_unique<ScriptRunner>(std::move(steps), std::move(hooks));
 }
 

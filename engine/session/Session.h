@@ -78,7 +78,7 @@ class Session {
   const SessionOptions& options() const { return options_; }
 
   // Plays an automation script, one step per frame before the frame runs. A script that fails
-  // ends the run (exit code 2).
+  // ends the run (exit code 2). Its bot steps set the world's BotSwitch.
   void SetScript(std::vector<ScriptStep> steps);
   const ScriptRunner* script() const { return script_.get(); }
 

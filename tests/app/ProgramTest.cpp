@@ -146,6 +146,7 @@ TEST(OptionsTest, ParsesEveryFlagAndRejectsBadValues) {
                         "https://c.example/",
                         "--ad-policy",
                         "close-early",
+                        "--bot",
                         "--check-levels",
                         "x.json",
                         "y.json"};
@@ -164,6 +165,7 @@ TEST(OptionsTest, ParsesEveryFlagAndRejectsBadValues) {
   EXPECT_EQ(*o.remoteConfigUrl, "file:///tmp/rc.json");
   EXPECT_EQ(*o.analyticsUrl, "https://c.example/");
   EXPECT_EQ(*o.adPolicy, "close-early");
+  EXPECT_TRUE(o.bot);
   EXPECT_TRUE(o.checkLevels);
   EXPECT_EQ(o.levelFiles, (std::vector<std::string>{"x.json", "y.json"}));
 
@@ -291,6 +293,25 @@ TEST(InProcessRun, ScriptDrivesPauseAndQuit) {
   ASSERT_NE(firstPause, all.end());
   EXPECT_EQ((*firstPause)["frame"], 5);
   EXPECT_EQ(all.back()["reason"], "script");
+}
+
+TEST(InProcessRun, TheBotFlagStartsTheBuiltInPlayerAndAScriptStepStopsIt) {
+  TempDir dir;
+  fs::path script = dir.path / "run.jsonl";
+  std::ofstream(script) << "{\"wait_frames\":3}\n{\"bot\":\"off\"}\n{\"wait_frames\":2}\n"
+                        << "{\"bot\":\"on\"}\n{\"wait_frames\":2}\n{\"quit\":true}\n";
+  fs::path events = dir.path / "events.jsonl";
+  auto program = Start(dir, {"--headless", "--fixed-dt", "0.02", "--bot", "--script",
+                             script.string(), "--events", events.string()});
+  ASSERT_EQ(program->startCode(), -1);
+  program->session().Run();
+  EXPECT_EQ(program->Finish(), 0);
+  program.reset();
+  std::vector<std::pair<int64_t, bool>> switches;
+  for (const Json& e : ReadEvents(events))
+    if (e.value("event", "") == "bot")
+      switches.emplace_back(e["frame"].get<int64_t>(), e["on"].get<bool>());
+  EXPECT_EQ(switches, (std::vector<std::pair<int64_t, bool>>{{1, true}, {4, false}, {6, true}}));
 }
 
 TEST(InProcessRun, ShowcaseScreenshotIsWrittenAtTheAskedFrame) {

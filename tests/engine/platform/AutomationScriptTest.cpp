@@ -28,11 +28,13 @@ TEST(AutomationScript, ParsesEveryStepKindAndSkipsBlankAndCommentLines) {
       "{\"wait_event\":\"saved\"}\n"
       "{\"pause\":true}\n"
       "{\"pause\":false}\n"
+      "{\"bot\":\"on\"}\n"
+      "{\"bot\":\"off\"}\n"
       "{\"quit\":true}";  // no final newline
   AutomationScript script = AutomationScript::Parse(text);
   ASSERT_TRUE(script.ok()) << script.ErrorText();
   const auto& s = script.steps();
-  ASSERT_EQ(s.size(), 12u);
+  ASSERT_EQ(s.size(), 14u);
   EXPECT_EQ(s[0].kind, Kind::WaitFrames);
   EXPECT_EQ(s[0].frames, 3);
   EXPECT_EQ(s[0].line, 2);
@@ -54,8 +56,12 @@ TEST(AutomationScript, ParsesEveryStepKindAndSkipsBlankAndCommentLines) {
   EXPECT_EQ(s[8].seconds, AutomationScript::kDefaultEventTimeout);
   EXPECT_TRUE(s[9].paused);
   EXPECT_FALSE(s[10].paused);
-  EXPECT_EQ(s[11].kind, Kind::Quit);
-  EXPECT_EQ(s[11].line, 16);
+  EXPECT_EQ(s[11].kind, Kind::Bot);
+  EXPECT_TRUE(s[11].on);
+  EXPECT_EQ(s[12].kind, Kind::Bot);
+  EXPECT_FALSE(s[12].on);
+  EXPECT_EQ(s[13].kind, Kind::Quit);
+  EXPECT_EQ(s[13].line, 18);
 }
 
 TEST(AutomationScript, EmptyTextIsAnEmptyScript) {
@@ -95,6 +101,8 @@ TEST(AutomationScript, BadLinesAreReportedWithTheirNumberAndFault) {
       {"{\"key_down\":32}", "text"},
       {"{\"tap\":\"\"}", "non-empty"},
       {"{\"pause\":\"yes\"}", "true or false"},
+      {"{\"bot\":true}", "takes \"on\" or \"off\""},
+      {"{\"bot\":\"On\"}", "takes \"on\" or \"off\""},
       {"{\"wait_event\":\"x\",\"timeout_seconds\":0}", "above zero"},
       {"{\"wait_event\":\"x\",\"timeout_seconds\":\"5\"}", "number"},
       {"{\"tap\":\"A\",\"timeout_seconds\":5}", "belongs to wait_event"},

@@ -35,6 +35,7 @@ struct FakeProgram {
     };
     h.pause = [this](bool p) { Record(p ? "pause on" : "pause off"); };
     h.quit = [this] { Record("quit"); };
+    h.bot = [this](bool on) { Record(on ? "bot on" : "bot off"); };
     return h;
   }
   void Record(const std::string& what) { calls.push_back(std::to_string(frame) + ": " + what); }
@@ -67,6 +68,7 @@ TEST(ScriptRunner, RunsStepsInOrderWaitingFramesSecondsAndEvents) {
                             "{\"pause\":true}\n"
                             "{\"wait_event\":\"ready\",\"timeout_seconds\":1}\n"
                             "{\"pause\":false}\n"
+                            "{\"bot\":\"on\"}\n"
                             "{\"quit\":true}\n"
                             "{\"tap\":\"AfterQuit\"}\n"),
                       program.Hooks());
@@ -76,7 +78,8 @@ TEST(ScriptRunner, RunsStepsInOrderWaitingFramesSecondsAndEvents) {
   EXPECT_TRUE(runner.finished()) << runner.failure();
   EXPECT_THAT(program.calls,
               ElementsAre("0: touch down 1,2", "0: touch move 3,4", "0: touch up 3,4",
-                          "2: key space", "5: tap Play", "5: pause on", "7: pause off", "7: quit"));
+                          "2: key space", "5: tap Play", "5: pause on", "7: pause off", "7: bot on",
+                          "7: quit"));
 }
 
 TEST(ScriptRunner, AnEventFiredByThePreviousStepIsNotMissed) {

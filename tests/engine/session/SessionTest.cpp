@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/input/BotSwitch.h"
 #include "engine/input/InputSystem.h"
 #include "engine/json/Json.h"
 #include "engine/log/Log.h"
@@ -149,6 +150,25 @@ TEST_F(SessionTest, AScriptDrivesTheRunAndItsFailureEndsItWithCodeTwo) {
     EXPECT_EQ(seen, c.seen) << c.what;
     EXPECT_TRUE(r.errors.empty()) << c.what << ": the script's failure is logged once, not again";
   }
+}
+
+// Records the world's bot switch at every frame.
+struct BotWatcher : Component {
+  std::vector<bool>* seen = nullptr;
+  void Update() override { seen->push_back(world().Service<BotSwitch>().on()); }
+};
+
+TEST_F(SessionTest, ScriptBotStepsSetTheWorldsBotSwitchBeforeTheirFrame) {
+  AutomationScript script = AutomationScript::Parse(
+      "{\"wait_frames\":1}\n{\"bot\":\"on\"}\n{\"wait_frames\":2}\n{\"bot\":\"off\"}\n");
+  ASSERT_TRUE(script.ok()) << script.ErrorText();
+  std::vector<bool> seen;
+  Session s(Fixed(5));
+  s.world().CreateGameObject("w")->AddComponent<BotWatcher>()->seen = &seen;
+  s.SetScript(script.steps());
+  s.Run();
+  EXPECT_EQ(seen, (std::vector<bool>{false, true, true, false, false}));
+  EXPECT_EQ(s.Finish().exitCode, 0);
 }
 
 TEST_F(SessionTest, RunUntilEventStopsAtTheEventOrAfterItsTimeoutOfFrameTime) {

@@ -1,0 +1,505 @@
+// PlayerBot: attaching to the player's character, what it sees and remembers, the hider's and the
+// seeker's plans, and the finger that walks the plan along a navigation path.
+#include "game/bot/PlayerBot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/input/BotSwitch.h"
+#include "engine/input/SyntheticPointer.h"
+#include "engine/json/Json.h"
+#include "engine/log/Log.h"
+#include "engine/navigation/NavMesh.h"
+#include "engine/navigation/NavMeshWorld.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/RenderCamera.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Layers.h"
+#include "engine/scene/Time.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Joystick.h"
+#include "game/characters/Hider.h"
+#include "game/characters/HiderPlayerController.h"
+#include "game/characters/PlayerSteering.h"
+#include "game/characters/Seeker.h"
+#include "game/characters/SeekerPlayerControler.h"
+#include "game/level/HidePositionManager.h"
+
+namespace cubby::game {
+
+namespace {
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+// A path corner counts as passed this near (the mover's radius keeps it off the exact point).
+constexpr float kCornerReach = 0.35f;
+// Walking that gets no nearer by kProgressStep in kStuckSeconds gives the goal up for a while.
+constexpr float kProgressStep = 0.25f;
+constexpr double kStuckSeconds = 1.5;
+constexpr double kBadGoalSeconds = 3.0;
+// A hide point the seeker bot came this near counts as searched.
+constexpr float kSearchedRadius = 1.5f;
+
+float Flat(Vec3 a, Vec3 b) { return Vec2::Distance(a.XZ(), b.XZ()); }
+
+// The flat distance from p to the segment a-b.
+float SegmentDistance(Vec3 p, Vec3 a, Vec3 b) {
+  Vec2 ab = b.XZ() - a.XZ(), ap = p.XZ() - a.XZ();
+  float len2 = Vec2::Dot(ab, ab);
+  float t = len2 > 0 ? std::clamp(Vec2::Dot(ap, ab) / len2, 0.0f, 1.0f) : 0.0f;
+  return Vec2::Distance(p.XZ(), a.XZ() + ab * t);
+}
+
+}  // namespace
+
+PlayerBot& PlayerBot::Install(World& world) {
+  if (PlayerBot* bot = world.FindObjectOfType<PlayerBot>(true)) return *bot;
+  GameObject* go = world.CreateGameObject("PlayerBot");
+  world.DontDestroyOnLoad(go);
+  return *go->AddComponent<PlayerBot>();
+}
+
+void PlayerBot::Awake() { finger_ = std::make_unique<SyntheticPointer>(world()); }
+
+void PlayerBot::OnDestroy() { finger_.reset(); }
+
+Transform* PlayerBot::Body() const {
+  if (HiderPlayerController* c = hiderControl_.Get())
+    if (Hider* h = c->hider.Get()) return h->transform();
+  if (SeekerPlayerControler* c = seekerControl_.Get())
+    if (Seeker* s = c->seeker.Get()) return s->transform();
+  return nullptr;
+}
+
+void PlayerBot::Reset() {
+  sightings_.clear();
+  seeker_ = {};
+  seekerForward_ = {0, 0, 1};
+  hiders_.clear();
+  visited_.clear();
+  walking_ = false;
+  corners_.clear();
+  badGoalUntil_ = -1;
+  nextThink_ = clock_;
+}
+
+bool PlayerBot::Attach() {
+  if ((hiderControl_ && hiderControl_->hider) || (seekerControl_ && seekerControl_->seeker))
+    return true;
+  hiderControl_ = nullptr;
+  seekerControl_ = nullptr;
+  // Looking costs a walk over the scene, so between levels it happens a few times a second.
+  if (clock_ < nextSearch_) return false;
+  nextSearch_ = clock_ + 0.2;
+  if (auto* c = world().FindObjectOfType<HiderPlayerController>(); c && c->hider)
+    hiderControl_ = c;
+  else if (auto* s = world().FindObjectOfType<SeekerPlayerControler>(); s && s->seeker)
+    seekerControl_ = s;
+  else
+    return false;
+  Reset();
+  return true;
+}
+
+void PlayerBot::Update() {
+  clock_ += time().deltaTime;
+  const bool on = world().Service<BotSwitch>().on();
+  if (on != on_) {
+    on_ = on;
+    EventLog::Emit("bot", Json{{"on", on}});
+    if (!on) {
+      Stand();
+      Reset();
+      activity_ = Activity::Off;
+    }
+  }
+  if (!on) return;
+  if (!Attach()) {
+    Stand();
+    activity_ = Activity::Waiting;
+    return;
+  }
+  const bool playing = hiderControl_ ? hiderControl_->isPlaying : seekerControl_->isPlaying;
+  Transform* body = Body();
+  if (!playing || !body) {
+    Stand();
+    walking_ = false;
+    activity_ = Activity::Waiting;
+    return;
+  }
+  Perceive();
+  Recall();
+  if (clock_ >= nextThink_) {
+    nextThink_ = clock_ + thinkInterval;
+    if (hiderControl_)
+      ThinkAsHider(*hiderControl_->hider);
+    else
+      ThinkAsSeeker(*seekerControl_->seeker);
+  }
+  Steer(body->position());
+}
+
+// ---- seeing and remembering ------------------------------------------------------------------
+
+bool PlayerBot::WallBetween(Vec3 a, Vec3 b) const {
+  const Vec3 d = b - a;
+  const float length = d.Length();
+  if (length <= 1e-4f) return false;
+  RaycastHit hit;
+  return Physics::Raycast(world(), a, d / length, hit, length, Layers::GetMask("Wall", "Door"));
+}
+
+bool PlayerBot::InSeekerCone(Vec3 point, float reach) const {
+  // The seeker's catch test as the bot last saw the seeker, with a longer reach: in front by the
+  // same cone, nearer than reach, and no wall or door on the ray.
+  if (!seeker_.known) return false;
+  const Vec3 d = point - seeker_.position;
+  const float q = d.SqrLength();
+  if (!(q < reach * reach)) return false;
+  if (q <= 1e-8f) return true;
+  if (!(Vec3::Dot(d.Normalized(), seekerForward_) > Seeker::kCatchCone)) return false;
+  return !WallBetween(seeker_.position, point);
+}
+
+void PlayerBot::Perceive() {
+  Sighting s;
+  s.time = clock_;
+  if (HiderPlayerController* c = hiderControl_.Get()) {
+    Hider& me = *c->hider;
+    if (Seeker* seeker = me.seeker.Get()) {
+      const Vec3 at = seeker->transform()->position();
+      const float d = Flat(at, me.transform()->position());
+      // The screen shows the ground round the character from above; farther off, walls hide it.
+      if (d < nearRange || (d < sightRange && !WallBetween(me.transform()->position(), at))) {
+        s.seekerSeen = true;
+        s.seekerPosition = at;
+        s.seekerForward = seeker->transform()->forward();
+      }
+    }
+  } else if (SeekerPlayerControler* sc = seekerControl_.Get()) {
+    Seeker& me = *sc->seeker;
+    const Vec3 from = me.transform()->position();
+    const Vec3 forward = me.transform()->forward();
+    for (size_t i = 0; i < me.hiders.size(); ++i) {
+      Hider* h = me.hiders[i].Get();
+      if (!h || h->state == Hider::State::Caught) continue;
+      const Vec3 at = h->transform()->position();
+      const Vec3 d = at - from;
+      const float dist = d.Length();
+      const bool seen = dist < seekerSightRange && dist > 1e-4f &&
+                        Vec3::Dot(d / dist, forward) > Seeker::kCatchCone && !WallBetween(from, at);
+      if (seen || me.CanHear(*h)) s.hiders.emplace_back(static_cast<int>(i), at);
+    }
+  }
+  sightings_.push_back(std::move(s));
+}
+
+void PlayerBot::Recall() {
+  while (!sightings_.empty() && sightings_.front().time <= clock_ - reactionTime + 1e-9) {
+    const Sighting& s = sightings_.front();
+    if (s.seekerSeen) {
+      seeker_ = {true, s.time, s.seekerPosition};
+      seekerForward_ = s.seekerForward;
+    }
+    for (const auto& [index, at] : s.hiders) {
+      if (hiders_.size() <= static_cast<size_t>(index))
+        hiders_.resize(static_cast<size_t>(index) + 1);
+      hiders_[static_cast<size_t>(index)] = {true, s.time, at};
+    }
+    sightings_.pop_front();
+  }
+}
+
+// ---- paths ----------------------------------------------------------------------------------
+
+float PlayerBot::PathLength(Vec3 from, Vec3 to, std::vector<Vec3>* corners) const {
+  NavPath path;
+  if (!NavMesh::WorldOf(world()).CalculatePath(from, to, path) ||
+      path.status != NavPathStatus::Complete || path.corners.size() < 2)
+    return -1.0f;
+  if (corners) *corners = path.corners;
+  return path.Length();
+}
+
+bool PlayerBot::WalkTo(Vec3 from, Vec3 to) {
+  if (badGoalUntil_ > clock_ && Flat(to, badGoal_) < 0.5f) return false;
+  std::vector<Vec3> corners;
+  if (PathLength(from, to, &corners) < 0) return false;
+  const bool newGoal = !walking_ || Flat(to, goal_) > 0.5f;
+  corners_ = std::move(corners);
+  corner_ = 1;
+  goal_ = to;
+  walking_ = true;
+  if (newGoal) {
+    progressAt_ = clock_;
+    progressDistance_ = kInf;
+  }
+  return true;
+}
+
+void PlayerBot::Stand() {
+  if (finger_) finger_->Lift();
+}
+
+Vec2 PlayerBot::Anchor() {
+  if (anchored_) return anchor_;
+  float w = static_cast<float>(RenderCamera::ScreenWidth());
+  float h = static_cast<float>(RenderCamera::ScreenHeight());
+  if (w <= 0 || h <= 0) {
+    w = 1080;
+    h = 1920;
+  }
+  // The lower middle first, where a thumb rests; then other open places.
+  static constexpr Vec2 kPlaces[] = {{0.5f, 0.3f}, {0.5f, 0.45f}, {0.3f, 0.3f},  {0.7f, 0.3f},
+                                     {0.5f, 0.6f}, {0.3f, 0.55f}, {0.7f, 0.55f}, {0.5f, 0.15f}};
+  const EventSystem* events = world().FindService<EventSystem>();
+  anchor_ = {w * kPlaces[0].x, h * kPlaces[0].y};
+  for (Vec2 place : kPlaces) {
+    Vec2 p{w * place.x, h * place.y};
+    if (!events || events->Raycast(p) == nullptr) {
+      anchor_ = p;
+      break;
+    }
+  }
+  anchored_ = true;
+  return anchor_;
+}
+
+void PlayerBot::Steer(Vec3 position) {
+  if (!walking_ || corners_.size() < 2) {
+    walking_ = false;
+    Stand();
+    return;
+  }
+  while (corner_ + 1 < corners_.size() && Flat(position, corners_[corner_]) < kCornerReach)
+    ++corner_;
+  const Vec3 target = corners_[corner_];
+  float remaining = Flat(position, target);
+  for (size_t i = corner_ + 1; i < corners_.size(); ++i)
+    remaining += Flat(corners_[i - 1], corners_[i]);
+  if (remaining < arriveRadius_) {
+    walking_ = false;
+    Stand();
+    return;
+  }
+  if (remaining < progressDistance_ - kProgressStep) {
+    progressDistance_ = remaining;
+    progressAt_ = clock_;
+  } else if (clock_ - progressAt_ > kStuckSeconds) {
+    // Held up (a wall end the mover's wider body catches on, a character in the way): try
+    // something else for a while.
+    badGoal_ = goal_;
+    badGoalUntil_ = clock_ + kBadGoalSeconds;
+    walking_ = false;
+    nextThink_ = clock_;
+    Stand();
+    return;
+  }
+  Vec2 dir = target.XZ() - position.XZ();
+  if (dir.Length() <= 1e-4f) return;
+  dir = dir.Normalized();
+  // Full drag on the way, easing off near the end so it stops on the spot.
+  const float drag = std::clamp(remaining * 1.5f, 0.5f, PlayerSteering::kMaxDrag);
+  if (!finger_->isDown()) anchored_ = false;
+  const Vec2 anchor = Anchor();
+  if (!finger_->isDown()) finger_->Hold(anchor);
+  // Screen up is +z and right is +x, as the follow camera looks along +z.
+  finger_->Hold(anchor + dir * (drag / Joystick::kValueScale));
+}
+
+// ---- the hider ------------------------------------------------------------------------------
+
+float PlayerBot::HideScore(Vec3 from, Vec3 point) const {
+  std::vector<Vec3> corners;
+  const float length = PathLength(from, point, &corners);
+  if (length < 0) return -kInf;
+  float score = -0.15f * length;
+  if (!seeker_.known) return score;
+  const Hider* me = hiderControl_ ? hiderControl_->hider.Get() : nullptr;
+  const Seeker* seeker = me ? me->seeker.Get() : nullptr;
+  const float catchDistance = seeker ? seeker->catchDistance : 2.0f;
+  const float hearDistance = seeker ? seeker->hearDistance : 5.0f;
+  const float d = Flat(seeker_.position, point);
+  score += std::min(d, 12.0f);
+  if (!WallBetween(seeker_.position, point)) score -= 3.0f;
+  if (InSeekerCone(point, sightRange)) score -= 4.0f;
+  if (d < hearDistance + 1.0f) score -= 4.0f;
+  float nearest = kInf;
+  for (size_t i = 1; i < corners.size(); ++i)
+    nearest = std::min(nearest, SegmentDistance(seeker_.position, corners[i - 1], corners[i]));
+  if (nearest < catchDistance + 1.0f) score -= 10.0f;
+  return score;
+}
+
+void PlayerBot::ThinkAsHider(Hider& me) {
+  if (me.state == Hider::State::Caught) {
+    walking_ = false;
+    activity_ = Activity::Waiting;
+    return;
+  }
+  const Vec3 pos = me.transform()->position();
+  const Seeker* seeker = me.seeker.Get();
+  const float catchDistance = seeker ? seeker->catchDistance : 2.0f;
+  const float hearDistance = seeker ? seeker->hearDistance : 5.0f;
+  const bool danger = seeker_.known && (InSeekerCone(pos, catchDistance + dangerMargin) ||
+                                        Flat(seeker_.position, pos) < catchDistance + 0.6f);
+  const HidePositionManager* spots = world().FindObjectOfType<HidePositionManager>();
+  auto bestSpot = [&](float minMove, float& bestScore) {
+    Vec3 best = pos;
+    bestScore = -kInf;
+    if (!spots) return best;
+    for (Vec3 p : spots->positions) {
+      if (Flat(p, pos) < minMove) continue;
+      if (badGoalUntil_ > clock_ && Flat(p, badGoal_) < 0.5f) continue;
+      const float s = HideScore(pos, p);
+      if (s > bestScore) {
+        bestScore = s;
+        best = p;
+      }
+    }
+    return best;
+  };
+
+  if (danger) {
+    // Keep running to the chosen spot while it stays out of the cone; else choose again.
+    if (activity_ == Activity::Fleeing && walking_ && !InSeekerCone(goal_, sightRange)) {
+      WalkTo(pos, goal_);
+      return;
+    }
+    float score;
+    const Vec3 to = bestSpot(1.5f, score);
+    activity_ = Activity::Fleeing;
+    if (score > -kInf) {
+      arriveRadius_ = 0.4f;
+      WalkTo(pos, to);
+      return;
+    }
+    // Nowhere to go: straight away from the seeker.
+    Vec3 away = pos - seeker_.position;
+    away.y = 0;
+    if (away.Length() > 1e-3f) {
+      NavHit hit;
+      if (NavMesh::WorldOf(world()).SamplePosition(pos + away.Normalized() * 3.0f, 2.0f, &hit)) {
+        arriveRadius_ = 0.4f;
+        WalkTo(pos, hit.position);
+      }
+    }
+    return;
+  }
+
+  // A caught team-mate the seeker is far from: go and touch it.
+  const Hider* mate = nullptr;
+  float mateDistance = kInf;
+  for (size_t i = 0; i < me.hiders.size(); ++i) {
+    const Hider* h = me.hiders[i].Get();
+    if (!h || h == &me || h->state != Hider::State::Caught || !h->canBeRescued) continue;
+    const Vec3 at = h->transform()->position();
+    if (badGoalUntil_ > clock_ && Flat(at, badGoal_) < 0.5f) continue;
+    if (seeker_.known && (Flat(seeker_.position, at) < rescueSafeDistance ||
+                          InSeekerCone(at, catchDistance + dangerMargin + 2.0f)))
+      continue;
+    const float d = Flat(at, pos);
+    if (d < mateDistance) {
+      mateDistance = d;
+      mate = h;
+    }
+  }
+  if (mate) {
+    activity_ = Activity::Rescuing;
+    // Right onto it: the rescue needs the two closer than its rescue distance.
+    arriveRadius_ = 0.05f;
+    if (WalkTo(pos, mate->transform()->position())) return;
+  }
+
+  // Keep still while the seeker is within earshot: a standing hider is never heard.
+  if (seeker_.known && clock_ - seeker_.time < 2.0 &&
+      Flat(seeker_.position, pos) < hearDistance + 0.5f) {
+    walking_ = false;
+    activity_ = Activity::Hiding;
+    return;
+  }
+  float best;
+  const Vec3 to = bestSpot(0.0f, best);
+  if (best == -kInf) {
+    walking_ = false;
+    activity_ = Activity::Hiding;
+    return;
+  }
+  // Move on only for a clearly better spot than where it stands or is going.
+  const Vec3 current = walking_ && activity_ == Activity::Hiding ? goal_ : pos;
+  const float here = Flat(current, to) < 0.5f ? best : HideScore(pos, current);
+  activity_ = Activity::Hiding;
+  if (Flat(current, to) < 0.5f || best > here + 2.0f) {
+    arriveRadius_ = 0.4f;
+    if (Flat(to, pos) > arriveRadius_) WalkTo(pos, to);
+    return;
+  }
+  if (walking_) WalkTo(pos, goal_);
+}
+
+// ---- the seeker -----------------------------------------------------------------------------
+
+void PlayerBot::ThinkAsSeeker(Seeker& me) {
+  const Vec3 pos = me.transform()->position();
+  const Activity before = activity_;
+  activity_ = Activity::Searching;
+  // The nearest free hider it knows of.
+  int target = -1;
+  float nearest = kInf;
+  for (size_t i = 0; i < hiders_.size(); ++i) {
+    Known& k = hiders_[i];
+    if (!k.known) continue;
+    const Hider* h = i < me.hiders.size() ? me.hiders[i].Get() : nullptr;
+    // A caught hider shows in its cage; one not met where it was last seen is lost.
+    if (!h || h->state == Hider::State::Caught || clock_ - k.time > memorySeconds ||
+        (Flat(k.position, pos) < 0.5f && clock_ - k.time > reactionTime + thinkInterval)) {
+      k.known = false;
+      continue;
+    }
+    const float d = Flat(k.position, pos);
+    if (d < nearest) {
+      nearest = d;
+      target = static_cast<int>(i);
+    }
+  }
+  if (target >= 0) {
+    activity_ = Activity::Hunting;
+    arriveRadius_ = 0.3f;
+    if (WalkTo(pos, hiders_[static_cast<size_t>(target)].position)) return;
+    hiders_[static_cast<size_t>(target)].known = false;
+  }
+  // Search: the hide point not looked at for longest, nearer ones first among equals.
+  const HidePositionManager* spots = world().FindObjectOfType<HidePositionManager>();
+  if (!spots || spots->positions.empty()) {
+    walking_ = false;
+    return;
+  }
+  const std::vector<Vec3>& points = spots->positions;
+  if (visited_.size() != points.size()) visited_.assign(points.size(), -1e9);
+  for (size_t i = 0; i < points.size(); ++i)
+    if (Flat(points[i], pos) < kSearchedRadius) visited_[i] = clock_;
+  if (walking_ && before == Activity::Searching && Flat(goal_, pos) >= kSearchedRadius) {
+    bool stillUnsearched = false;
+    for (size_t i = 0; i < points.size(); ++i)
+      if (Flat(points[i], goal_) < 0.1f && clock_ - visited_[i] > 1.0) stillUnsearched = true;
+    if (stillUnsearched && WalkTo(pos, goal_)) return;
+  }
+  float bestScore = -kInf;
+  Vec3 best = pos;
+  for (size_t i = 0; i < points.size(); ++i) {
+    if (badGoalUntil_ > clock_ && Flat(points[i], badGoal_) < 0.5f) continue;
+    const float length = PathLength(pos, points[i], nullptr);
+    if (length < 0) continue;
+    const float score = static_cast<float>(std::min(clock_ - visited_[i], 40.0)) - 0.8f * length;
+    if (score > bestScore) {
+      bestScore = score;
+      best = points[i];
+    }
+  }
+  arriveRadius_ = 0.8f;
+  if (bestScore == -kInf || !WalkTo(pos, best)) walking_ = false;
+}
+
+}  // namespace cubby::game
