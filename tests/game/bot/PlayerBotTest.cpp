@@ -158,5 +158,18 @@ TEST_F(BotTest, ItFollowsThePlayerControllerToTheNextCharacter) {
   EXPECT_TRUE(Run(5, [&] { return hider(1).state == Hider::State::Caught; }));
 }
 
+TEST(PlayerBotInstall, OneBotStaysAcrossSceneLoads) {
+  World world;
+  world.RegisterScene({0, "a", [](World& w) { w.CreateGameObject("A"); }});
+  world.RegisterScene({1, "b", [](World& w) { w.CreateGameObject("B"); }});
+  ASSERT_TRUE(world.LoadScene(0));
+  PlayerBot& bot = PlayerBot::Install(world);
+  EXPECT_EQ(&PlayerBot::Install(world), &bot) << "a second install finds the first";
+  ASSERT_TRUE(world.LoadScene(1));
+  world.Tick(0.02f);
+  EXPECT_EQ(world.FindObjectsOfType<PlayerBot>(), std::vector<PlayerBot*>{&bot});
+  EXPECT_EQ(&PlayerBot::Install(world), &bot);
+}
+
 }  // namespace
 }  // namespace cubby::game::testing
