@@ -79,6 +79,9 @@ void PlayerBot::Reset() {
   seekerForward_ = {0, 0, 1};
   hiders_.clear();
   visited_.clear();
+  caughtKnown_.clear();
+  caughtAt_.clear();
+  firstRecall_ = true;
   walking_ = false;
   corners_.clear();
   badGoalUntil_ = -1;
@@ -178,6 +181,12 @@ void PlayerBot::Perceive() {
         s.seekerForward = seeker->transform()->forward();
       }
     }
+    // Catches show at once (the cage, the caught marks).
+    for (size_t i = 0; i < me.hiders.size(); ++i) {
+      const Hider* h = me.hiders[i].Get();
+      s.caught.emplace_back(h && h->state == Hider::State::Caught,
+                            h ? h->transform()->position() : Vec3{});
+    }
   } else if (SeekerPlayerControler* sc = seekerControl_.Get()) {
     Seeker& me = *sc->seeker;
     const Vec3 from = me.transform()->position();
@@ -203,6 +212,20 @@ void PlayerBot::Recall() {
       seeker_ = {true, s.time, s.seekerPosition};
       seekerForward_ = s.seekerForward;
     }
+    if (caughtKnown_.size() < s.caught.size()) {
+      caughtKnown_.resize(s.caught.size(), false);
+      caughtAt_.resize(s.caught.size(), -1e9);
+    }
+    for (size_t i = 0; i < s.caught.size(); ++i) {
+      const auto& [caught, at] = s.caught[i];
+      if (caught && !caughtKnown_[i] && !firstRecall_) {
+        caughtAt_[i] = s.time;
+        // The seeker stands where it caught someone, whether or not it is in view.
+        if (!s.seekerSeen) seeker_ = {true, s.time, at};
+      }
+      caughtKnown_[i] = caught;
+    }
+    firstRecall_ = false;
     for (const auto& [index, at] : s.hiders) {
       if (hiders_.size() <= static_cast<size_t>(index))
         hiders_.resize(static_cast<size_t>(index) + 1);
@@ -215,12 +238,39 @@ void PlayerBot::Recall() {
 // ---- paths ----------------------------------------------------------------------------------
 
 float PlayerBot::PathLength(Vec3 from, Vec3 to, std::vector<Vec3>* corners) const {
+  // Already there: the navigation answers a path of one corner, which is still a way.
+  if (Flat(from, to) < 0.05f) {
+    if (corners) *corners = {from, to};
+    return 0.0f;
+  }
   NavPath path;
   if (!NavMesh::WorldOf(world()).CalculatePath(from, to, path) ||
       path.status != NavPathStatus::Complete || path.corners.size() < 2)
     return -1.0f;
+  // The navigation surface runs through doors that stand open to the computer's characters,
+  // but a door is solid to the player's mover: such a path is no way for the bot.
+  if (CrossesDoor(path.corners)) return -1.0f;
   if (corners) *corners = path.corners;
   return path.Length();
+}
+
+bool PlayerBot::CrossesDoor(const std::vector<Vec3>& corners) const {
+  // Along the body's centre line and both its sides (a little inside the mover's radius).
+  float radius = 0.2f;
+  if (seekerControl_) radius = 0.3f;
+  const LayerMask doors = Layers::GetMask("Door");
+  for (size_t i = 1; i < corners.size(); ++i) {
+    Vec3 a = corners[i - 1] + Vec3{0, 0.4f, 0}, b = corners[i] + Vec3{0, 0.4f, 0};
+    Vec3 d = b - a;
+    d.y = 0;
+    const float length = d.Length();
+    if (length <= 1e-4f) continue;
+    d = d / length;
+    const Vec3 side{-d.z * radius, 0, d.x * radius};
+    for (Vec3 offset : {Vec3{}, side, side * -1.0f})
+      if (Physics::Raycast(world(), a + offset, d, length, doors)) return true;
+  }
+  return false;
 }
 
 bool PlayerBot::WalkTo(Vec3 from, Vec3 to) {
@@ -343,8 +393,12 @@ void PlayerBot::ThinkAsHider(Hider& me) {
   const Seeker* seeker = me.seeker.Get();
   const float catchDistance = seeker ? seeker->catchDistance : 2.0f;
   const float hearDistance = seeker ? seeker->hearDistance : 5.0f;
-  const bool danger = seeker_.known && (InSeekerCone(pos, catchDistance + dangerMargin) ||
-                                        Flat(seeker_.position, pos) < catchDistance + 0.6f);
+  // Only a seeker seen lately is a danger where it was seen; an older sighting only guides the
+  // choice of spots. One seen long ago says nothing.
+  if (seeker_.known && clock_ - seeker_.time > memorySeconds) seeker_.known = false;
+  const bool recent = seeker_.known && clock_ - seeker_.time < 2.0;
+  const bool danger = recent && (InSeekerCone(pos, catchDistance + dangerMargin) ||
+                                 Flat(seeker_.position, pos) < catchDistance + 0.6f);
   const HidePositionManager* spots = world().FindObjectOfType<HidePositionManager>();
   auto bestSpot = [&](float minMove, float& bestScore) {
     Vec3 best = pos;
@@ -394,12 +448,17 @@ void PlayerBot::ThinkAsHider(Hider& me) {
   float mateDistance = kInf;
   for (size_t i = 0; i < me.hiders.size(); ++i) {
     const Hider* h = me.hiders[i].Get();
-    if (!h || h == &me || h->state != Hider::State::Caught || !h->canBeRescued) continue;
+    // Only a catch it has taken in counts (it reacts to a cage as to anything else).
+    const bool known = i < caughtKnown_.size() && caughtKnown_[i];
+    if (!h || h == &me || !known || h->state != Hider::State::Caught || !h->canBeRescued) continue;
     const Vec3 at = h->transform()->position();
     if (badGoalUntil_ > clock_ && Flat(at, badGoal_) < 0.5f) continue;
     if (seeker_.known && (Flat(seeker_.position, at) < rescueSafeDistance ||
                           InSeekerCone(at, catchDistance + dangerMargin + 2.0f)))
       continue;
+    // Where the seeker has not been seen since, it may still be about the catch.
+    const double caughtAt = i < caughtAt_.size() ? caughtAt_[i] : -1e9;
+    if (!seeker_.known && clock_ - caughtAt < memorySeconds) continue;
     const float d = Flat(at, pos);
     if (d < mateDistance) {
       mateDistance = d;
@@ -413,9 +472,11 @@ void PlayerBot::ThinkAsHider(Hider& me) {
     if (WalkTo(pos, mate->transform()->position())) return;
   }
 
-  // Keep still while the seeker is within earshot: a standing hider is never heard.
-  if (seeker_.known && clock_ - seeker_.time < 2.0 &&
-      Flat(seeker_.position, pos) < hearDistance + 0.5f) {
+  // Keep still while the seeker is within earshot, unless it faces this way: a standing hider is
+  // never heard, but one in the seeker's view is found by its walk. Before the seeker starts (the
+  // countdown) it hears nothing, so that is the time to get away.
+  if (seeker && seeker->IsPlaying() && seeker_.known && clock_ - seeker_.time < 2.0 &&
+      Flat(seeker_.position, pos) < hearDistance + 0.5f && !InSeekerCone(pos, sightRange)) {
     walking_ = false;
     activity_ = Activity::Hiding;
     return;

@@ -71,6 +71,8 @@ class PlayerBot final : public Component {
     bool seekerSeen = false;
     Vec3 seekerPosition, seekerForward;
     std::vector<std::pair<int, Vec3>> hiders;  // index in the hider list, where it was
+    // Per hider of the list: caught, and where it stands.
+    std::vector<std::pair<bool, Vec3>> caught;
   };
   struct Known {
     bool known = false;
@@ -89,6 +91,7 @@ class PlayerBot final : public Component {
   bool WalkTo(Vec3 from, Vec3 to);
   float PathLength(Vec3 from, Vec3 to, std::vector<Vec3>* corners) const;
   bool WallBetween(Vec3 a, Vec3 b) const;
+  bool CrossesDoor(const std::vector<Vec3>& corners) const;
   bool InSeekerCone(Vec3 point, float reach) const;
   float HideScore(Vec3 from, Vec3 point) const;
   Vec2 Anchor();
@@ -108,7 +111,10 @@ class PlayerBot final : public Component {
   Known seeker_;
   Vec3 seekerForward_{0, 0, 1};
   std::vector<Known> hiders_;
-  std::vector<double> visited_;  // per hide point, when the seeker bot last passed it
+  std::vector<double> visited_;    // per hide point, when the seeker bot last passed it
+  std::vector<bool> caughtKnown_;  // per hider, the bot knows it is caught
+  std::vector<double> caughtAt_;   // per hider, when the catch was seen (long ago if unknown)
+  bool firstRecall_ = true;        // catches known from the first look are old news
 
   bool walking_ = false;
   Vec3 goal_;

@@ -59,6 +59,27 @@ inline const Room& OpenRoom() {
   return room;
 }
 
+// The same room split by a wall along x = 0 whose one opening (1.2 m at z = 0) is closed by a
+// door the computer's characters walk through and the player's cannot; hide points on both sides.
+inline const Room& DoorRoom() {
+  static Room room = [] {
+    Room r;
+    auto d = std::make_shared<LevelData>(LevelData::Fallback());
+    d->name = "Door";
+    d->walls.push_back({{0, 1, -4.3f}, {0.3f, 2, 7.4f}, 0});
+    d->walls.push_back({{0, 1, 4.3f}, {0.3f, 2, 7.4f}, 0});
+    d->doors.push_back({{{0, 1, 0}, {0.2f, 2, 1.2f}, 0}, true});
+    d->hidePoints = {{-6, 0, -6}, {5, 0, 5}, {5, 0, -5}, {6, 0, 0}};
+    r.data = d;
+    NavBuildResult b =
+        NavMeshBuilder::Build(LevelNavigation::MakeInput(*d), LevelNavigation::Settings());
+    EXPECT_TRUE(b.ok()) << b.error;
+    r.navigation = b.data;
+    return r;
+  }();
+  return room;
+}
+
 inline float FlatDistance(Vec3 a, Vec3 b) { return Vec2::Distance(a.XZ(), b.XZ()); }
 
 class BotTest : public ::testing::Test {
@@ -74,7 +95,8 @@ class BotTest : public ::testing::Test {
     services.dataFolder = std::make_unique<DataFolder>(dataDir.string());
     session = std::make_unique<Session>(options, std::move(services));
     World& w = world();
-    w.Instantiate(LevelBuilder::MakeTemplate(OpenRoom().data, OpenRoom().navigation));
+    const Room& room = Level();
+    w.Instantiate(LevelBuilder::MakeTemplate(room.data, room.navigation));
     manager = w.CreateGameObject("CharacterManager")->AddComponent<CharacterManager>();
     manager->hiderTemplate = CharacterTemplates::HiderTemplate();
     manager->seekerTemplate = CharacterTemplates::SeekerTemplate();
@@ -89,6 +111,8 @@ class BotTest : public ::testing::Test {
     joystick = area->gameObject()->AddComponent<Joystick>();
     bot = &PlayerBot::Install(w);
   }
+  // The level the test plays in.
+  virtual const Room& Level() { return OpenRoom(); }
   void TearDown() override {
     session.reset();
     std::error_code ec;

@@ -88,10 +88,11 @@ TEST_F(BotTest, ItsInputArrivesAsTouchesOnTheJoystickAndNothingElseMovesTheChara
 TEST_F(BotTest, AsAHiderItFreesACaughtTeamMateWhenTheSeekerIsFar) {
   PlayerHider(0);
   Place(hider(0), {-5, 0, 5});
-  Place(hider(2), {-5, 0, 0});
+  Place(hider(2), {-5, 0, 1});
   AIHider(2);
-  // The seeker stands in the far corner looking into the wall, in the hider's sight.
-  Place(seeker(), {6, 0, -6}, 135);
+  // The seeker stands over 6 m from the caught hider looking away from it, in the player's
+  // sight.
+  Place(seeker(), {1, 0, -1}, 135);
   StartAll();
   hider(2).GetCaught();
   Hider* rescuer = nullptr;
@@ -112,6 +113,27 @@ TEST_F(BotTest, ItLeavesACaughtTeamMateWhileTheSeekerStandsByIt) {
   Run(4);
   EXPECT_EQ(hider(2).state, Hider::State::Caught);
   EXPECT_GT(FlatDistance(hider(0).transform()->position(), hider(2).transform()->position()), 1.0f);
+}
+
+TEST_F(BotTest, ACatchOutOfViewTellsItTheSeekerIsThere) {
+  // The team-mate is caught in the far corner, out of the player's sight: the seeker that caught
+  // it is there too, unseen, so the bot does not walk into it.
+  PlayerHider(0);
+  Place(hider(0), {-6, 0, 6});
+  Place(hider(2), {6, 0, -6});
+  Place(seeker(), {6, 0, -4.5f}, 0);
+  StartAll();
+  BotOn();
+  Run(1);
+  hider(2).GetCaught();
+  bool setOut = false;
+  Run(4, [&] {
+    setOut = setOut || bot->activity() == PlayerBot::Activity::Rescuing;
+    return false;
+  });
+  EXPECT_FALSE(setOut) << "it never set out to free it";
+  EXPECT_EQ(hider(2).state, Hider::State::Caught);
+  EXPECT_GT(FlatDistance(hider(0).transform()->position(), hider(2).transform()->position()), 8.0f);
 }
 
 TEST_F(BotTest, ScriptBotStepsStartAndStopIt) {
@@ -156,6 +178,28 @@ TEST_F(BotTest, ItFollowsThePlayerControllerToTheNextCharacter) {
   PlayerSeeker();
   StartAll(false);
   EXPECT_TRUE(Run(5, [&] { return hider(1).state == Hider::State::Caught; }));
+}
+
+class DoorRoomBotTest : public BotTest {
+ protected:
+  const Room& Level() override { return DoorRoom(); }
+};
+
+TEST_F(DoorRoomBotTest, ItNeverHeadsForAPlaceOnlyADoorLeadsTo) {
+  // The hide points beyond the door are the farthest from the seeker, but a door is solid to the
+  // player's mover: walking there would only press the hider against it, moving and heard.
+  PlayerHider(0);
+  Place(hider(0), {-4, 0, 4});
+  Place(seeker(), {-4, 0, -5}, 180);
+  StartAll();
+  BotOn();
+  bool beyond = false;
+  Run(4, [&] {
+    beyond = beyond || (bot->walking() && bot->goal().x > 0);
+    return false;
+  });
+  EXPECT_FALSE(beyond);
+  EXPECT_LT(hider(0).transform()->position().x, -0.3f);
 }
 
 TEST(PlayerBotInstall, OneBotStaysAcrossSceneLoads) {
