@@ -153,8 +153,9 @@ int Program::SetUp() {
   if (audio.Open(options_.headless || !config.GetBool("audio.enabled", true)))
     audio.PrepareSounds();
   RegisterScenes(world, options_);
-  // The bot lives across scene loads and plays only while its switch is on.
-  game::PlayerBot::Install(world);
+  // The bot plays the shipped game's player, lives across scene loads and plays only while its
+  // switch is on.
+  if (options_.game != "variant") game::PlayerBot::Install(world);
   world.Service<BotSwitch>().Set(options_.bot);
 
   std::string scene =
