@@ -1,0 +1,139 @@
+// The built-in player plays every shipped level in both modes through the whole program, headless
+// and in-process, from the start panel's play control to the level's outcome. The record it
+// saves holds the coins the level's events paid the player, and over all the levels it both
+// wins and loses in each mode.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/AppOptions.h"
+#include "app/Application.h"
+#include "data/UserData.h"
+#include "engine/json/Json.h"
+#include "engine/session/Session.h"
+#include "game/level/LevelFile.h"
+
+namespace cubby::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    std::string tmpl = (fs::temp_directory_path() / "cubby-botlevels-XXXXXX").string();
+    path = mkdtemp(tmpl.data());
+  }
+  ~TempDir() { fs::remove_all(path); }
+};
+
+struct Played {
+  int exitCode = -1;
+  std::vector<Json> events;
+  Json record;  // the saved "user_data"
+};
+
+// Runs `cubby --headless --bot --level N` on a fresh record; the script taps the mode's play
+// control and quits a little after the outcome.
+Played Play(int level, const char* button) {
+  TempDir dir;
+  data::UserData::ResetForTesting();
+  const fs::path script = dir.path / "script.jsonl";
+  std::ofstream(script) << "{\"wait_frames\":2}\n{\"tap\":\"" << button << "\"}\n"
+                        << "{\"wait_event\":\"outcome\",\"timeout_seconds\":120}\n"
+                        << "{\"wait_frames\":2}\n{\"quit\":true}\n";
+  const fs::path events = dir.path / "events.jsonl";
+  const fs::path data = dir.path / "data";
+  const std::vector<std::string> args = {"cubby",
+                                         "--headless",
+                                         "--bot",
+                                         "--fixed-dt",
+                                         "0.033333",
+                                         "--seed",
+                                         "7",
+                                         "--level",
+                                         std::to_string(level),
+                                         "--data-dir",
+                                         data.string(),
+                                         "--script",
+                                         script.string(),
+                                         "--events",
+                                         events.string()};
+  std::vector<const char*> argv;
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  AppOptions options;
+  std::string error;
+  EXPECT_TRUE(ParseOptions(static_cast<int>(argv.size()), argv.data(), options, error)) << error;
+  Played out;
+  {
+    Program program(options);
+    if (program.startCode() != -1) return out;
+    program.session().Run();
+    out.exitCode = program.Finish();
+  }
+  data::UserData::ResetForTesting();
+  std::ifstream in(events);
+  for (std::string line; std::getline(in, line);) {
+    Json j;
+    if (ParseJson(line, j)) out.events.push_back(j);
+  }
+  std::string text;
+  Json prefs;
+  if (ReadFileLimited((data / "prefs.json").string(), 1 << 20, text) && ParseJson(text, prefs) &&
+      prefs.contains("user_data") && prefs["user_data"].is_string())
+    ParseJson(prefs["user_data"].get<std::string>(), out.record);
+  return out;
+}
+
+std::vector<Json> Named(const Played& p, const char* name) {
+  std::vector<Json> out;
+  for (const Json& e : p.events)
+    if (e.value("event", "") == name) out.push_back(e);
+  return out;
+}
+
+TEST(BotPlaysEveryLevel, InBothModesToAnOutcomeWithTheCoinsItWasPaidAndSomeOfEachResult) {
+  const int levels = static_cast<int>(game::LevelFile::ShippedFiles().size());
+  ASSERT_GT(levels, 0);
+  for (bool seek : {false, true}) {
+    int wins = 0, losses = 0;
+    for (int level = 1; level <= levels; ++level) {
+      SCOPED_TRACE(std::string(seek ? "seek" : "hide") + ", level " + std::to_string(level));
+      const Played run = Play(level, seek ? "SeekButton" : "HideButton");
+      ASSERT_EQ(run.exitCode, 0) << "the script saw the outcome";
+      const std::vector<Json> outcome = Named(run, "outcome");
+      ASSERT_EQ(outcome.size(), 1u);
+      EXPECT_EQ(outcome[0]["mode"], seek ? "seek" : "hide");
+      const bool won = outcome[0]["result"] == "win";
+      (won ? wins : losses) += 1;
+      // A fresh record starts with no coins: all it holds was paid in this level, at the
+      // moments the events name.
+      int paid = 0;
+      for (const Json& e : Named(run, "coin"))
+        if (e["by_player"].get<bool>()) paid += e["value"].get<int>();
+      if (seek) {
+        paid += 5 * static_cast<int>(Named(run, "caught").size());
+        // Seek mode has no rescues: every catch stands, so a win by catches is six of them.
+        if (outcome[0]["reason"] == "all_caught") {
+          EXPECT_EQ(Named(run, "caught").size(), 6u);
+        }
+      } else {
+        for (const Json& e : Named(run, "released"))
+          if (e["by_player"].get<bool>()) paid += 5;
+        EXPECT_EQ(won, outcome[0]["reason"] == "time_out");
+      }
+      ASSERT_TRUE(run.record.is_object()) << "the record was saved";
+      EXPECT_EQ(run.record["coin"].get<int>(), paid);
+      EXPECT_EQ(run.record["level"].get<int>(), level) << "nobody chose the next level";
+    }
+    EXPECT_GT(wins, 0) << (seek ? "seek" : "hide") << ": the bot never won";
+    EXPECT_GT(losses, 0) << (seek ? "seek" : "hide") << ": the bot never lost";
+  }
+}
+
+}  // namespace
+}  // namespace cubby::app
