@@ -1,7 +1,7 @@
 // The built-in player plays every shipped level in both modes through the whole program, headless
 // and in-process, from the start panel's play control to the level's outcome. The record it
-// saves holds the coins the level's events paid the player, and over all the levels it both
-// wins and loses in each mode.
+// saves holds the coins the level's events paid the player, over all the levels it both wins and
+// loses in each mode, and a run with it is as repeatable as one without.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -33,6 +33,7 @@ struct TempDir {
 
 struct Played {
   int exitCode = -1;
+  std::vector<std::string> lines;  // the event log, its folder written as <dir>
   std::vector<Json> events;
   Json record;  // the saved "user_data"
 };
@@ -80,6 +81,10 @@ Played Play(int level, const char* button) {
   for (std::string line; std::getline(in, line);) {
     Json j;
     if (ParseJson(line, j)) out.events.push_back(j);
+    for (size_t at = line.find(dir.path.string()); at != std::string::npos;
+         at = line.find(dir.path.string()))
+      line.replace(at, dir.path.string().size(), "<dir>");
+    out.lines.push_back(line);
   }
   std::string text;
   Json prefs;
@@ -132,6 +137,18 @@ TEST(BotPlaysEveryLevel, InBothModesToAnOutcomeWithTheCoinsItWasPaidAndSomeOfEac
     }
     EXPECT_GT(wins, 0) << (seek ? "seek" : "hide") << ": the bot never won";
     EXPECT_GT(losses, 0) << (seek ? "seek" : "hide") << ": the bot never lost";
+  }
+}
+
+TEST(BotPlaysEveryLevel, TheSameSeedStepAndScriptGiveTheSameEventLogWithTheBot) {
+  // The bot draws no random numbers and reads the world in a fixed order: with it playing, two
+  // runs still agree line for line.
+  for (const char* button : {"HideButton", "SeekButton"}) {
+    const Played first = Play(2, button), second = Play(2, button);
+    ASSERT_EQ(first.exitCode, 0);
+    ASSERT_EQ(second.exitCode, 0);
+    ASSERT_FALSE(Named(first, "outcome").empty());
+    EXPECT_EQ(first.lines, second.lines) << button;
   }
 }
 
