@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "core/Context.h"
 #include "core/LineIntersection.h"
@@ -19,6 +20,8 @@
 #include "engine/ui/Joystick.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "services/ads/AdManager.h"
+#include "services/analytics/AppEventTracker.h"
 #include "variant/CameraFollower.h"
 #include "variant/EnemyController.h"
 #include "variant/GameConfig.h"
@@ -178,11 +181,26 @@ void EndGameHudMediator::Show() {
 }
 
 void EndGameHudMediator::OnRestart() {
-  // No interstitial is shown in this build, so its closed callback, the level rule, runs now.
+  if (_requested) return;  // one interstitial per end of play, however often the button is hit
+  _requested = true;
+  // The level rule runs when the interstitial has closed: at once when none is shown. The
+  // callbacks hold what they need by value, since leaving the play frees this mediator.
   GameModel* model = _gameModel;
   GameStateManager* states = _gameStateManager;
-  model->Progress(_isWin, _gameView->world().sceneCountInBuild());
-  states->SwitchToFreshState<GameUnloadState>();
+  Ref<GameView> view(_gameView);
+  const bool win = _isWin;
+  const int level = model->Level;
+  const std::string position = win ? "next" : "replay";
+  services::AdManager::Instance()->ShowInterstitialAd(
+      [view, model, states, win] {
+        if (!view) return;
+        model->Progress(win, view->world().sceneCountInBuild());
+        states->SwitchToFreshState<GameUnloadState>();
+      },
+      [position, level] { services::AppEventTracker::PushEvent_Force_Ads(position, level, true); },
+      [position, level] {
+        services::AppEventTracker::PushEvent_Force_Ads(position, level, false);
+      });
 }
 
 void EndGameHudMediator::Hide() {

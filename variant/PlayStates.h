@@ -102,6 +102,7 @@ class EndGameHudMediator : public core::Mediator<EndGameHud> {
   GameStateManager* _gameStateManager = nullptr;
   GameView* _gameView = nullptr;
   bool _isWin;
+  bool _requested = false;
 };
 
 class BaseGamePlayState : public GameState {

@@ -30,6 +30,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
+#include "services/ads/AdManager.h"
+#include "services/analytics/TrackerController.h"
 #include "variant/CameraFollower.h"
 #include "variant/CoinView.h"
 #include "variant/DoorView.h"
@@ -319,6 +321,9 @@ void BuildBoot(World& world) {
   view->StepsEffectPool = makePool(
       "StepsPool", effect("Steps", Color::Hex(0xFFFFFF), Color::Hex(0xD9D2C5), 6, 0.8f), 6);
   boot->AddComponent<GameStartBehaviour>();
+  // The shipped game's ad scheduler and analytics, for the interstitial between plays.
+  world.CreateGameObject("AdManager")->AddComponent<services::AdManager>();
+  world.CreateGameObject("TrackerController")->AddComponent<services::TrackerController>();
 }
 
 std::vector<std::string> CheckLevels(const std::vector<std::string>& files) {
