@@ -1,5 +1,6 @@
 // The GLSL of the engine's prelude and built-in shaders: the lit and unlit surfaces, a texture on a
-// quad, view depth for depth cameras, and the magenta error shader.
+// quad, view depth for depth cameras, one flat colour, a see-through silhouette and an outline (the
+// surface pushed out along its normals), and the magenta error shader.
 #include "engine/render/BuiltinShaders_internal.h"
 
 namespace cubby::render_detail {
@@ -127,6 +128,35 @@ void main() {
 }
 )";
 
+// One colour, nothing else: see-through silhouettes and outlines.
+const char* kFlatFragment = R"(
+uniform vec4 _Color;
+void main() { o_color = _Color; }
+)";
+
+// The surface moved _DepthBias metres towards the camera along each vertex's line of sight: it
+// projects to the same pixels, but its depth says it is nearer, so a see-through pass drawn with
+// it ignores what covers the object by less than that (its own hands and outline).
+const char* kSilhouetteVertex = R"(
+uniform float _DepthBias;
+void main() {
+  vec4 world = u_model * vec4(a_position, 1.0);
+  world.xyz += normalize(u_cameraPos - world.xyz) * _DepthBias;
+  gl_Position = u_proj * (u_view * world);
+}
+)";
+
+// The surface pushed out along its world normal by _OutlineWidth metres.
+const char* kOutlineVertex = R"(
+uniform float _OutlineWidth;
+void main() {
+  vec3 n = normalize(mat3(u_normalModel) * a_normal);
+  vec4 world = u_model * vec4(a_position, 1.0);
+  world.xyz += n * _OutlineWidth;
+  gl_Position = u_proj * (u_view * world);
+}
+)";
+
 const char* kErrorFragment = R"(
 void main() { o_color = vec4(1.0, 0.0, 1.0, 1.0); }
 )";
@@ -136,6 +166,9 @@ const BuiltinShaderSource kBuiltins[] = {
     {"Cubby/Unlit", kStandardVertex, kUnlitFragment},
     {"Cubby/Texture", kStandardVertex, kTextureFragment},
     {"Cubby/Depth", kDepthVertex, kDepthFragment},
+    {"Cubby/Flat", kStandardVertex, kFlatFragment},
+    {"Cubby/Silhouette", kSilhouetteVertex, kFlatFragment},
+    {"Cubby/Outline", kOutlineVertex, kFlatFragment},
     {"Cubby/Error", kStandardVertex, kErrorFragment},
 };
 

@@ -17,8 +17,8 @@ struct BuiltinShaderSource {
   const char* fragment;
 };
 
-// The generic shaders every program may use (lit, unlit, texture, depth, error), registered under
-// their names before any other.
+// The generic shaders every program may use (lit, unlit, texture, depth, flat, silhouette, outline,
+// error), registered under their names before any other.
 std::span<const BuiltinShaderSource> BuiltinShaders();
 // The flat magenta shader drawn in place of one that does not compile.
 const BuiltinShaderSource& ErrorShader();

@@ -234,6 +234,17 @@ void ApplyState(const Material& m) {
   glDepthMask(m.zWrite ? GL_TRUE : GL_FALSE);
   if (m.zTest) {
     glEnable(GL_DEPTH_TEST);
+    switch (m.depthCompare) {
+      case DepthCompare::LessEqual:
+        glDepthFunc(GL_LEQUAL);
+        break;
+      case DepthCompare::Greater:
+        glDepthFunc(GL_GREATER);
+        break;
+      case DepthCompare::Always:
+        glDepthFunc(GL_ALWAYS);
+        break;
+    }
   } else {
     glDisable(GL_DEPTH_TEST);
   }

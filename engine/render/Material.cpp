@@ -18,6 +18,29 @@ std::shared_ptr<Material> Material::Lit(Color color, std::string name) {
   return m;
 }
 
+std::shared_ptr<Material> Material::HiddenSilhouette(Color color, float depthBias,
+                                                     std::string name) {
+  auto m = Create(Shader::Find("Cubby/Silhouette"), std::move(name));
+  m->SetColor(color);
+  m->SetFloat("_DepthBias", depthBias);
+  m->blend = BlendMode::Alpha;
+  m->zWrite = false;
+  m->depthCompare = DepthCompare::Greater;
+  // After every opaque surface (the walls must be in the depth buffer) and before the
+  // transparent ones, which sort back to front.
+  m->renderQueue = kSilhouetteQueue;
+  return m;
+}
+
+std::shared_ptr<Material> Material::Outline(Color color, float width, std::string name) {
+  auto m = Create(Shader::Find("Cubby/Outline"), std::move(name));
+  m->SetColor(color);
+  m->SetFloat("_OutlineWidth", width);
+  m->cull = CullMode::Front;
+  m->renderQueue = kAfterSilhouetteQueue;
+  return m;
+}
+
 std::shared_ptr<Material> Material::Clone() const {
   return std::shared_ptr<Material>(new Material(*this));
 }

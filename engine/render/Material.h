@@ -11,6 +11,9 @@ namespace cubby {
 
 enum class BlendMode { Opaque, Alpha, Additive };
 enum class CullMode { Back, Front, Off };
+// Which fragments pass the depth test (when zTest is on): those at or in front of what is drawn
+// (the usual), only those behind something already drawn (a see-through pass), or all.
+enum class DepthCompare { LessEqual, Greater, Always };
 
 // Render queue positions: lower draws first; Transparent and above sort back to front.
 namespace RenderQueue {
@@ -28,6 +31,21 @@ class Material {
   static std::shared_ptr<Material> Create(std::shared_ptr<Shader> shader, std::string name = "");
   // A lit material of one colour (the common case for procedural models).
   static std::shared_ptr<Material> Lit(Color color, std::string name = "");
+  // A see-through pass: the mesh in one colour (alpha blended), drawn only where the depth
+  // already written is more than depthBias metres nearer than the mesh along the line of sight
+  // (the floor it stands on does not count), in queue kSilhouetteQueue, after the opaque scene,
+  // writing no depth. The object's own materials go in a later queue (kAfterSilhouetteQueue),
+  // so that its own parts never count as cover and, drawn over the pass, hide it wherever the
+  // object is in plain view: what remains is the part something else hides.
+  static constexpr int kSilhouetteQueue = RenderQueue::AlphaTest + 10;
+  static constexpr int kAfterSilhouetteQueue = RenderQueue::AlphaTest + 20;
+  static std::shared_ptr<Material> HiddenSilhouette(Color color, float depthBias = 0.05f,
+                                                    std::string name = "");
+  // An outline pass: the mesh's back faces pushed out along their normals by width metres, in
+  // one colour, depth-tested as usual, so a rim of that width shows around the object wherever
+  // the object itself shows; in kAfterSilhouetteQueue, like the object's own material beside a
+  // see-through pass. Meshes need smooth normals for a closed rim.
+  static std::shared_ptr<Material> Outline(Color color, float width, std::string name = "");
 
   std::shared_ptr<Material> Clone() const;
 
@@ -71,6 +89,7 @@ class Material {
   CullMode cull = CullMode::Back;
   bool zWrite = true;
   bool zTest = true;
+  DepthCompare depthCompare = DepthCompare::LessEqual;
   int renderQueue = RenderQueue::Geometry;
   // Alpha blending without depth writes in the Transparent queue.
   void SetBlend(BlendMode mode);

@@ -220,6 +220,77 @@ TEST(RenderScene, EachMaterialOfARendererDrawsTheMeshOnceMore) {
   EXPECT_TRUE(Near(img.GetPixel(32, 32), Color{1, 0, 1})) << Describe(img.GetPixel(32, 32));
 }
 
+// An object behind a wall: its see-through pass colours the part the wall hides and nothing
+// else, so the part in plain view keeps its own colour (its material drawn after the pass) and
+// the wall beside it stays the wall; a cover nearer to the object than the pass's depth bias
+// does not count.
+TEST(RenderScene, HiddenSilhouetteShowsAnObjectOnlyWhereSomethingNearerHidesIt) {
+  REQUIRE_DEVICE();
+  const Color body{1, 0, 0}, wall{0, 1, 0}, through{0, 0, 1};
+  const Color close{1, 1, 0};
+  std::vector<Obj> objs(4);
+  objs[0].mesh = FacingQuad(1.2f);
+  objs[0].materials = {Unlit(wall)};
+  objs[0].model = Mat4::Translate({-1.6f, 0, 4});
+  objs[1].mesh = FacingQuad(1.5f);
+  std::shared_ptr<Material> own = Unlit(body);
+  own->renderQueue = Material::kAfterSilhouetteQueue;
+  objs[1].materials = {own, Material::HiddenSilhouette(through, 0.25f)};
+  objs[1].model = Mat4::Translate({0, 0, 8});
+  objs[2].mesh = FacingQuad(0.3f);
+  objs[2].materials = {Unlit(close)};
+  objs[2].model = Mat4::Translate({1.0f, 1.0f, 7.9f});
+  objs[3].mesh = FacingQuad(0.2f);
+  objs[3].materials = {Unlit(close)};
+  objs[3].model = Mat4::Translate({1.2f, -0.8f, 7.5f});
+  RenderCamera cam;
+  cam.backgroundColor = Color::Black();
+  Image img = Render(cam, objs, {}, 128, 128);
+  struct Probe {
+    Vec3 at;
+    Color expected;
+    const char* what;
+  };
+  for (const Probe& p : {Probe{{-0.6f, 0, 4}, through, "behind the wall"},
+                         Probe{{1.0f, 0, 8}, body, "in plain view"},
+                         Probe{{-2.0f, 0, 4}, wall, "the wall beside it"},
+                         Probe{{1.0f, 1.0f, 7.9f}, close, "a cover 0.1 m in front"},
+                         Probe{{1.2f, -0.8f, 7.5f}, through, "a cover 0.5 m in front"},
+                         Probe{{2.5f, 0, 8}, Color::Black(), "neither"}}) {
+    Color c = PixelAt(img, cam.WorldToViewportPoint(p.at));
+    EXPECT_TRUE(Near(c, p.expected)) << p.what << ": " << Describe(c);
+  }
+}
+
+// A ball with an outline pass: a rim of about the outline's width in its colour around the ball,
+// the ball's own colour inside, the background beyond.
+TEST(RenderScene, OutlineDrawsARimOfItsWidthAroundTheObject) {
+  REQUIRE_DEVICE();
+  const Color ball{1, 0, 0}, rim{0, 0, 1};
+  MeshBuilder b;
+  b.AddEllipsoid({0, 0, 0}, {1, 1, 1}, Color::White(), 24, 32);
+  std::vector<Obj> objs(1);
+  objs[0].mesh = b.Build("ball");
+  objs[0].materials = {Unlit(ball), Material::Outline(rim, 0.4f)};
+  objs[0].model = Mat4::Translate({0, 0, 6});
+  RenderCamera cam;
+  cam.backgroundColor = Color::Black();
+  Image img = Render(cam, objs, {}, 128, 128);
+  // Seen from 6 m the ball's edge is 9.6 degrees off the axis and the rim's 13.5.
+  struct Probe {
+    Vec3 at;
+    Color expected;
+    const char* what;
+  };
+  for (const Probe& p :
+       {Probe{{0, 0, 6}, ball, "the ball"}, Probe{{0.7f, 0, 6}, ball, "inside its edge"},
+        Probe{{1.2f, 0, 6}, rim, "the rim, right"}, Probe{{0, -1.2f, 6}, rim, "the rim, below"},
+        Probe{{2.0f, 0, 6}, Color::Black(), "beyond the rim"}}) {
+    Color c = PixelAt(img, cam.WorldToViewportPoint(p.at));
+    EXPECT_TRUE(Near(c, p.expected)) << p.what << ": " << Describe(c);
+  }
+}
+
 TEST(RenderScene, CameraDrawsOnlyLayersInItsCullingMask) {
   REQUIRE_DEVICE();
   struct Case {
