@@ -144,6 +144,10 @@ void BuildMainScene(World& world, std::optional<int> level) {
   flow->audioSourceLose = Sound(*flowObject, "Lose");
   flow->radarForward = radar;
   flow->blocker = blockerRect->gameObject();
+  // The player's hider through walls: a translucent sky-blue figure, and an ink outline.
+  flow->materialHiddenWall =
+      Material::HiddenSilhouette(Color{0.42f, 0.78f, 1.0f, 0.6f}, 0.05f, "HiddenWall");
+  flow->materialOutline = Material::Outline(Color::Hex(0x2B2540), 0.05f, "Outline");
   flow->startView = startView;
   flow->playView = playView;
   flowObject->SetActive(true);

@@ -380,8 +380,15 @@ void GameFlow::AttachPlayerMaterials(Hider& h) {
   GameObject* body = h.seekerInvisibleObjects.front().Get();
   Renderer* renderer = body ? body->GetComponent<Renderer>() : nullptr;
   if (!renderer) return;
-  // The body draws once more with each: where a wall hides it, and as its outline.
-  std::vector<std::shared_ptr<Material>> materials{renderer->sharedMaterial()};
+  // The body draws once more with each: where a wall hides it, and as its outline. Its own
+  // material draws after the see-through pass (a copy in the later queue), so the body's own
+  // parts never count as what hides it.
+  std::shared_ptr<Material> own = renderer->sharedMaterial();
+  if (own && materialHiddenWall && own->renderQueue <= materialHiddenWall->renderQueue) {
+    own = own->Clone();
+    own->renderQueue = Material::kAfterSilhouetteQueue;
+  }
+  std::vector<std::shared_ptr<Material>> materials{own};
   if (materialHiddenWall) materials.push_back(materialHiddenWall);
   if (materialOutline) materials.push_back(materialOutline);
   renderer->SetSharedMaterials(std::move(materials));

@@ -162,15 +162,20 @@ TEST_F(GameFlowTest, TheStartFollowsItsTimelineInBothModes) {
 
 TEST_F(GameFlowTest, HideModeDrawsThePlayersHiderAgainThroughWallsAndAsItsOutline) {
   Build({Room("T0")});
-  flow->materialHiddenWall = Material::Lit(Color::White(), "hidden");
-  flow->materialOutline = Material::Lit(Color::White(), "outline");
+  flow->materialHiddenWall = Material::HiddenSilhouette(Color::White());
+  flow->materialOutline = Material::Outline(Color::White(), 0.05f);
   Renderer* body = hider(0).seekerInvisibleObjects[0]->GetComponent<Renderer>();
   ASSERT_NE(body, nullptr);
   std::shared_ptr<Material> own = body->sharedMaterial();
   flow->OnPlayModeHide();
   RunFor(0.6);
   ASSERT_EQ(body->sharedMaterials().size(), 3u);
-  EXPECT_EQ(body->sharedMaterials()[0], own);
+  // Its own look, drawn after the see-through pass.
+  const Material& first = *body->sharedMaterials()[0];
+  EXPECT_EQ(first.shader(), own->shader());
+  EXPECT_EQ(first.color(), own->color());
+  EXPECT_GT(first.renderQueue, flow->materialHiddenWall->renderQueue);
+  EXPECT_EQ(own->renderQueue, RenderQueue::Geometry) << "the shared material stays as it was";
   EXPECT_EQ(body->sharedMaterials()[1], flow->materialHiddenWall);
   EXPECT_EQ(body->sharedMaterials()[2], flow->materialOutline);
   EXPECT_EQ(hider(1).seekerInvisibleObjects[0]->GetComponent<Renderer>()->sharedMaterials().size(),
@@ -275,8 +280,10 @@ TEST_F(GameFlowTest, EveryOutcomeEndsTheLevelAsTheTableSays) {
 TEST_F(GameFlowTest, AfterThePlayerIsCaughtLaterCatchesStillCountWithoutASecondOutcome) {
   Build({Room("T0")});
   flow->OnPlayModeHide();
-  RunFor(5.6);
+  RunFor(0.6);
   ByHandOnly();
+  RunFor(5.0);
+  ASSERT_TRUE(seeker().IsPlaying());
   hider(0).GetCaught();
   EXPECT_FALSE(hider(0).canBeRescued);
   EXPECT_TRUE(seeker().IsPlaying()) << "the seeker plays on behind the lose screen";
