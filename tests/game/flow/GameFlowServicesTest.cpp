@@ -112,5 +112,50 @@ TEST_F(GameFlowServicesTest, NextAfterTheGateOpensShowsAnInterstitialAndLoadsWhe
   EXPECT_EQ(sent, expected);
 }
 
+// With interstitials from level 3 on: replaying level 2 and going on from level 2 reload at once
+// without asking for an ad; going on from level 3 asks, and level 4 loads only when the ad has
+// closed. Every next sets the level user property to the new level.
+TEST_F(GameFlowServicesTest, InterstitialsComeOnlyFromTheirMinimumLevelOn) {
+  services::RemoteConfigControl::interstitialAds_MinLevel = 3;
+  services::RemoteConfigControl::interstitialAds_Interval = 1;
+  BuildWithServices();
+  record().level = 2;
+  flow->OnReplay();
+  RunFor(2.0);  // the ads have loaded and the gate has opened
+  auto requests = [&] {
+    int n = 0;
+    for (const LoggedEvent& e : Named("ad")) n += e.fields.value("step", "") == "request";
+    return n;
+  };
+  struct Way {
+    bool next;
+    int levelAfter;
+    bool asks;
+  };
+  for (Way w : {Way{false, 2, false}, Way{true, 3, false}, Way{true, 4, true}}) {
+    SCOPED_TRACE(w.levelAfter);
+    const size_t loads = Named("level_loaded").size();
+    const int asked = requests();
+    flow->OnAllHidersCaught();
+    RunFor(0.1);
+    if (w.next)
+      flow->OnNext();
+    else
+      flow->OnReplay();
+    EXPECT_EQ(record().level, w.levelAfter);
+    EXPECT_EQ(requests() - asked, w.asks ? 1 : 0);
+    EXPECT_EQ(Named("level_loaded").size(), loads + (w.asks ? 0 : 1)) << "reloads at once";
+    if (w.asks) {
+      ASSERT_TRUE(session().RunUntilEvent("level_loaded", 10.0));
+      EXPECT_EQ(Named("level_loaded").back().fields["level"], 4);
+      EXPECT_FALSE(flow->isReplay);
+    }
+  }
+  std::vector<std::string> levels;
+  for (const LoggedEvent& e : Named("analytics_user_property"))
+    levels.push_back(e.fields.value("value", ""));
+  EXPECT_EQ(levels, (std::vector<std::string>{"1", "3", "4"}));
+}
+
 }  // namespace
 }  // namespace cubby::game::testing
