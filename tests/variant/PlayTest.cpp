@@ -27,6 +27,7 @@
 #include "variant/Nodes.h"
 #include "variant/PlayStates.h"
 #include "variant/UnitView.h"
+#include "variant/VariantLevel.h"
 #include "variant/VariantScenes.h"
 
 namespace cubby::variant {
@@ -264,6 +265,54 @@ TEST_F(PlayTest, CatchingTheLastHiderEndsASeekPlayAsAWin) {
   GameView* view = context->Get<GameView>();
   ASSERT_TRUE(view->endGameHud->gameObject()->activeSelf());
   EXPECT_EQ(view->endGameHud->TxtRestartLabel->text(), "NEXT");
+}
+
+}  // namespace
+}  // namespace cubby::variant
+
+namespace cubby::variant {
+namespace {
+
+// Every shipped level, in both plays, runs from the menu through the countdown and a few seconds
+// of play to its end screen (the time limit forced), with its units driven by their graphs.
+TEST(ShippedLevels, EveryLevelPlaysToAnEndInBothPlays) {
+  std::vector<std::string> files = VariantLevelFile::ShippedFiles();
+  ASSERT_GE(files.size(), 6u);
+  bool anyNoLimit = false;
+  for (size_t level = 1; level <= files.size(); ++level) {
+    for (bool hide : {true, false}) {
+      testing::TempFolder data;
+      World world;
+      world.Provide<DataFolder>(std::make_unique<DataFolder>(data.path()));
+      world.Service<PreferenceStore>().SetString(GameModel::kKey,
+                                                 "{\"Level\":" + std::to_string(level) + "}");
+      RegisterVariantScenes(world, files);
+      world.LoadScene(0);
+      for (int i = 0; i < 3; ++i) world.Tick(1.0f / 30);
+      core::Context* context =
+          world.Find("GameStart")->GetComponent<GameStartBehaviour>()->Context();
+      GameView* view = context->Get<GameView>();
+      LevelView* levelView = context->Get<LevelView>();
+      ASSERT_EQ(world.LoadedScenes()[1]->buildIndex(), static_cast<int>(level));
+      anyNoLimit = anyNoLimit || levelView->Duration <= 0;
+      (hide ? view->menuHud->BtnHide : view->menuHud->BtnSeek)->onClick.Invoke();
+      GameManager* manager = context->Get<GameManager>();
+      // The computer's units run their graphs: over six seconds some of them walk.
+      int walking = 0;
+      for (int i = 0; i < 30 * 6; ++i) {
+        world.Tick(1.0f / 30);
+        for (const auto& e : manager->Enemies())
+          walking += e->View()->animationType() == AnimationType::Walk ? 1 : 0;
+      }
+      EXPECT_GT(walking, 0) << files[level - 1] << (hide ? " hide" : " seek");
+      context->Get<GameModel>()->IsTimeOut = true;
+      for (int i = 0; i < 45 && !view->endGameHud->gameObject()->activeSelf(); ++i)
+        world.Tick(1.0f / 30);
+      EXPECT_TRUE(view->endGameHud->gameObject()->activeSelf())
+          << files[level - 1] << (hide ? " hide" : " seek");
+    }
+  }
+  EXPECT_TRUE(anyNoLimit) << "one shipped level plays without a time limit";
 }
 
 }  // namespace
