@@ -1,7 +1,7 @@
 // Particle settings, sounds and the cage model of the small effects' objects.
 #include "effects/small/EffectRigs.h"
 
-#include "engine/audio/SoundLibrary.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/log/Log.h"
 #include "engine/particles/ParticleSystemRenderer.h"
 #include "engine/render/Renderer.h"
@@ -121,8 +121,10 @@ CageEffect* AddCageEffect(GameObject& hider, std::shared_ptr<Mesh> cageModel) {
     s->SetClip(std::move(clip));
     return s;
   };
-  cage->audioSourceCaught = sound("Caught", SoundLibrary::Get(kCaughtSound));
-  cage->audioSourceRescued = sound("Rescued", SoundLibrary::Get(kRescuedSound));
+  // Through the world's audio system, which hands a headless world clips it need not make.
+  AudioSystem& audio = AudioSystem::Of(hider.world());
+  cage->audioSourceCaught = sound("Caught", audio.Sound(kCaughtSound));
+  cage->audioSourceRescued = sound("Rescued", audio.Sound(kRescuedSound));
   return cage;
 }
 

@@ -65,8 +65,21 @@ std::shared_ptr<Font> Font::LoadFile(const std::string& path, int faceIndex, std
     else Log::Warning(why);
     return nullptr;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                             std::istreambuf_iterator<char>());
+  // One read of the whole file (a system CJK font is several megabytes: reading it a character
+  // at a time through a stream iterator took longer than the rest of start-up's font work).
+  std::vector<uint8_t> bytes;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size > 0 && in) {
+    bytes.resize(static_cast<size_t>(size));
+    in.read(reinterpret_cast<char*>(bytes.data()), size);
+    bytes.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+  } else {
+    // A file whose size cannot be told (a pipe): read to its end.
+    in.clear();
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
   std::shared_ptr<Font> font(new Font());
   std::string why;
   if (!font->Init(std::move(bytes), faceIndex, path, &why, systemFont)) {
