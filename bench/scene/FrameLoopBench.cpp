@@ -1,6 +1,9 @@
 // The frame loop's own cost: one World::Tick with N trivial components and R waiting routines.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+#include <vector>
+
 #include "engine/scene/World.h"
 
 namespace cubby {
@@ -37,6 +40,27 @@ void BM_FrameLoop(benchmark::State& state) {
   state.counters["routines"] = routines;
 }
 BENCHMARK(BM_FrameLoop)->ArgsProduct({{1, 100, 10000}, {0, 1000}})->Unit(benchmark::kMicrosecond);
+
+// Disabling N components one by one between frames (as a scene unload or a cleared wave does to
+// each one before it goes): each disable must not cost a pass over every enabled component.
+void BM_DisableOneByOne(benchmark::State& state) {
+  const int components = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto world = std::make_unique<World>();
+    std::vector<Spinner*> spinners;
+    for (int i = 0; i < components; ++i)
+      spinners.push_back(world->CreateGameObject("spinner")->AddComponent<Spinner>());
+    world->Tick(1.0f / 60.0f);
+    state.ResumeTiming();
+    for (Spinner* s : spinners) s->SetEnabled(false);
+    state.PauseTiming();
+    world.reset();
+    state.ResumeTiming();
+  }
+  state.counters["components"] = components;
+}
+BENCHMARK(BM_DisableOneByOne)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace cubby

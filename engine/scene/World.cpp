@@ -308,7 +308,11 @@ void World::DisableComponent(Component& c) {
   }
   c.updateSlot_ = -1;
   Guarded(c, "OnDisable", [&] { c.OnDisable(); });
-  if (iterating_ == 0 && enabledLive_ != enabled_.size()) ForEachEnabled([](Component&) {});
+  // The emptied slot is swept by the next pass over the list. Sweeping here at every disable
+  // made disabling or destroying n components one by one (a scene unloading) cost n x n; a list
+  // that is mostly holes without a pass in between is swept at once, so it stays within twice
+  // the live components.
+  if (iterating_ == 0 && enabledLive_ * 2 < enabled_.size()) ForEachEnabled([](Component&) {});
 }
 
 void World::QueueStart(Component& c) {

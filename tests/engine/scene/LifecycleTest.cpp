@@ -36,6 +36,37 @@ class LifecycleTest : public ::testing::Test {
   World world;
 };
 
+TEST_F(LifecycleTest, DisablingAndEnablingBetweenFramesKeepsTheUpdateOrder) {
+  // Components disabled between frames leave holes in the update list; whether few or most of
+  // them are disabled, the rest update in their order and re-enabled ones come last.
+  struct Case {
+    std::vector<int> disable, enable;
+    std::vector<std::string> updates;
+  } cases[] = {
+      {{1}, {}, {"0", "2", "3", "4", "5"}},
+      {{1, 2}, {1}, {"0", "3", "4", "5", "1"}},
+      {{0, 1, 2, 3, 4}, {3, 0}, {"5", "3", "0"}},
+      {{0, 1, 2, 3, 4, 5}, {5, 4, 3, 2, 1, 0}, {"5", "4", "3", "2", "1", "0"}},
+  };
+  for (const Case& c : cases) {
+    World w;
+    std::vector<Recorder*> r;
+    for (int i = 0; i < 6; ++i) {
+      r.push_back(w.CreateGameObject("o")->AddComponent<Recorder>());
+      r.back()->id = std::to_string(i);
+    }
+    w.Tick(0.001f);
+    for (int i : c.disable) r[size_t(i)]->SetEnabled(false);
+    for (int i : c.enable) r[size_t(i)]->SetEnabled(true);
+    log.clear();
+    w.Tick(0.001f);
+    std::vector<std::string> updates;
+    for (const std::string& line : log)
+      if (line.ends_with(":Update")) updates.push_back(line.substr(0, line.find(':')));
+    EXPECT_EQ(updates, c.updates);
+  }
+}
+
 TEST_F(LifecycleTest, FirstFrameRunsStartThenFixedThenUpdateThenLate) {
   GameObject* go = world.CreateGameObject("a");
   go->AddComponent<Recorder>();
