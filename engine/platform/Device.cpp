@@ -21,6 +21,10 @@
 #include "engine/platform/Settings.h"
 #include "engine/scene/World.h"
 
+#if defined(__ANDROID__)
+#include <SDL_system.h>
+#endif
+
 extern char** environ;
 
 namespace cubby {
@@ -193,6 +197,13 @@ OpenUrlStatus Device::OpenURL(std::string_view url) {
 void Device::ShowToast(std::string_view text) {
   Log::Info("toast: " + std::string(text));
   EventLog::Emit("toast", Json{{"text", std::string(text)}});
+#if defined(__ANDROID__)
+  // The system toast, short length, default place. SDL posts it to the activity's UI thread,
+  // which is the only thread Android lets show one.
+  const std::string message(text);
+  if (SDL_AndroidShowToast(message.c_str(), 0, -1, 0, 0) != 0)
+    Log::Warning("device: the system toast could not be shown: " + std::string(SDL_GetError()));
+#endif
 }
 
 const char* ToString(NetworkReachability r) {

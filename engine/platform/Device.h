@@ -63,8 +63,8 @@ class Device {
   using Launcher = std::function<int(const std::vector<std::string>& argv)>;
   void SetLauncher(Launcher launcher) { launcher_ = std::move(launcher); }
 
-  // A short message for the player: logs it and emits the event "toast" {"text": text}. Nothing
-  // puts it on screen yet; a UI that shows toasts listens for that event.
+  // A short message for the player: logs it and emits the event "toast" {"text": text}. On
+  // Android it also shows the system toast; elsewhere the game's UI draws it.
   virtual void ShowToast(std::string_view text);
 
  private:

@@ -35,6 +35,10 @@ constexpr Setting kSettings[] = {
     {"defaultScene", Kind::NonEmptyString, "\"main\""},
     // Frames per second of real-time runs: 60 for a phone game, 30 to save battery.
     {"frameRate", Kind::Integer, "60", 1, 1000},
+    {"store", Kind::Object},
+    // The game's page in the app store, opened after a rating of four or five stars (http:,
+    // https: or market:); empty: the page is not opened.
+    {"store.pageAddress", Kind::String, "\"\""},
     {"sdk", Kind::Object},
     // Where remote configuration is fetched from (http:, https: or file:); empty: fetches fail.
     {"sdk.remoteConfigAddress", Kind::String, "\"\""},

@@ -1,6 +1,6 @@
-// Screens: builds the in-level screen and the start panel under a canvas, in the game's look,
-// with every reference of their views wired. The game flow (or a test scene) calls these once
-// and keeps the views.
+// Screens: builds the in-level screen, the start, win and lose panels, the rating prompt and the
+// toast under a canvas, in the game's look, with every reference of their views wired. The game
+// flow (or a test scene) calls these once and keeps the views.
 #pragma once
 
 namespace cubby {
@@ -12,8 +12,12 @@ class World;
 
 namespace cubby::ui {
 
+class LoseView;
 class PlayView;
+class RateView;
 class StartView;
+class ToastView;
+class WinView;
 
 namespace Screens {
 
@@ -22,6 +26,10 @@ inline constexpr const char* kPlayView = "PlayView";
 inline constexpr const char* kStartView = "StartView";
 inline constexpr const char* kHideButton = "HideButton";
 inline constexpr const char* kSeekButton = "SeekButton";
+inline constexpr const char* kWinView = "WinView";
+inline constexpr const char* kLoseView = "LoseView";
+inline constexpr const char* kRateView = "RateView";
+inline constexpr const char* kToast = "Toast";
 
 // The in-level screen stretched over canvasRoot: the joystick at the back; the top bar (hidden
 // until the countdown ends) with the time bar and text and six hider icons, each in a slot with
@@ -40,6 +48,23 @@ struct PlayButtons {
   Button* seek = nullptr;
 };
 PlayButtons BuildPlayButtons(World& world, StartView& startView);
+// The win panel over canvasRoot, hidden: a dimming veil, the "win" ribbon, the reward card (the
+// count line and its coins, the coins picked up, the total), the multiplier dial with its needle
+// and the spin button (WinReplayButton, NextButton, SpinButton), all wired to the view.
+WinView* BuildWinView(World& world, Transform* canvasRoot);
+
+// The lose panel over canvasRoot, hidden: a veil, the ribbon, the mode's message, the three booster
+// offers (SpeedUpButton, IgnoreWallButton, InvisibleButton, one shown at a time), SkipButton and
+// LoseReplayButton, wired to the view.
+LoseView* BuildLoseView(World& world, Transform* canvasRoot);
+
+// The rating prompt over canvasRoot, hidden: a veil and a card with five stars (Star1 .. Star5),
+// RateSubmitButton and RateCloseButton, wired to the view.
+RateView* BuildRateView(World& world, Transform* canvasRoot);
+
+// The drawn toast over canvasRoot (hidden until a message comes), registered as the world's
+// toast view. Built last, so it is drawn over every panel.
+ToastView* BuildToastView(World& world, Transform* canvasRoot);
 
 }  // namespace Screens
 

@@ -1,5 +1,6 @@
-// The in-level screen and the start panel drawn in GL: the time bar, a caught hider's icon, the
-// countdown number, the seeker's pointer and the listening mark land where the layout puts them.
+// The screens drawn in GL: on the in-level screen the time bar, a caught hider's icon, the
+// countdown number, the seeker's pointer and the listening mark land where the layout puts them;
+// the win, lose and rating panels and the toast show their parts where they are laid out.
 // With CUBBY_SAVE_RENDERS set to a folder, the pictures are also written there as PNG files.
 #include <cstdlib>
 #include <string>
@@ -10,6 +11,7 @@
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiSystem.h"
 #include "tests/engine/render/RenderTestContext.h"
+#include "tests/ui/screens/PanelFixture.h"
 #include "tests/ui/screens/ScreenFixture.h"
 
 namespace cubby::ui {
@@ -18,26 +20,30 @@ namespace {
 constexpr int kW = 540, kH = 960;
 const Color kBackground = Color::Hex(0x9FD8CB);
 
+// The world's UI drawn over the background into a kW x kH picture.
+Image DrawUi(World& world, const char* name) {
+  auto target = RenderTexture::Create(kW, kH, 0, RenderTextureFormat::ARGB32);
+  GraphicsDevice* d = test::Device();
+  RenderCamera::SetScreenSize(kW, kH);
+  d->SetRenderTarget(target);
+  d->Clear(true, true, kBackground);
+  world.Service<UiSystem>().Render();
+  Image img = d->ReadPixels();
+  d->SetRenderTarget(nullptr);
+  if (const char* dir = std::getenv("CUBBY_SAVE_RENDERS"))
+    WritePng(std::string(dir) + "/" + name + ".png", img);
+  return img;
+}
+
+// The pixel at the centre of a UI element.
+Color Centre(const Image& img, const RectTransform& rt) {
+  const Vec2 c = rt.ScreenRect().center();
+  return img.GetPixel(static_cast<int>(c.x), static_cast<int>(c.y));
+}
+
 class ScreensRenderTest : public ScreenFixture {
  protected:
-  Image Draw(const char* name) {
-    auto target = RenderTexture::Create(kW, kH, 0, RenderTextureFormat::ARGB32);
-    GraphicsDevice* d = test::Device();
-    RenderCamera::SetScreenSize(kW, kH);
-    d->SetRenderTarget(target);
-    d->Clear(true, true, kBackground);
-    world.Service<UiSystem>().Render();
-    Image img = d->ReadPixels();
-    d->SetRenderTarget(nullptr);
-    if (const char* dir = std::getenv("CUBBY_SAVE_RENDERS"))
-      WritePng(std::string(dir) + "/" + name + ".png", img);
-    return img;
-  }
-  // The pixel at the centre of a UI element.
-  static Color Centre(const Image& img, const RectTransform& rt) {
-    const Vec2 c = rt.ScreenRect().center();
-    return img.GetPixel(static_cast<int>(c.x), static_cast<int>(c.y));
-  }
+  Image Draw(const char* name) { return DrawUi(world, name); }
 };
 
 TEST_F(ScreensRenderTest, PlayScreenDuringALevel) {
@@ -126,6 +132,149 @@ TEST_F(ScreensRenderTest, StartPanel) {
     for (int x = static_cast<int>(r.x); x < r.x + r.width; x += 2)
       ink += img.GetPixel(x, y).r < 0.4f ? 1 : 0;
   EXPECT_GT(ink, 50);
+}
+
+}  // namespace
+}  // namespace cubby::ui
+
+namespace cubby::ui {
+namespace {
+
+class PanelsRenderTest : public PanelFixture {
+ protected:
+  void SetUp() override {
+    view->gameObject()->SetActive(false);
+    start->Close();
+  }
+  Image Draw(const char* name) { return DrawUi(world, name); }
+  RectTransform& Named(Transform* under, const char* path) {
+    Transform* t = under->Find(path);
+    EXPECT_NE(t, nullptr) << path;
+    return *t->gameObject()->GetComponent<RectTransform>();
+  }
+  // How many pixels of a rectangle are near colour (every second pixel is looked at).
+  static int Count(const Image& img, const Rect& r, Color colour, float tolerance) {
+    int n = 0;
+    for (int y = static_cast<int>(r.y); y < r.y + r.height; y += 2)
+      for (int x = static_cast<int>(r.x); x < r.x + r.width; x += 2)
+        n += test::Near(img.GetPixel(x, y), colour, tolerance) ? 1 : 0;
+    return n;
+  }
+};
+
+TEST_F(PanelsRenderTest, WinPanelShowsTheRewardsAndTheDialWithTheNeedleAtItsAngle) {
+  REQUIRE_DEVICE();
+  win->SetRewardHideMode(2, 5, 7, 17);
+  win->Open();
+  // A quarter of a swing: the needle leans far into the x2 sector on the left.
+  Run(0.42f);
+  Image img = Draw("win_panel");
+  ASSERT_FALSE(img.empty());
+  Transform* w = win->transform();
+  // The total is drawn in gold on the white card.
+  EXPECT_GT(
+      Count(img, win->textTotalReward->rectTransform()->ScreenRect(), Color::Hex(0xFFC629), 0.1f),
+      20);
+  // The needle's tip lies over the x2 sector, left of the dial's centre.
+  const RectTransform& needle = *win->rectTransformNeedle;
+  const Vec3 foot = needle.LocalToScreen().MultiplyPoint3x4({0, 0, 0});
+  const Vec3 tip = needle.LocalToScreen().MultiplyPoint3x4({0, 225, 0});
+  EXPECT_LT(tip.x, foot.x - 40) << "leaning left";
+  const Color tipColour = img.GetPixel(static_cast<int>(tip.x), static_cast<int>(tip.y));
+  EXPECT_TRUE(test::Near(tipColour, Color::White(), 0.15f)) << test::Describe(tipColour);
+  // Each sector shows its colour halfway along its arc.
+  const RectTransform& dial = Named(w, "Spin/Dial");
+  struct Probe {
+    float deg;
+    Color colour;
+  } probes[] = {{70, Color::Hex(0x4DA3FF)},
+                {-20, Color::Hex(0x4CD964)},
+                {-60, Color::Hex(0xFF9F1C)},
+                {-86, Color::Hex(0xFF5A6E)}};
+  for (const Probe& p : probes) {
+    const float a = p.deg * 0.01745329f;
+    const Vec3 at =
+        dial.LocalToScreen().MultiplyPoint3x4({-std::sin(a) * 245, std::cos(a) * 245, 0});
+    const Color c = img.GetPixel(static_cast<int>(at.x), static_cast<int>(at.y));
+    EXPECT_TRUE(test::Near(c, p.colour, 0.12f)) << p.deg << ": " << test::Describe(c);
+  }
+  // The three buttons are drawn (not the background) at their centres.
+  for (const char* name : {"WinReplayButton", "NextButton", "Spin/SpinButton"}) {
+    const Color c = Centre(img, Named(w, name));
+    EXPECT_FALSE(test::Near(c, kBackground, 0.1f)) << name;
+  }
+}
+
+TEST_F(PanelsRenderTest, LosePanelShowsTheModeMessageOneOfferAndItsButtons) {
+  REQUIRE_DEVICE();
+  Random seeded(3);
+  lose->random = &seeded;
+  lose->SetMode(core::GameMode::Hide);
+  lose->Open();
+  world.Tick(0.02f);
+  Image img = Draw("lose_panel");
+  ASSERT_FALSE(img.empty());
+  int shown = 0;
+  for (const Ref<GameObject>& b : lose->boosterButtons) {
+    if (!b->activeSelf()) continue;
+    ++shown;
+    const Color face = Centre(img, *b->GetComponent<RectTransform>());
+    EXPECT_FALSE(test::Near(face, kBackground, 0.1f)) << b->name();
+  }
+  EXPECT_EQ(shown, 1);
+  // The buttons' faces, beside their labels.
+  struct Face {
+    const char* name;
+    Color colour;
+  };
+  for (const Face& f :
+       {Face{"SkipButton", Color::Hex(0x4CD964)}, Face{"LoseReplayButton", Color::Hex(0x7C8BA8)}}) {
+    const Rect r = Named(lose->transform(), f.name).ScreenRect();
+    const Color c =
+        img.GetPixel(static_cast<int>(r.x + r.width * 0.14f), static_cast<int>(r.center().y));
+    EXPECT_TRUE(test::Near(c, f.colour, 0.12f)) << f.name << ": " << test::Describe(c);
+  }
+  // White glyphs of the mode's message.
+  EXPECT_GT(Count(img, lose->objectModeHide->GetComponent<RectTransform>()->ScreenRect(),
+                  Color::White(), 0.1f),
+            30);
+}
+
+TEST_F(PanelsRenderTest, RatePromptShowsLitAndUnlitStars) {
+  REQUIRE_DEVICE();
+  rate->Open();
+  Run(0.6f);  // faded and slid in
+  rate->SelectStar(3);
+  world.Tick(0.02f);
+  Image img = Draw("rate_prompt");
+  ASSERT_FALSE(img.empty());
+  for (int i = 0; i < 5; ++i) {
+    const RectTransform& star =
+        Named(rate->main->transform(), ("Star" + std::to_string(i + 1)).c_str());
+    const Color c = Centre(img, star);
+    const Color want = i < 3 ? Color::Hex(0xFFC629) : Color::Hex(0xD9D6E4);
+    EXPECT_TRUE(test::Near(c, want, 0.1f)) << "star " << i + 1 << ": " << test::Describe(c);
+  }
+}
+
+TEST_F(PanelsRenderTest, ToastIsDrawnOverThePanelsThenGoes) {
+  REQUIRE_DEVICE();
+  lose->Open();
+  world.Tick(0.02f);
+  Image before = Draw("toast_before");
+  ToastMessage::Show(world, kRewardedNotReady);
+  Run(0.5f);
+  Image shown = Draw("toast");
+  ASSERT_FALSE(shown.empty());
+  const Rect pill = toast->body->ScreenRect();
+  const Color dark{0.12f, 0.11f, 0.16f, 1.0f};
+  EXPECT_GT(Count(shown, pill, dark, 0.08f), Count(before, pill, dark, 0.08f) + 200)
+      << "the dark pill over the panel";
+  EXPECT_GT(Count(shown, pill, Color::White(), 0.1f), Count(before, pill, Color::White(), 0.1f))
+      << "the message's glyphs";
+  Run(2.0f);
+  Image gone = Draw("toast_gone");
+  EXPECT_EQ(Count(gone, pill, dark, 0.08f), Count(before, pill, dark, 0.08f));
 }
 
 }  // namespace
