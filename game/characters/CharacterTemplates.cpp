@@ -72,6 +72,18 @@ Parts Assemble(GameObject& root, CharacterModel model,
   return {renderer, animator, trigger};
 }
 
+// The speed booster's sparks: two markers where the model's feet rest, just above the ground,
+// and the (disabled) effect that keeps the spark streams at them.
+void AddBoostFeet(GameObject& root, const CharacterModel& model) {
+  auto foot = [&](const char* part, const char* name, float side) {
+    const int i = model.Find(part);
+    const Vec3 at = i >= 0 ? model.parts[static_cast<size_t>(i)].rest.MultiplyPoint3x4({0, 0, 0})
+                           : Vec3{side * 0.5f * model.radius, 0, 0};
+    return Child(root, name, {at.x, 0.05f, at.z})->transform();
+  };
+  effects::AddSpeedBoostEffect(root, foot("footL", "FootL", -1), foot("footR", "FootR", 1));
+}
+
 // A burst of sparkles over the head, played once per Play.
 ParticleSystem* RewardBurst(GameObject& root, const char* name, float height, Color a, Color b) {
   GameObject* go = Child(root, name, {0, height, 0});
@@ -98,6 +110,8 @@ void BuildHider(GameObject& root, int colour,
   auto* hider = root.AddComponent<Hider>();
   CharacterModel model = CharacterModels::Hider(CharacterModels::HiderColor(colour));
   const float height = model.height;
+  // On the root, with the hider's MovingEffect, where the speed booster looks for it.
+  AddBoostFeet(root, model);
   Parts parts = Assemble(root, std::move(model), controller, "Hider");
   hider->animator = parts.animator;
   hider->skinnedMeshRenderer = parts.renderer;
@@ -105,8 +119,8 @@ void BuildHider(GameObject& root, int colour,
   hider->seekerInvisibleObjects = {parts.renderer->gameObject()};
   hider->cageEffect = effects::AddCageEffect(root, PropModels::Cage());
   hider->movingEffect = effects::AddMovingEffect(root);
-  hider->particleRewardRescue = RewardBurst(root, "RewardRescue", height + 0.2f,
-                                            Color::Hex(0xFFE14D), Color::Hex(0x7CF29A));
+  hider->particleRewardRescue =
+      RewardBurst(root, "RewardRescue", height + 0.2f, Color::Hex(0xFFE14D), Color::Hex(0x7CF29A));
   effects::AddFootSteps(root, hider, kHiderPrintSize);
 }
 
@@ -118,9 +132,8 @@ std::shared_ptr<AnimatorController> Controller(const char* file) {
 
 Template HiderTemplate(int index) {
   auto controller = Controller("anim/hider.json");
-  return Template{"Hider", [index, controller](GameObject& root) {
-                    BuildHider(root, index, controller);
-                  }};
+  return Template{"Hider",
+                  [index, controller](GameObject& root) { BuildHider(root, index, controller); }};
 }
 
 Template HiderTemplate() {
@@ -137,6 +150,7 @@ Template SeekerTemplate() {
                     auto* seeker = root.AddComponent<Seeker>();
                     CharacterModel model = CharacterModels::Seeker();
                     const float height = model.height;
+                    AddBoostFeet(root, model);
                     Parts parts = Assemble(root, std::move(model), controller, "Seeker");
                     seeker->animator = parts.animator;
                     seeker->skinnedMeshRenderer = parts.renderer;
