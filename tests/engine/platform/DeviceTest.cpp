@@ -1,5 +1,11 @@
 // Device: the id file, reachability rules, which links may be opened and how, toasts.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
 
 #include "engine/json/Json.h"
 #include "engine/log/Log.h"
@@ -123,6 +129,35 @@ TEST_F(DeviceOpenUrl, HandsAcceptedLinksToXdgOpenAsOneArgument) {
 TEST_F(DeviceOpenUrl, ReportsALauncherThatCannotStart) {
   result = ENOENT;
   EXPECT_EQ(device.OpenURL("https://example.com"), OpenUrlStatus::LaunchFailed);
+}
+
+// The real opener, started through PATH: a stand-in xdg-open writes out what it was given. A
+// link full of shell syntax reaches it as one argument, byte for byte, and nothing in it runs.
+TEST(DeviceOpenUrlReal, StartsTheOpenerWithoutAShell) {
+  TempFolder dir;
+  const std::string out = dir.File("args");
+  const std::string ran = dir.File("ran");
+  ASSERT_EQ(::mkdir(dir.File("bin").c_str(), 0755), 0);
+  dir.Write("bin/xdg-open", "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > \"" + out + ".tmp\"\nmv \"" +
+                                out + ".tmp\" \"" + out + "\"\n");
+  ASSERT_EQ(::chmod(dir.File("bin/xdg-open").c_str(), 0755), 0) << "the stand-in opener";
+  const char* oldPath = std::getenv("PATH");
+  const std::string saved = oldPath ? oldPath : "";
+  ::setenv("PATH", (dir.File("bin") + ":" + saved).c_str(), 1);
+  const std::string url =
+      "https://example.com/?a=$(touch%20" + ran + ")&b=`touch%20" + ran + "`;touch%20" + ran + "|x";
+  const OpenUrlStatus status = Device(dir.path()).OpenURL(url);
+  ::setenv("PATH", saved.c_str(), 1);
+  ASSERT_EQ(status, OpenUrlStatus::Opened);
+  // The opener runs on its own; give it a moment to write.
+  std::string got;
+  for (int i = 0; i < 500 && got.empty(); ++i) {
+    got = dir.Read("args");
+    if (got.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(got, "1|" + url + "|");
+  struct stat st {};
+  EXPECT_NE(::stat(ran.c_str(), &st), 0) << "a shell ran part of the link";
 }
 
 TEST(DeviceToast, IsEmittedAsAnEvent) {
