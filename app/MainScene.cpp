@@ -22,6 +22,10 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiImage.h"
+#include "game/boosters/BoosterRig.h"
+#include "game/boosters/IgnoreWall.h"
+#include "game/boosters/Invisibility.h"
+#include "game/boosters/SpeedBooster.h"
 #include "game/characters/CameraFollowPlayer.h"
 #include "game/characters/CharacterManager.h"
 #include "game/characters/CharacterTemplates.h"
@@ -32,9 +36,12 @@
 #include "services/ads/AdManager.h"
 #include "services/analytics/TrackerController.h"
 #include "services/remoteconfig/RemoteConfigControl.h"
+#include "ui/screens/LoseView.h"
 #include "ui/screens/PlayView.h"
+#include "ui/screens/RateView.h"
 #include "ui/screens/Screens.h"
 #include "ui/screens/StartView.h"
+#include "ui/screens/WinView.h"
 
 namespace cubby::app {
 
@@ -120,7 +127,8 @@ void BuildMainScene(World& world, std::optional<int> level) {
   effects::RadarVisualizer* radar = effects::AddRadarVisualizer(world, cone);
   radar->gameObject()->SetActive(false);
 
-  // The screens: the in-level screen, the start panel over it, and the blocker over everything.
+  // The screens: the in-level screen, the start panel over it, the blocker, the panels around a
+  // finished level and the toast over everything.
   GameObject* canvasObject = world.CreateGameObject("Canvas");
   canvasObject->SetLayer(Layer::UI);
   canvasObject->AddComponent<Canvas>();
@@ -134,6 +142,12 @@ void BuildMainScene(World& world, std::optional<int> level) {
   blockerImage->color = Color::Clear();
   blockerImage->raycastTarget = true;
   blockerRect->gameObject()->SetActive(false);
+  ui::WinView* winView = ui::Screens::BuildWinView(world, root);
+  ui::LoseView* loseView = ui::Screens::BuildLoseView(world, root);
+  ui::RateView* rateView = ui::Screens::BuildRateView(world, root);
+  ui::Screens::BuildToastView(world, root);
+
+  game::BoosterSet boosters = game::AddBoosters(world);
 
   GameObject* flowObject = world.CreateGameObject("GameFlow");
   flowObject->SetActive(false);
@@ -150,6 +164,12 @@ void BuildMainScene(World& world, std::optional<int> level) {
   flow->materialOutline = Material::Outline(Color::Hex(0x2B2540), 0.05f, "Outline");
   flow->startView = startView;
   flow->playView = playView;
+  flow->winView = winView;
+  flow->loseView = loseView;
+  flow->rateView = rateView;
+  flow->speedBooster = boosters.speed;
+  flow->invisibility = boosters.invisibility;
+  flow->ignoreWall = boosters.ignoreWall;
   flowObject->SetActive(true);
 
   Ref<game::GameFlow> flowRef(flow);

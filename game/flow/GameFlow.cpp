@@ -20,6 +20,9 @@
 #include "engine/scene/World.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Joystick.h"
+#include "game/boosters/IgnoreWall.h"
+#include "game/boosters/Invisibility.h"
+#include "game/boosters/SpeedBooster.h"
 #include "game/characters/CameraFollowPlayer.h"
 #include "game/characters/CharacterManager.h"
 #include "game/characters/Hider.h"
@@ -35,8 +38,11 @@
 #include "services/analytics/AppEventTracker.h"
 #include "services/analytics/Tracker.h"
 #include "services/remoteconfig/RemoteConfigControl.h"
+#include "ui/screens/LoseView.h"
 #include "ui/screens/PlayView.h"
+#include "ui/screens/RateView.h"
 #include "ui/screens/StartView.h"
+#include "ui/screens/WinView.h"
 
 namespace cubby::game {
 
@@ -110,6 +116,27 @@ void GameFlow::Start() {
       [this](Character& character, CoinController& coin) {
         if (&coin.world() == &world()) OnCoinCollected(character, coin);
       });
+  // The screens report the player's choices here.
+  if (ui::LoseView* lose = loseView.Get()) {
+    lose->OnReplay = [this] { OnReplay(); };
+    lose->OnSkip = [this] { OnSkip(); };
+    lose->OnSpeedUp = [this] {
+      useSpeedBoost = true;
+      OnReplayLevelWithBooster();
+    };
+    lose->OnInvisible = [this] {
+      useInvisibility = true;
+      OnReplayLevelWithBooster();
+    };
+    lose->OnIgnoreWall = [this] {
+      useIgnoreWall = true;
+      OnReplayLevelWithBooster();
+    };
+  }
+  if (ui::WinView* win = winView.Get()) {
+    win->OnReplay = [this] { OnReplay(); };
+    win->OnNext = [this] { OnNext(); };
+  }
   // Nothing waits for the services: the level loads now, remote configuration once analytics is
   // ready.
   if (services::Tracker::IsReady())
@@ -247,6 +274,10 @@ void GameFlow::ClearLevel() {
   currentNavigationData = {};
   levelExist = false;
   levelInstance = nullptr;
+  // Stopping the boosters' routines also puts back the layer switches of a walk through walls.
+  if (SpeedBooster* b = speedBooster.Get()) b->Stop();
+  if (Invisibility* b = invisibility.Get()) b->StopAllRoutines();
+  if (IgnoreWall* b = ignoreWall.Get()) b->StopAllRoutines();
 }
 
 void GameFlow::ShowRadar(bool show) {
@@ -363,6 +394,21 @@ Routine GameFlow::StartCharacterDelay(float delay) {
       control->SetUp(*h, *cc);
       h->isPlayer = true;
       h->SetLayerAsPlayer();
+      // The boosters bought on the lose screen, each request used once.
+      if (useSpeedBoost && speedBooster) {
+        useSpeedBoost = false;
+        speedBooster->SetTarget(*control);
+      }
+      if (useIgnoreWall && ignoreWall) {
+        useIgnoreWall = false;
+        ignoreWall->StartRoutine(
+            ignoreWall->MakeHiderInvisibleForSeconds(*h, ignoreWall->duration));
+      }
+      if (useInvisibility && invisibility) {
+        useInvisibility = false;
+        invisibility->StartRoutine(
+            invisibility->MakeHiderInvisibleForSeconds(*h, invisibility->duration));
+      }
       AttachPlayerMaterials(*h);
     } else {
       auto* agent = h->gameObject()->AddComponent<NavMeshAgent>();
@@ -446,6 +492,17 @@ void GameFlow::OnCountdownCompleteSeek() {
   if (s)
     if (effects::RadarVisualizer* radar = radarForward.Get()) radar->SetTarget(s->transform());
   ShowRadar(true);
+  // The boosters bought on the lose screen go to the seeker now (invisibility waits for a Hide
+  // level).
+  if (useIgnoreWall && ignoreWall && s) {
+    useIgnoreWall = false;
+    ignoreWall->StartRoutine(ignoreWall->MakeHiderInvisibleForSeconds(*s, ignoreWall->duration));
+  }
+  if (useSpeedBoost && speedBooster && s)
+    if (auto* control = s->gameObject()->GetComponent<SeekerPlayerControler>()) {
+      useSpeedBoost = false;
+      speedBooster->SetTarget(*control);
+    }
   OnLevelStarted.Emit();
 }
 
@@ -524,6 +581,10 @@ void GameFlow::OnHiderPlayerCaught() {
     if (Hider* h = hider(i); h && h->isPlayer) h->canBeRescued = false;
   if (playView) playView->OnGameEnd();
   if (audioSourceLose) audioSourceLose->Play();
+  if (ui::LoseView* lose = loseView.Get()) {
+    lose->SetMode(GameMode::Hide);
+    lose->Open();
+  }
   Decide(false, OutcomeReason::PlayerCaught);
 }
 
@@ -570,8 +631,12 @@ void GameFlow::OnTimeOut() {
   if (win) {
     if (audioSourceWin) audioSourceWin->Play();
     StartRoutine(OpenWinViewDelay(kWinViewDelay));
-  } else if (audioSourceLose) {
-    audioSourceLose->Play();
+  } else {
+    if (audioSourceLose) audioSourceLose->Play();
+    if (ui::LoseView* lose = loseView.Get()) {
+      lose->SetMode(GameMode::Seek);
+      lose->Open();
+    }
   }
   for (size_t i = 0; i < count; ++i) {
     Hider* h = hider(i);
@@ -591,6 +656,16 @@ Routine GameFlow::OpenWinViewDelay(float delay) {
   if (GameObject* b = blocker.Get()) b->SetActive(true);
   co_await WaitSeconds{delay};
   if (GameObject* b = blocker.Get()) b->SetActive(false);
+  // The counts as they are now, 3 s after the outcome.
+  if (ui::WinView* win = winView.Get()) {
+    if (mode == GameMode::Seek)
+      win->SetRewardSeekMode(caughtHiderCount, rewardPerCatch, collectedCoin,
+                             collectedCoin + caughtHiderCount * rewardPerCatch);
+    else
+      win->SetRewardHideMode(rescuedHiderCount, rewardPerRescue, collectedCoin,
+                             collectedCoin + rescuedHiderCount * rewardPerRescue);
+    win->Open();
+  }
 }
 
 // --- the ways out ---
@@ -636,9 +711,11 @@ void GameFlow::OnNext() {
     ClearLevel();
     LoadLevel();
   };
-  // The rating prompt's levels (IsLevelRate) take no interstitial; until the prompt is part of
-  // the flow they go on like any other level.
-  if (record.level - 1 < services::RemoteConfigControl::interstitialAds_MinLevel) {
+  if (IsLevelRate() && rateView) {
+    // No interstitial here: the next level loads as the prompt closes (while it fades out).
+    rateView->CloseAction = load;
+    rateView->Open();
+  } else if (record.level - 1 < services::RemoteConfigControl::interstitialAds_MinLevel) {
     load();
   } else {
     Ref<GameFlow> self(this);

@@ -28,8 +28,11 @@ class RadarVisualizer;
 class TextMeshCountdown;
 }  // namespace effects
 namespace ui {
+class LoseView;
 class PlayView;
+class RateView;
 class StartView;
+class WinView;
 }  // namespace ui
 }  // namespace cubby
 
@@ -39,8 +42,11 @@ class Character;
 class CharacterManager;
 class CoinController;
 class Hider;
+class IgnoreWall;
+class Invisibility;
 class LevelController;
 class Seeker;
+class SpeedBooster;
 
 // How a level ended, as the outcome event names it.
 enum class OutcomeReason { PlayerCaught, AllCaught, TimeOut, Shortcut };
@@ -65,6 +71,13 @@ class GameFlow final : public Component {
   Ref<GameObject> blocker;
   Ref<ui::StartView> startView;
   Ref<ui::PlayView> playView;
+  Ref<ui::WinView> winView;
+  Ref<ui::LoseView> loseView;
+  Ref<ui::RateView> rateView;
+  // The boosters a lost level can buy for its replay; each runs its routine on itself.
+  Ref<SpeedBooster> speedBooster;
+  Ref<Invisibility> invisibility;
+  Ref<IgnoreWall> ignoreWall;
   // Appended, in Hide mode, to the player hider's body renderer: drawn where walls hide it, and
   // its outline.
   std::shared_ptr<Material> materialHiddenWall;

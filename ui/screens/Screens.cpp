@@ -702,7 +702,11 @@ LoseView* Screens::BuildLoseView(World& world, Transform* canvasRoot) {
                                 Color::Hex(0x7C8BA8), Color::Hex(0x4D5873), "重玩", 70);
   OnClick(replay, view, &LoseView::ReplayButtonClicked);
 
-  view->SetMode(core::GameMode::Hide);
+  // Until the first SetMode: the Hide content and the first offer. No random pick here, so
+  // building the panel leaves the game's random sequence alone.
+  view->objectModeSeek->SetActive(false);
+  for (size_t i = 1; i < view->boosterButtons.size(); ++i)
+    view->boosterButtons[i]->SetActive(false);
   return view;
 }
 
@@ -744,8 +748,6 @@ RateView* Screens::BuildRateView(World& world, Transform* canvasRoot) {
     const std::string name = "Star" + std::to_string(i + 1);
     RectTransform* star = Node(world, name.c_str(), c, {0.5f, 0.5f},
                                {(static_cast<float>(i) - 2.0f) * kStarGap, -20}, {kStar, kStar});
-    auto* hit = star->gameObject()->AddComponent<UiImage>();
-    hit->color = Color::Clear();  // the touch area
     auto* button = star->gameObject()->AddComponent<Button>();
     button->pressedScale = 0.85f;
     for (bool lit : {false, true}) {
@@ -753,6 +755,7 @@ RateView* Screens::BuildRateView(World& world, Transform* canvasRoot) {
       pic->Stretch();
       UiImage* img = Shape(pic, ImageShape::Rectangle, lit ? kGold : kStarGray);
       img->sprite = StarPicture();
+      img->raycastTarget = true;  // whichever picture shows takes the star's taps
       (lit ? view->imagesStarGold : view->imagesStarGray).push_back(img);
     }
     Ref<RateView> ref(view);

@@ -1,6 +1,7 @@
 // A session with the level flow wired as the main scene wires it (record saver, character
 // manager with the game's templates, game camera with the follow component, view cone, in-level
-// and start screens, win and lose sounds, blocker), on small open-room level templates whose
+// and start screens, the win, lose and rating panels and the toast, the boosters, win and lose
+// sounds, blocker), on small open-room level templates whose
 // duration, minimum and coins each test chooses. The event log is watched with the game time of
 // each event.
 #pragma once
@@ -31,6 +32,10 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiImage.h"
 #include "game/audio/GameSounds.h"
+#include "game/boosters/BoosterRig.h"
+#include "game/boosters/IgnoreWall.h"
+#include "game/boosters/Invisibility.h"
+#include "game/boosters/SpeedBooster.h"
 #include "game/characters/CameraFollowPlayer.h"
 #include "game/characters/CharacterManager.h"
 #include "game/characters/CharacterTemplates.h"
@@ -42,9 +47,13 @@
 #include "game/level/LevelData.h"
 #include "game/level/LevelNavigation.h"
 #include "tests/engine/platform/TempFolder.h"
+#include "ui/screens/LoseView.h"
 #include "ui/screens/PlayView.h"
+#include "ui/screens/RateView.h"
 #include "ui/screens/Screens.h"
 #include "ui/screens/StartView.h"
+#include "ui/screens/ToastMessage.h"
+#include "ui/screens/WinView.h"
 
 namespace cubby::game::testing {
 
@@ -129,6 +138,24 @@ class FlowFixture : public ::testing::Test {
     startView = ui::Screens::BuildStartView(w, canvasObject->transform());
     blocker = w.CreateGameObject("Blocker");
     blocker->SetActive(false);
+    winView = ui::Screens::BuildWinView(w, canvasObject->transform());
+    loseView = ui::Screens::BuildLoseView(w, canvasObject->transform());
+    rateView = ui::Screens::BuildRateView(w, canvasObject->transform());
+    ui::Screens::BuildToastView(w, canvasObject->transform());
+    // Rewarded ads as the test says: granted at once, or none ready.
+    ui::RewardedAds ads;
+    ads.show = [this](std::function<void()> granted, std::function<void()> failed) {
+      if (adsReady)
+        granted();
+      else
+        failed();
+    };
+    ads.report = [this](const std::string& position, bool ok) {
+      rewardedReports.push_back(position + (ok ? " ok" : " failed"));
+    };
+    winView->rewardedAds = ads;
+    loseView->rewardedAds = ads;
+    boosters = AddBoosters(w);
 
     GameObject* flowObject = w.CreateGameObject("GameFlow");
     flowObject->SetActive(false);
@@ -141,6 +168,12 @@ class FlowFixture : public ::testing::Test {
     flow->startView = startView;
     flow->playView = playView;
     flow->blocker = blocker;
+    flow->winView = winView;
+    flow->loseView = loseView;
+    flow->rateView = rateView;
+    flow->speedBooster = boosters.speed;
+    flow->invisibility = boosters.invisibility;
+    flow->ignoreWall = boosters.ignoreWall;
     win = flowObject->AddComponent<AudioSource>();
     win->SetClip(AudioSystem::Of(w).Sound("Win"));
     lose = flowObject->AddComponent<AudioSource>();
@@ -188,6 +221,12 @@ class FlowFixture : public ::testing::Test {
   ui::PlayView* playView = nullptr;
   ui::StartView* startView = nullptr;
   GameObject* blocker = nullptr;
+  ui::WinView* winView = nullptr;
+  ui::LoseView* loseView = nullptr;
+  ui::RateView* rateView = nullptr;
+  BoosterSet boosters;
+  bool adsReady = true;
+  std::vector<std::string> rewardedReports;
   GameFlow* flow = nullptr;
   AudioSource* win = nullptr;
   AudioSource* lose = nullptr;
