@@ -1,5 +1,6 @@
 // What the win and lose screens need of the ad scheduler: a way to ask for a rewarded ad and a
-// way to report how an offer ended. The game's wiring fills both; the screens hold no ad logic.
+// way to report how an offer ended. The builders fill both from the game's ad manager and its
+// analytics reports (FromAdManager); tests give their own. The screens hold no ad logic.
 #pragma once
 
 #include <functional>
@@ -22,6 +23,10 @@ struct RewardedAds {
   Show show;
   // Unset: outcomes are not reported.
   Report report;
+
+  // Rewarded ads from AdManager::Instance() (made when the scene has none), outcomes as the
+  // "ad_status" reports of AppEventTracker.
+  static RewardedAds FromAdManager();
 };
 
 }  // namespace cubby::ui
