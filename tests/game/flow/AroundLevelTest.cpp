@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "game/boosters/IgnoreWall.h"
 #include "game/characters/SeekerPlayerControler.h"
+#include "services/remoteconfig/RemoteConfigControl.h"
 #include "tests/game/flow/FlowFixture.h"
 
 namespace cubby::game::testing {
@@ -21,6 +22,8 @@ using core::GameMode;
 
 class AroundLevelTest : public FlowFixture {
  protected:
+  void SetUp() override { services::RemoteConfigControl::ResetForTesting(); }
+  void TearDown() override { services::RemoteConfigControl::ResetForTesting(); }
   // Taps the named button and runs the frame that delivers it.
   void Tap(const char* name) {
     ASSERT_TRUE(session().Tap(name)) << name << " cannot be tapped";
@@ -124,7 +127,7 @@ TEST_F(AroundLevelTest, TheSpinPaysTheMultiplierIntoTheRecord) {
 
 TEST_F(AroundLevelTest, NextAtARatingLevelAsksFirstAndLoadsAsThePromptCloses) {
   Build({Room("T0"), Room("T1"), Room("T2")}, 1);
-  flow->rateLevels = {2, 3};
+  services::RemoteConfigControl::rateLevels = {2, 3};
   WinAtOnce(GameMode::Hide);
   RunFor(3.1);
   Tap("NextButton");
@@ -148,7 +151,7 @@ TEST_F(AroundLevelTest, NextAtARatingLevelAsksFirstAndLoadsAsThePromptCloses) {
   Tap("RateSubmitButton");
   EXPECT_TRUE(record().rated);
   EXPECT_EQ(flow->levelInstance->gameObject()->name(), "T2");
-  flow->rateLevels = {4};
+  services::RemoteConfigControl::rateLevels = {4};
   RunFor(0.5);
   WinAtOnce(GameMode::Hide);
   RunFor(3.1);
