@@ -394,6 +394,9 @@ Routine GameFlow::StartCharacterDelay(float delay) {
       control->SetUp(*h, *cc);
       h->isPlayer = true;
       h->SetLayerAsPlayer();
+      // The see-through and outline passes first, so a booster's look takes the body's place
+      // in front of them and gives the body back to them when it ends.
+      AttachPlayerMaterials(*h);
       // The boosters bought on the lose screen, each request used once.
       if (useSpeedBoost && speedBooster) {
         useSpeedBoost = false;
@@ -409,7 +412,6 @@ Routine GameFlow::StartCharacterDelay(float delay) {
         invisibility->StartRoutine(
             invisibility->MakeHiderInvisibleForSeconds(*h, invisibility->duration));
       }
-      AttachPlayerMaterials(*h);
     } else {
       auto* agent = h->gameObject()->AddComponent<NavMeshAgent>();
       auto* ai = h->gameObject()->AddComponent<HiderAIController>();

@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "engine/physics/Physics.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Layers.h"
 #include "engine/ui/Text.h"
 #include "game/boosters/IgnoreWall.h"
+#include "game/boosters/Invisibility.h"
 #include "game/characters/SeekerPlayerControler.h"
 #include "services/remoteconfig/RemoteConfigControl.h"
 #include "tests/game/flow/FlowFixture.h"
@@ -238,6 +241,32 @@ TEST_F(AroundLevelTest, BoosterReplaysApplyTheBoosterAtItsMoment) {
     EXPECT_FALSE(flow->useSpeedBoost || flow->useIgnoreWall || flow->useInvisibility)
         << "a request is used once";
   }
+}
+
+// The player's hider draws its body, then again where walls hide it and as an outline; a
+// booster's look takes the body's place in front of those passes and gives it back at its end.
+TEST_F(AroundLevelTest, ABoosterLookTakesTheBodysPlaceAndGivesItBack) {
+  Build({Room("T0", 30.0f), Room("T1")}, 1);
+  flow->materialHiddenWall = Material::Lit(Color::Hex(0x5A6CFF), "HiddenWall");
+  flow->materialOutline = Material::Lit(Color::White(), "Outline");
+  LoseHide();
+  for (size_t i = 0; i < loseView->boosterButtons.size(); ++i)
+    loseView->boosterButtons[i]->SetActive(i == 2);
+  Tap("InvisibleButton");
+  RunFor(0.6);
+  const auto& during = hider(0).skinnedMeshRenderer->sharedMaterials();
+  ASSERT_EQ(during.size(), 3u);
+  EXPECT_EQ(during[0], boosters.invisibility->material);
+  EXPECT_EQ(during[1], flow->materialHiddenWall);
+  EXPECT_EQ(during[2], flow->materialOutline);
+  RunFor(5.0);
+  const auto& after = hider(0).skinnedMeshRenderer->sharedMaterials();
+  ASSERT_EQ(after.size(), 3u);
+  EXPECT_NE(after[0], boosters.invisibility->material);
+  EXPECT_EQ(after[0]->renderQueue, Material::kAfterSilhouetteQueue)
+      << "the body's own pass after the see-through pass, as without a booster";
+  EXPECT_EQ(after[1], flow->materialHiddenWall);
+  EXPECT_EQ(after[2], flow->materialOutline);
 }
 
 TEST_F(AroundLevelTest, ClearingALevelMidWalkThroughWallsPutsTheSwitchesBack) {
