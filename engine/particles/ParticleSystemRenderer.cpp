@@ -51,6 +51,7 @@ std::shared_ptr<Shader> ParticleSystemRenderer::ParticleShader() {
   static std::shared_ptr<Shader> shader = [] {
     auto s = Shader::Create("Cubby/Particle", kParticleVertex, kParticleFragment);
     s->SetDefault("_Round", 1.0f);
+    s->SetTag("RenderType", "Transparent");
     return s;
   }();
   return shader;

@@ -162,14 +162,14 @@ void main() { o_color = vec4(1.0, 0.0, 1.0, 1.0); }
 )";
 
 const BuiltinShaderSource kBuiltins[] = {
-    {"Cubby/Lit", kStandardVertex, kLitFragment},
-    {"Cubby/Unlit", kStandardVertex, kUnlitFragment},
-    {"Cubby/Texture", kStandardVertex, kTextureFragment},
-    {"Cubby/Depth", kDepthVertex, kDepthFragment},
-    {"Cubby/Flat", kStandardVertex, kFlatFragment},
-    {"Cubby/Silhouette", kSilhouetteVertex, kFlatFragment},
-    {"Cubby/Outline", kOutlineVertex, kFlatFragment},
-    {"Cubby/Error", kStandardVertex, kErrorFragment},
+    {"Cubby/Lit", kStandardVertex, kLitFragment, "Opaque"},
+    {"Cubby/Unlit", kStandardVertex, kUnlitFragment, "Opaque"},
+    {"Cubby/Texture", kStandardVertex, kTextureFragment, "Opaque"},
+    {"Cubby/Depth", kDepthVertex, kDepthFragment, "Opaque"},
+    {"Cubby/Flat", kStandardVertex, kFlatFragment, "Opaque"},
+    {"Cubby/Silhouette", kSilhouetteVertex, kFlatFragment, "Transparent"},
+    {"Cubby/Outline", kOutlineVertex, kFlatFragment, "Opaque"},
+    {"Cubby/Error", kStandardVertex, kErrorFragment, "Opaque"},
 };
 
 }  // namespace

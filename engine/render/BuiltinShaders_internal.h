@@ -15,6 +15,7 @@ struct BuiltinShaderSource {
   const char* name;
   const char* vertex;
   const char* fragment;
+  const char* renderType;  // the "RenderType" tag
 };
 
 // The generic shaders every program may use (lit, unlit, texture, depth, flat, silhouette, outline,

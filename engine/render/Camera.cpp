@@ -28,10 +28,14 @@ void Camera::SyncTransform() const {
   self->rotation = transform()->rotation();
 }
 
-void Camera::SetReplacementShader(std::shared_ptr<Shader> shader, const std::string&) {
+void Camera::SetReplacementShader(std::shared_ptr<Shader> shader, const std::string& tag) {
   replacementShader = std::move(shader);
+  replacementTag = tag;
 }
-void Camera::ResetReplacementShader() { replacementShader.reset(); }
+void Camera::ResetReplacementShader() {
+  replacementShader.reset();
+  replacementTag.clear();
+}
 
 void Camera::Render() { RenderSystem::Of(world()).RenderCamera(*this); }
 

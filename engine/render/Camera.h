@@ -21,8 +21,9 @@ class Camera : public Component, public RenderCamera {
   static Camera* main(World& world);
   static Camera* main();
 
-  // Draws every object with shader (keeping their materials' values). The tag selects sub-shaders
-  // in other engines; here every object is drawn, whatever the tag.
+  // Draws objects with shader (keeping their materials' values): every object when tag is empty,
+  // else each with the sub-shader matching its material's value of tag, e.g. "RenderType"
+  // (RenderCamera::replacementTag).
   void SetReplacementShader(std::shared_ptr<Shader> shader, const std::string& tag = "");
   void ResetReplacementShader();
 

@@ -331,9 +331,16 @@ void GraphicsDevice::Render(const RenderCamera& camera, std::span<const DrawItem
     return a.order < b.order;
   });
   Shader* replacement = camera.replacementShader.get();
-  for (const Entry& e : entries)
-    Draw(*e.item->mesh, e.item->model, *e.material, e.item->block, replacement, view, proj,
+  const std::string& tag = camera.replacementTag;
+  for (const Entry& e : entries) {
+    Shader* shader = replacement;
+    if (replacement && !tag.empty()) {
+      shader = replacement->SubShaderFor(tag, e.material->GetTag(tag));
+      if (!shader) continue;  // no sub-shader for this kind of object: it is not drawn
+    }
+    Draw(*e.item->mesh, e.item->model, *e.material, e.item->block, shader, view, proj,
          camera.position, settings);
+  }
   glDepthMask(GL_TRUE);
   SetRenderTarget(previous);
 }

@@ -64,4 +64,17 @@ void Material::SetBlend(BlendMode mode) {
   }
 }
 
+void Material::SetOverrideTag(std::string_view key, std::string value) {
+  if (value.empty()) {
+    if (auto it = overrideTags_.find(key); it != overrideTags_.end()) overrideTags_.erase(it);
+    return;
+  }
+  overrideTags_.insert_or_assign(std::string(key), std::move(value));
+}
+
+const std::string& Material::GetTag(std::string_view key) const {
+  if (auto it = overrideTags_.find(key); it != overrideTags_.end()) return it->second;
+  return shader_->tag(key);
+}
+
 }  // namespace cubby

@@ -1,6 +1,7 @@
 // Materials: a shader, its named property values and the fixed-function state it draws with.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -77,6 +78,11 @@ class Material {
   std::shared_ptr<Texture> GetTexture(std::string_view n) const { return props_.GetTexture(n); }
   bool HasProperty(std::string_view n) const { return props_.Has(n); }
 
+  // A tag of this material: its own override when it has one, else its shader's ("" when
+  // neither). SetOverrideTag with "" removes the override. Replacement shaders choose by it.
+  void SetOverrideTag(std::string_view key, std::string value);
+  const std::string& GetTag(std::string_view key) const;
+
   // "_Color" and "_MainTex".
   Color color() const { return props_.GetColor("_Color"); }
   void SetColor(Color c) { props_.SetColor("_Color", c); }
@@ -99,6 +105,7 @@ class Material {
   std::string name_;
   std::shared_ptr<Shader> shader_;
   MaterialPropertyBlock props_;
+  std::map<std::string, std::string, std::less<>> overrideTags_;
 };
 
 }  // namespace cubby

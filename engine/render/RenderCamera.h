@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "engine/math/Math.h"
 #include "engine/scene/Layers.h"
@@ -29,8 +30,12 @@ class RenderCamera {
   std::shared_ptr<RenderTexture> targetTexture;
   CameraClear clearFlags = CameraClear::SolidColor;
   Color backgroundColor = Color{0.19f, 0.30f, 0.47f, 1.0f};
-  // When set, every object is drawn with this shader (keeping each material's property values).
+  // When set, objects are drawn with this shader (keeping each material's property values). With
+  // an empty replacementTag every object is; otherwise each object is drawn with the sub-shader
+  // whose value of that tag equals its material's (Shader::SubShaderFor), and not at all when
+  // none does (a material without the tag included).
   std::shared_ptr<Shader> replacementShader;
+  std::string replacementTag;
   // Cameras render in increasing depth order.
   float depth = 0.0f;
 

@@ -173,8 +173,11 @@ namespace {
 std::map<std::string, std::shared_ptr<Shader>, std::less<>>& Registry() {
   static std::map<std::string, std::shared_ptr<Shader>, std::less<>> registry = [] {
     std::map<std::string, std::shared_ptr<Shader>, std::less<>> r;
-    for (const render_detail::BuiltinShaderSource& b : render_detail::BuiltinShaders())
-      r.emplace(b.name, Shader::Create(b.name, b.vertex, b.fragment));
+    for (const render_detail::BuiltinShaderSource& b : render_detail::BuiltinShaders()) {
+      auto s = Shader::Create(b.name, b.vertex, b.fragment);
+      s->SetTag("RenderType", b.renderType);
+      r.emplace(b.name, std::move(s));
+    }
     return r;
   }();
   return registry;
@@ -217,6 +220,32 @@ void Shader::SetDefault(std::string_view property, DefaultValue value) {
 const Shader::DefaultValue* Shader::FindDefault(int propertyId) const {
   auto it = defaults_.find(propertyId);
   return it == defaults_.end() ? nullptr : &it->second;
+}
+
+void Shader::SetTag(std::string_view key, std::string value) {
+  if (value.empty()) {
+    if (auto it = tags_.find(key); it != tags_.end()) tags_.erase(it);
+    return;
+  }
+  tags_.insert_or_assign(std::string(key), std::move(value));
+}
+
+const std::string& Shader::tag(std::string_view key) const {
+  static const std::string empty;
+  auto it = tags_.find(key);
+  return it == tags_.end() ? empty : it->second;
+}
+
+void Shader::AddSubShader(std::shared_ptr<Shader> subShader) {
+  if (subShader) subShaders_.push_back(std::move(subShader));
+}
+
+Shader* Shader::SubShaderFor(std::string_view key, std::string_view value) {
+  if (value.empty()) return nullptr;
+  if (tag(key) == value) return this;
+  for (const auto& sub : subShaders_)
+    if (sub->tag(key) == value) return sub.get();
+  return nullptr;
 }
 
 bool Shader::Compile() {

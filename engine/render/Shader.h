@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "engine/math/Math.h"
 
@@ -58,6 +59,8 @@ class Shader {
   //                   for depth cameras; also fills the depth-texture fallback)
   //   "Cubby/Texture" _MainTex x _Color, no fog (showing a texture on a quad)
   //   "Cubby/Error"   flat magenta
+  // The built-ins carry the tag "RenderType" = "Opaque", except the alpha-blended see-through
+  // silhouette ("Cubby/Silhouette"), which is "Transparent".
   // (The UI and particle shaders belong to their modules: UiRenderer::UiShader,
   // ParticleSystemRenderer::ParticleShader.)
   static std::shared_ptr<Shader> Find(std::string_view name);
@@ -74,6 +77,20 @@ class Shader {
   void SetDefault(std::string_view property, DefaultValue value);
   const DefaultValue* FindDefault(int propertyId) const;
 
+  // Named tags, such as "RenderType" ("Opaque", "Transparent", or a kind of the game's own), by
+  // which a camera's replacement shader picks what to draw each object with. tag() is "" when
+  // unset; SetTag with "" removes the tag.
+  void SetTag(std::string_view key, std::string value);
+  const std::string& tag(std::string_view key) const;
+
+  // The sub-shaders of a replacement shader: with a replacement tag, an object whose material has
+  // tag value V is drawn with the first of this shader and its sub-shaders (in the order added)
+  // whose own tag is V. A sub-shader's own sub-shaders are not searched.
+  void AddSubShader(std::shared_ptr<Shader> subShader);
+  const std::vector<std::shared_ptr<Shader>>& subShaders() const { return subShaders_; }
+  // That choice: null when value is empty or nothing matches (the object is then not drawn).
+  Shader* SubShaderFor(std::string_view key, std::string_view value);
+
   // Compiles and links now, with the current device. False (after one warning) when the sources do
   // not compile or there is no device; draws then use the error shader.
   bool Compile();
@@ -88,6 +105,8 @@ class Shader {
   Shader();
   std::string name_, vertex_, fragment_;
   std::map<int, DefaultValue> defaults_;
+  std::map<std::string, std::string, std::less<>> tags_;
+  std::vector<std::shared_ptr<Shader>> subShaders_;
   std::unique_ptr<GpuProgram> program_;
 };
 

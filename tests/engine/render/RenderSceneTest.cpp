@@ -354,6 +354,48 @@ TEST(RenderScene, ReplacementShaderDrawsEverythingWithTheMaterialsValues) {
   EXPECT_TRUE(Near(img.GetPixel(32, 32), Color::Blue())) << Describe(img.GetPixel(32, 32));
 }
 
+TEST(RenderScene, ReplacementByRenderTypeDrawsEachKindWithItsSubShader) {
+  REQUIRE_DEVICE();
+  const char* vs = "void main() { gl_Position = u_viewProj * u_model * vec4(a_position, 1.0); }";
+  auto opaque = Shader::Create("Test/AsGreen", vs, "void main() { o_color = vec4(0, 1, 0, 1); }");
+  opaque->SetTag("RenderType", "Opaque");
+  auto transparent =
+      Shader::Create("Test/AsBlue", vs, "void main() { o_color = vec4(0, 0, 1, 1); }");
+  transparent->SetTag("RenderType", "Transparent");
+  opaque->AddSubShader(transparent);
+  auto untagged = Shader::Create("Test/Untagged", vs, "void main() { o_color = vec4(1); }");
+
+  // Three quads side by side: a built-in (tagged Opaque), a built-in whose material says it is
+  // Transparent, and a shader without the tag.
+  auto overridden = Unlit(Color::Red());
+  overridden->SetOverrideTag("RenderType", "Transparent");
+  std::vector<Obj> objs(3);
+  const float xs[] = {-3, 0, 3};
+  std::shared_ptr<Material> materials[] = {Unlit(Color::Red()), overridden,
+                                           Material::Create(untagged)};
+  for (int i = 0; i < 3; ++i) {
+    objs[i].mesh = FacingQuad(1);
+    objs[i].materials = {materials[i]};
+    objs[i].model = Mat4::Translate({xs[i], 0, 8});
+  }
+  RenderCamera cam;
+  cam.backgroundColor = Color::Black();
+  cam.replacementShader = opaque;
+  cam.replacementTag = "RenderType";
+  Image img = Render(cam, objs, {}, 96, 32);
+  struct Expect {
+    const char* what;
+    Color colour;
+  } expected[] = {{"Opaque: the replacement itself", Color::Green()},
+                  {"Transparent by the material: the sub-shader", Color::Blue()},
+                  {"no RenderType: not drawn", Color::Black()}};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(expected[i].what);
+    Color got = PixelAt(img, cam.WorldToViewportPoint({xs[i], 0, 8}));
+    EXPECT_TRUE(Near(got, expected[i].colour)) << Describe(got);
+  }
+}
+
 TEST(RenderScene, DynamicMeshIsReuploadedAfterEachChange) {
   REQUIRE_DEVICE();
   auto mesh = Mesh::Create("fan");

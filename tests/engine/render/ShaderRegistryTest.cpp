@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/log/Log.h"
+#include "engine/render/Material.h"
 #include "engine/render/Shader.h"
 
 namespace cubby {
@@ -20,6 +21,44 @@ TEST(ShaderRegistry, EngineBuiltinsAreFoundByName) {
     EXPECT_EQ(s->name(), name);
     EXPECT_EQ(Shader::Find(name), s) << name << " is one shader for the whole process";
   }
+}
+
+TEST(ShaderTags, BuiltinsAreOpaqueAndMaterialsMayOverrideTheirShadersTag) {
+  for (const char* name :
+       {"Cubby/Lit", "Cubby/Unlit", "Cubby/Texture", "Cubby/Depth", "Cubby/Error"})
+    EXPECT_EQ(Shader::Find(name)->tag("RenderType"), "Opaque") << name;
+  auto m = Material::Create(Shader::Find("Cubby/Lit"));
+  EXPECT_EQ(m->GetTag("RenderType"), "Opaque");
+  m->SetOverrideTag("RenderType", "Cutout");
+  EXPECT_EQ(m->GetTag("RenderType"), "Cutout");
+  EXPECT_EQ(Shader::Find("Cubby/Lit")->tag("RenderType"), "Opaque") << "the shader is untouched";
+  m->SetOverrideTag("RenderType", "");
+  EXPECT_EQ(m->GetTag("RenderType"), "Opaque");
+  EXPECT_EQ(m->GetTag("Queue"), "");
+}
+
+TEST(ShaderTags, SubShaderIsTheFirstWhoseTagMatches) {
+  auto top = Shader::Create("Test/Top", kVs, kFs);
+  top->SetTag("RenderType", "Opaque");
+  auto a = Shader::Create("Test/A", kVs, kFs);
+  a->SetTag("RenderType", "Transparent");
+  auto b = Shader::Create("Test/B", kVs, kFs);
+  b->SetTag("RenderType", "Transparent");
+  auto c = Shader::Create("Test/C", kVs, kFs);
+  c->SetTag("RenderType", "Cutout");
+  top->AddSubShader(a);
+  top->AddSubShader(b);
+  top->AddSubShader(c);
+  struct Case {
+    const char* value;
+    Shader* chosen;
+  } cases[] = {
+      {"Opaque", top.get()}, {"Transparent", a.get()}, {"Cutout", c.get()}, {"Overlay", nullptr},
+      {"", nullptr},
+  };
+  for (const Case& k : cases)
+    EXPECT_EQ(top->SubShaderFor("RenderType", k.value), k.chosen) << k.value;
+  EXPECT_EQ(top->SubShaderFor("Queue", "Opaque"), nullptr) << "another tag's values do not count";
 }
 
 TEST(ShaderRegistry, NameMeansOneProgram) {
