@@ -1,7 +1,9 @@
 // Scene wiring: each scene's objects and their settings.
 #include "app/Scenes.h"
 
+#include "app/CaptureScene.h"
 #include "app/MainScene.h"
+#include "app/PainterScene.h"
 #include "app/ShowcaseScene.h"
 #include "engine/json/Json.h"
 #include "engine/log/Log.h"
@@ -46,6 +48,8 @@ void RegisterScenes(World& world, const AppOptions& options) {
                          w.CreateGameObject("Heartbeat")->AddComponent<FrameHeartbeat>();
                          BuildShowcase(w, level);
                        }});
+  world.RegisterScene({kPainterScene, "painter", [](World& w) { BuildPainterScene(w); }});
+  world.RegisterScene({kCaptureScene, "capture", [](World& w) { BuildCaptureScene(w); }});
 }
 
 }  // namespace cubby::app

@@ -12,6 +12,8 @@ namespace cubby::app {
 // Scene build indices.
 inline constexpr int kMainScene = 0;
 inline constexpr int kShowcaseScene = 1;
+inline constexpr int kPainterScene = 2;
+inline constexpr int kCaptureScene = 3;
 
 // Registers every scene of the program with the world.
 void RegisterScenes(World& world, const AppOptions& options);
