@@ -271,6 +271,44 @@ TEST(InProcessRun, AFingerTapOnTheShowcaseButtonPressesIt) {
   EXPECT_EQ(program->Finish(), 0);
 }
 
+// The painter scene end to end: a finger drawn over the board is reported as painting it (and
+// nothing else), and the save button writes each subject's texture to the data folder as a PNG.
+TEST(InProcessRun, PaintingInThePainterSceneIsSavedByItsButton) {
+  TempDir dir;
+  fs::path events = dir.path / "events.jsonl";
+  auto program = Start(dir, {"--fixed-dt", "0.02", "--scene", "painter", "--events",
+                             events.string()});
+  ASSERT_EQ(program->startCode(), -1);
+  Session& session = program->session();
+  session.StepFrames(2);
+  // The board's left half, above the ball, on the 540 x 960 window.
+  session.TouchDown({150, 610});
+  session.StepFrames(2);
+  session.TouchMove({190, 600});
+  session.StepFrames(2);
+  session.TouchUp({190, 600});
+  session.StepFrames(1);
+  ASSERT_TRUE(session.Tap("SaveButton"));
+  EXPECT_TRUE(session.RunUntilEvent("capture", 1.0));
+  EXPECT_EQ(program->Finish(), 0);
+  program.reset();
+  std::vector<Json> painted, captures;
+  for (const Json& e : ReadEvents(events)) {
+    if (e.value("event", "") == "painted") painted.push_back(e);
+    if (e.value("event", "") == "capture") captures.push_back(e);
+  }
+  ASSERT_EQ(painted.size(), 1u);
+  EXPECT_EQ(painted[0]["subject"], "Board");
+  ASSERT_EQ(captures.size(), 3u);
+  for (const Json& c : captures) EXPECT_TRUE(c.value("ok", false)) << c.dump();
+  std::ifstream png(dir.path / "data" / "painted-Board.png", std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(png)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 8u);
+  EXPECT_EQ(bytes.substr(1, 3), "PNG");
+  EXPECT_TRUE(fs::exists(dir.path / "data" / "painted-Crate.png"));
+  EXPECT_TRUE(fs::exists(dir.path / "data" / "painted-Ball.png"));
+}
+
 TEST(InProcessRun, ScriptDrivesPauseAndQuit) {
   TempDir dir;
   fs::path script = dir.path / "run.jsonl";
