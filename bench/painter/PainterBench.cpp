@@ -4,15 +4,14 @@
 // ends each step so the GPU's work is inside the timed region.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
+#include "bench/OffscreenGl.h"
 #include "effects/painter/PaintUVSpaceShader.h"
 #include "effects/painter/PaintableMeshes.h"
 #include "effects/painter/PaintedSubject.h"
 #include "effects/painter/Painter.h"
-#include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/Material.h"
@@ -24,27 +23,6 @@
 
 namespace cubby::effects {
 namespace {
-
-struct Context {
-  std::unique_ptr<Window> window;
-  std::unique_ptr<GraphicsDevice> device;
-};
-
-Context& Ctx() {
-  static Context c = [] {
-    Context x;
-    WindowSettings s;
-    s.width = 64;
-    s.height = 64;
-    s.mode = WindowMode::Offscreen;
-    std::string error;
-    x.window = Window::Create(s, &error);
-    if (x.window) x.device = GraphicsDevice::Create(&error);
-    if (!x.device) std::fprintf(stderr, "bench_painter: no GL context: %s\n", error.c_str());
-    return x;
-  }();
-  return c;
-}
 
 // A phone-sized screen, a board 5 m ahead (the painted subject, 1024x1024) and a box in front of
 // part of it (in the depth image, not painted).
@@ -90,11 +68,9 @@ void Finish(GraphicsDevice& device, const std::shared_ptr<RenderTexture>& target
 }
 
 void BM_BrushStroke1024(benchmark::State& state) {
-  GraphicsDevice* device = Ctx().device.get();
-  if (!device) {
-    state.SkipWithError("no GL context");
-    return;
-  }
+  auto gl = bench::OffscreenGl::Open(state, 64, 64);
+  if (!gl) return;
+  GraphicsDevice* device = gl.device.get();
   Scene s;
   float x = 300;
   for (auto _ : state) {
@@ -107,11 +83,9 @@ BENCHMARK(BM_BrushStroke1024)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The depth pass alone, for the share of the stroke it takes.
 void BM_DepthPass1024(benchmark::State& state) {
-  GraphicsDevice* device = Ctx().device.get();
-  if (!device) {
-    state.SkipWithError("no GL context");
-    return;
-  }
+  auto gl = bench::OffscreenGl::Open(state, 64, 64);
+  if (!gl) return;
+  GraphicsDevice* device = gl.device.get();
   Scene s;
   for (auto _ : state) {
     s.painter->RenderToDepthTexture();
