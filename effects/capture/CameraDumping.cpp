@@ -56,10 +56,10 @@ void CameraDumping::Draw() {
 
 bool CameraDumping::SaveRenderTargetToFile(const std::string& filePath) {
   GraphicsDevice* device = GraphicsDevice::Current();
-  if (!device || !renderTarget) {
-    Log::Warning("CameraDumping: '" + filePath + "' not written (no graphics device in this run)");
-    return false;
-  }
+  if (!device || !renderTarget)
+    return ReportCaptureFailure("CameraDumping", filePath, "no graphics device in this run");
+  if (!renderTarget->IsCreated() && !renderTarget->Create())
+    return ReportCaptureFailure("CameraDumping", filePath, "the device cannot make its target");
   std::shared_ptr<RenderTexture> previous = device->renderTarget();
   device->SetRenderTarget(renderTarget);
   Image img = device->ReadPixels(0, 0, renderTarget->width(), renderTarget->height());

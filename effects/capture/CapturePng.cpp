@@ -26,4 +26,11 @@ bool WriteCapturePng(const std::string& path, const Image& image) {
   return ok;
 }
 
+bool ReportCaptureFailure(const std::string& what, const std::string& path,
+                          const std::string& reason) {
+  Log::Warning(what + ": '" + path + "' not written (" + reason + ")");
+  EventLog::Emit("capture", Json{{"path", path}, {"ok", false}});
+  return false;
+}
+
 }  // namespace cubby::effects

@@ -17,4 +17,10 @@ namespace cubby::effects {
 // "capture" {path, ok} to the event log.
 bool WriteCapturePng(const std::string& path, const Image& image);
 
+// For a capture that failed before there was an image to write (no camera, no graphics device, a
+// target the device cannot make): one warning naming the path and the reason, and "capture"
+// {path, ok: false}. Returns false.
+bool ReportCaptureFailure(const std::string& what, const std::string& path,
+                          const std::string& reason);
+
 }  // namespace cubby::effects

@@ -1,9 +1,10 @@
 // SaveRenderTarget: the one-off camera render and its PNG.
 #include "effects/capture/SaveRenderTarget.h"
 
+#include <string>
+
 #include "effects/capture/CapturePng.h"
 #include "engine/input/InputSystem.h"
-#include "engine/log/Log.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GraphicsDevice.h"
@@ -35,11 +36,13 @@ bool SaveRenderTarget::SaveTexture() {
   const std::string path =
       savePath.empty() ? world().Service<DataFolder>().File("SavedScreen.png") : savePath;
   Camera* cam = camera.Get();
-  if (!cam || !GraphicsDevice::Current() || !renderTarget) {
-    Log::Warning("SaveRenderTarget: '" + path + "' not written (" +
-                 (cam ? "no graphics device in this run" : "no camera set") + ")");
-    return false;
-  }
+  if (!cam) return ReportCaptureFailure("SaveRenderTarget", path, "no camera set");
+  if (!GraphicsDevice::Current() || !renderTarget)
+    return ReportCaptureFailure("SaveRenderTarget", path, "no graphics device in this run");
+  if (!renderTarget->IsCreated() && !renderTarget->Create())
+    return ReportCaptureFailure("SaveRenderTarget", path,
+                                "the device cannot make a " + std::to_string(width) + " x " +
+                                    std::to_string(height) + " render target");
   std::shared_ptr<RenderTexture> own = cam->targetTexture;
   cam->targetTexture = renderTarget;
   cam->Render();

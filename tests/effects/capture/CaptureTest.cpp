@@ -232,6 +232,38 @@ TEST_F(CaptureTest, AFailedWriteIsLoggedAndLeavesNoFile) {
   EXPECT_TRUE(fs::is_regular_file(dir / "good.png"));
 }
 
+// Saves that fail before any image exists are reported the same way: a warning, a failed
+// "capture" event, no file.
+TEST_F(CaptureTest, ASaveWithNothingToRenderIsLoggedAndLeavesNoFile) {
+  REQUIRE_DEVICE();
+  CaptureEvents events;
+  Camera* cam = LookAtRedQuad(world, 1.0f);
+  struct Case {
+    const char* what;
+    bool withCamera;
+    int width;
+  } cases[] = {{"no camera set", false, 16},
+               {"a target larger than any device makes", true, 100000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameObject* go = world.CreateGameObject("Saver");
+    go->SetActive(false);
+    auto* saver = go->AddComponent<SaveRenderTarget>();
+    if (c.withCamera) saver->camera = cam;
+    saver->width = c.width;
+    saver->height = 16;
+    saver->savePath = (dir / "shot.png").string();
+    go->SetActive(true);
+    int warnings = Log::Count(LogLevel::Warning);
+    EXPECT_FALSE(saver->SaveTexture());
+    EXPECT_GT(Log::Count(LogLevel::Warning), warnings);
+    ASSERT_FALSE(events.seen.empty());
+    EXPECT_EQ(events.seen.back(), (std::pair<std::string, bool>{saver->savePath, false}));
+    EXPECT_TRUE(Files(dir).empty());
+    world.Destroy(go);
+  }
+}
+
 TEST_F(CaptureTest, AnEmptyImageIsRefusedWithoutTouchingAnExistingFile) {
   const std::string path = (dir / "kept.png").string();
   std::ofstream(path) << "previous";

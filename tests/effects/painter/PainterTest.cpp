@@ -1,7 +1,15 @@
-// The brush square in normalised screen coordinates: its full size, and its cut to the screen.
+// The brush square in normalised screen coordinates (its full size, and its cut to the screen),
+// and painters and subjects set up wrongly: each says what is missing once, and nothing breaks.
 #include <gtest/gtest.h>
 
+#include "effects/painter/PaintUVSpaceShader.h"
+#include "effects/painter/PaintedSubject.h"
 #include "effects/painter/Painter.h"
+#include "engine/log/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
 
 namespace cubby::effects {
 namespace {
@@ -58,6 +66,32 @@ TEST(PainterBrush, RectKeepsItsSizeWhileTheClampIsCutToTheScreen) {
     EXPECT_NEAR(b.clamp.z, c.clamp.z, 1e-6f);
     EXPECT_NEAR(b.clamp.w, c.clamp.w, 1e-6f);
   }
+}
+
+TEST(PainterSetUp, APainterWithoutSubjectsWarnsOnceAndMakesNoCamera) {
+  World world;
+  world.CreateGameObject("Main Camera")->AddComponent<Camera>();
+  GameObject* go = world.CreateGameObject("Painter");
+  go->SetActive(false);
+  auto* painter = go->AddComponent<Painter>();
+  painter->uvSpaceMaterial = MakeUVSpaceMaterial();
+  int warnings = Log::Count(LogLevel::Warning);
+  go->SetActive(true);
+  for (int i = 0; i < 3; ++i) world.Tick(0.02f);
+  EXPECT_EQ(Log::Count(LogLevel::Warning), warnings + 1);
+  EXPECT_EQ(painter->camera.Get(), nullptr);
+  painter->PaintAt({10, 10});  // nothing to paint: no effect, no crash
+}
+
+TEST(PainterSetUp, ASubjectWithoutAMeshRendererWarnsAndHasNoMesh) {
+  World world;
+  auto* subject = world.CreateGameObject("Bare")->AddComponent<PaintedSubject>();
+  int warnings = Log::Count(LogLevel::Warning);
+  world.Tick(0.02f);
+  EXPECT_EQ(Log::Count(LogLevel::Warning), warnings + 1);
+  EXPECT_EQ(subject->mesh, nullptr);
+  ASSERT_NE(subject->mainTexture, nullptr);
+  EXPECT_EQ(subject->mainTexture->width(), 512);
 }
 
 }  // namespace
