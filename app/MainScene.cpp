@@ -7,6 +7,7 @@
 #include "data/SerializeEventHandler.h"
 #include "data/UserData.h"
 #include "effects/cone/RadarRig.h"
+#include "effects/cone/VisionConeShader.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/log/Log.h"
@@ -102,11 +103,11 @@ void BuildMainScene(World& world, std::optional<int> level) {
   manager->hiderTemplate = game::CharacterTemplates::HiderTemplate();
   manager->seekerTemplate = game::CharacterTemplates::SeekerTemplate();
 
-  // The game camera: it never draws what is hidden from the seeker player.
+  // The game camera. What is hidden from the seeker player (the "Invisible" layer) it draws only
+  // where the seeker's view cone sees it; the cone hands it its values below.
   GameObject* camObject = world.CreateGameObject("GameCamera");
   camObject->SetTag("MainCamera");
   auto* camera = camObject->AddComponent<Camera>();
-  camera->cullingMask = kAllLayers & ~Layers::MaskOf(Layer::Invisible);
   auto* follow = camObject->AddComponent<game::CameraFollowPlayer>();
   follow->SetEnabled(false);
   auto* music = Sound(*camObject, "Music");
@@ -126,6 +127,9 @@ void BuildMainScene(World& world, std::optional<int> level) {
   cone.halfAngleCosine = game::Seeker::kCatchCone;
   effects::RadarVisualizer* radar = effects::AddRadarVisualizer(world, cone);
   radar->gameObject()->SetActive(false);
+  camera->layerShaderMask = Layers::MaskOf(Layer::Invisible);
+  camera->layerShader = effects::VisionConeRevealShader();
+  camera->layerProperties = radar->materialView;
 
   // The screens: the in-level screen, the start panel over it, the blocker, the panels around a
   // finished level and the toast over everything.

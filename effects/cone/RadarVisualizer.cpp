@@ -63,6 +63,11 @@ void RadarVisualizer::LateUpdate() {
   materialView->SetMatrix(shaderId_VP_Mat, cam->ProjectionMatrix() * view);
 }
 
+void RadarVisualizer::OnDisable() {
+  LookUpIds();
+  if (materialView) materialView->SetFloat(shaderId_FovCosine, 2.0f);
+}
+
 void RadarVisualizer::OnDestroy() {
   if (depthTexture) depthTexture->Release();
   if (Camera* cam = depthRenderCamera.Get(); cam && cam->targetTexture == depthTexture)

@@ -49,6 +49,10 @@ class RadarVisualizer : public Component {
   // Follows the target and hands the depth camera's position, facing and matrices to
   // materialView (before the frame's cameras render).
   void LateUpdate() override;
+  // While hidden the material sees nothing ("_FovCosine" 2, above every cosine), so a body
+  // revealed by the cone (VisionConeRevealShader) is not shown by a cone that is gone; the next
+  // LateUpdate after showing it hands the real values again.
+  void OnDisable() override;
   void OnDestroy() override;
 
   // "_CamPos" for a camera at position looking along forward: (p.x, p.z, d.x, d.z) with d the

@@ -26,4 +26,14 @@ inline constexpr const char* kVisionConeShaderName = "Effects/VisionCone";
 //   _RimWidth   width in metres of the brighter rim inside the cone's borders (0: none)
 std::shared_ptr<Shader> VisionConeShader();
 
+inline constexpr const char* kVisionConeRevealShaderName = "Effects/VisionConeReveal";
+
+// A lit body shader (as "Cubby/Lit": vertex colour x _Color x _MainTex) that draws only the parts
+// of a body inside the cone, by the very test that lights the floor: a point is seen when the
+// floor under it is lit. Give it to a camera as the layer shader of the layers it must hide, with
+// the cone material as the camera's layerProperties, so the body's material keeps its colour and
+// the cone's values (_CamPos, _FovCosine, _V_Mat, _VP_Mat, _DepthTex, _Range) come from the cone.
+// With no cone values it reveals nothing.
+std::shared_ptr<Shader> VisionConeRevealShader();
+
 }  // namespace cubby::effects

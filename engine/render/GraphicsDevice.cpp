@@ -188,11 +188,12 @@ void SetUniform(const GpuUniform& u, const MaterialPropertyBlock::Value* v,
 }
 
 void ApplyProperties(const GpuProgram& p, const Shader& shader, const Material& material,
-                     const MaterialPropertyBlock* block) {
+                     const MaterialPropertyBlock* block, const MaterialPropertyBlock* fallback) {
   int unsupported = 0;
   for (const GpuUniform& u : p.properties) {
     const MaterialPropertyBlock::Value* v = block ? block->Find(u.propertyId) : nullptr;
     if (!v) v = material.properties().Find(u.propertyId);
+    if (!v && fallback) v = fallback->Find(u.propertyId);
     if (u.type == GL_SAMPLER_2D) {
       glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(u.unit));
       const std::shared_ptr<Texture>* t = v ? std::get_if<std::shared_ptr<Texture>>(v) : nullptr;
@@ -258,7 +259,8 @@ void SetColor3(GLint loc, Color c, float scale = 1.0f) {
 
 void GraphicsDevice::Draw(Mesh& mesh, const Mat4& model, const Material& material,
                           const MaterialPropertyBlock* block, Shader* replacement, const Mat4& view,
-                          const Mat4& proj, Vec3 cameraPos, const RenderSettings& s) {
+                          const Mat4& proj, Vec3 cameraPos, const RenderSettings& s,
+                          const MaterialPropertyBlock* fallback) {
   GpuMesh* gm = mesh.Prepare();
   if (!gm) return;
   Shader* shader = replacement ? replacement : material.shader().get();
@@ -284,7 +286,7 @@ void GraphicsDevice::Draw(Mesh& mesh, const Mat4& model, const Material& materia
   SetColor3(p->ambientGround, s.ambientGround);
   SetColor3(p->fogColor, s.fogColor);
   if (p->fogParams >= 0) glUniform3f(p->fogParams, s.fogStart, s.fogEnd, s.fog ? 1.0f : 0.0f);
-  ApplyProperties(*p, *shader, material, block);
+  ApplyProperties(*p, *shader, material, block, fallback);
   ApplyState(material);
   glBindVertexArray(gm->vao);
   glDrawElements(GL_TRIANGLES, gm->indexCount, GL_UNSIGNED_INT, nullptr);
@@ -332,14 +334,19 @@ void GraphicsDevice::Render(const RenderCamera& camera, std::span<const DrawItem
   });
   Shader* replacement = camera.replacementShader.get();
   const std::string& tag = camera.replacementTag;
+  Shader* layerShader = camera.layerShader.get();
+  const MaterialPropertyBlock* layerValues =
+      camera.layerProperties ? &camera.layerProperties->properties() : nullptr;
   for (const Entry& e : entries) {
     Shader* shader = replacement;
     if (replacement && !tag.empty()) {
       shader = replacement->SubShaderFor(tag, e.material->GetTag(tag));
       if (!shader) continue;  // no sub-shader for this kind of object: it is not drawn
     }
-    Draw(*e.item->mesh, e.item->model, *e.material, e.item->block, shader, view, proj,
-         camera.position, settings);
+    const bool byLayer =
+        !replacement && layerShader && (camera.layerShaderMask & Layers::MaskOf(e.item->layer));
+    Draw(*e.item->mesh, e.item->model, *e.material, e.item->block, byLayer ? layerShader : shader,
+         view, proj, camera.position, settings, byLayer ? layerValues : nullptr);
   }
   glDepthMask(GL_TRUE);
   SetRenderTarget(previous);

@@ -95,7 +95,8 @@ class GraphicsDevice {
   void BindTarget(RenderTexture* target);
   void Draw(Mesh& mesh, const Mat4& model, const Material& material,
             const MaterialPropertyBlock* block, Shader* replacement, const Mat4& view,
-            const Mat4& proj, Vec3 cameraPos, const RenderSettings& settings);
+            const Mat4& proj, Vec3 cameraPos, const RenderSettings& settings,
+            const MaterialPropertyBlock* fallback = nullptr);
 
   std::string renderer_;
   bool floatTargets_ = false;

@@ -10,6 +10,7 @@
 
 namespace cubby {
 
+class Material;
 class RenderTexture;
 class Shader;
 
@@ -36,6 +37,14 @@ class RenderCamera {
   // none does (a material without the tag included).
   std::shared_ptr<Shader> replacementShader;
   std::string replacementTag;
+  // Objects on these layers (when the culling mask lets them through) are drawn with layerShader
+  // instead of their own shaders. Their materials' values still apply; a property that neither the
+  // renderer's block nor the material sets is read from layerProperties, so one material can hand
+  // every such object shared values (a mask's matrices and textures, say) that it updates each
+  // frame. Without layerShader these layers draw as usual.
+  LayerMask layerShaderMask = 0;
+  std::shared_ptr<Shader> layerShader;
+  std::shared_ptr<Material> layerProperties;
   // Cameras render in increasing depth order.
   float depth = 0.0f;
 

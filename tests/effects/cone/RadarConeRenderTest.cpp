@@ -3,10 +3,12 @@
 // seeker's catch test catches a hider, on a grid of points around it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include "effects/cone/RadarRig.h"
+#include "effects/cone/VisionConeShader.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshBuilder.h"
@@ -177,6 +179,48 @@ TEST_F(RadarConeRenderTest, TheLitAreaIsWhereTheCatchTestCatches) {
   EXPECT_GT(caught, 300);
   EXPECT_GT(checked - caught, 5000);
   EXPECT_LT(skipped, checked / 5);
+}
+
+// A hider hidden from the seeker player (its body on "Invisible") is drawn by a camera that gives
+// that layer the reveal shader only where the cone shows the seeker sees it: exactly where the
+// catch test catches it. The camera above draws nothing else, so any colour is the body.
+TEST_F(RadarConeRenderTest, AHiddenHiderIsDrawnOnlyWhereTheConeSeesIt) {
+  REQUIRE_DEVICE();
+  Build(false);
+  Hider& h = *hider(0);
+  h.SetVisibleToSeeker(false);
+  GameObject* body = h.seekerInvisibleObjects.front().Get();
+  ASSERT_EQ(body->layer(), Layer::Invisible);
+  camera->cullingMask = Layers::MaskOf(Layer::Invisible);
+  camera->layerShaderMask = Layers::MaskOf(Layer::Invisible);
+  camera->layerShader = effects::VisionConeRevealShader();
+  camera->layerProperties = radar->materialView;
+  struct Case {
+    const char* what;
+    Vec3 point;
+  } cases[] = {
+      {"ahead, in range", Ahead(1.0f, 0.0f)},
+      {"ahead on the left, past the door", Ahead(0.5f, -0.2f)},
+      {"behind the wall", Ahead(1.6f, 0.5f)},
+      {"behind the door", Ahead(1.3f, -0.7f)},
+      {"behind the seeker", Ahead(-1.0f, 0.0f)},
+      {"past the reach", Ahead(2.4f, -0.1f)},
+  };
+  for (const Case& c : cases) {
+    Place(h, c.point);
+    Image img = Shoot();
+    Vec3 v = camera->WorldToViewportPoint(c.point + Vec3{0, 0.5f, 0});
+    Color px = img.GetPixel(static_cast<int>(v.x * img.width), static_cast<int>(v.y * img.height));
+    const bool drawn = std::max({px.r, px.g, px.b}) > 0.1f;
+    EXPECT_EQ(drawn, Catches(c.point)) << c.what << ": " << Describe(px);
+  }
+  // A hidden cone reveals nothing, even where it last saw the hider.
+  Place(h, Ahead(1.0f, 0.0f));
+  radar->gameObject()->SetActive(false);
+  Image img = Shoot();
+  Vec3 v = camera->WorldToViewportPoint(Ahead(1.0f, 0.0f) + Vec3{0, 0.5f, 0});
+  Color px = img.GetPixel(static_cast<int>(v.x * img.width), static_cast<int>(v.y * img.height));
+  EXPECT_LT(std::max({px.r, px.g, px.b}), 0.05f) << Describe(px);
 }
 
 // The cone turns and moves with the seeker from one frame to the next.

@@ -396,6 +396,58 @@ TEST(RenderScene, ReplacementByRenderTypeDrawsEachKindWithItsSubShader) {
   }
 }
 
+// A camera's layer shader draws only the objects on its layers, each with its own material's
+// values, and takes what those materials lack from the camera's shared properties: here a mask
+// that hides everything right of x = _Cut, moved between two renders without touching the objects.
+TEST(RenderScene, LayerShaderDrawsItsLayersWithSharedValuesTheMaterialsLack) {
+  REQUIRE_DEVICE();
+  auto mask = Shader::Create("Test/CutAtX",
+                             "out vec3 v_world;\n"
+                             "void main() { vec4 w = u_model * vec4(a_position, 1.0);\n"
+                             "  v_world = w.xyz; gl_Position = u_viewProj * w; }",
+                             "uniform vec4 _Color; uniform float _Cut; in vec3 v_world;\n"
+                             "void main() { if (v_world.x > _Cut) discard; o_color = _Color; }");
+  auto shared = Material::Create(mask, "shared");
+  shared->SetFloat("_Cut", 0.0f);
+  shared->SetColor(Color::Blue());  // the objects' own _Color wins over this
+  std::vector<Obj> objs(2);
+  // Left: a red quad on the masked layer; right: a green quad on Default, drawn as usual.
+  objs[0].mesh = FacingQuad(2);
+  objs[0].materials = {Unlit(Color::Red())};
+  objs[0].model = Mat4::Translate({0, 1.2f, 5});
+  objs[0].layer = Layer::Invisible;
+  objs[1].mesh = FacingQuad(2);
+  objs[1].materials = {Unlit(Color::Green())};
+  objs[1].model = Mat4::Translate({0, -1.2f, 5});
+  RenderCamera cam;
+  cam.backgroundColor = Color::Black();
+  cam.layerShaderMask = Layers::MaskOf(Layer::Invisible);
+  cam.layerShader = mask;
+  cam.layerProperties = shared;
+  struct Case {
+    float cut;
+    Vec3 point;
+    Color expected;
+  } cases[] = {
+      {0.0f, {-0.5f, 1.2f, 5}, Color::Red()},     // masked layer, inside the mask
+      {0.0f, {0.5f, 1.2f, 5}, Color::Black()},    // masked layer, cut away
+      {0.0f, {0.5f, -1.2f, 5}, Color::Green()},   // another layer: its own shader, no cut
+      {0.8f, {0.5f, 1.2f, 5}, Color::Red()},      // the shared value moved: more is shown
+      {-0.8f, {-0.5f, 1.2f, 5}, Color::Black()},  // ... or less
+  };
+  for (const Case& c : cases) {
+    shared->SetFloat("_Cut", c.cut);
+    Image img = Render(cam, objs);
+    const Color got = PixelAt(img, cam.WorldToViewportPoint(c.point));
+    EXPECT_TRUE(Near(got, c.expected)) << "cut " << c.cut << " at x " << c.point.x << " y "
+                                       << c.point.y << ": " << Describe(got);
+  }
+  // Without the layer shader the masked layer draws whole with its own shader.
+  cam.layerShader.reset();
+  Image img = Render(cam, objs);
+  EXPECT_TRUE(Near(PixelAt(img, cam.WorldToViewportPoint({0.5f, 1.2f, 5})), Color::Red()));
+}
+
 TEST(RenderScene, DynamicMeshIsReuploadedAfterEachChange) {
   REQUIRE_DEVICE();
   auto mesh = Mesh::Create("fan");
