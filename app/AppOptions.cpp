@@ -53,9 +53,9 @@ Runs the game. Options:
   --data-dir DIR        where the player's data lives (default: XDG data home/cubby)
   --settings FILE       a JSON settings file layered over content/settings.json
   --game NAME           which game: main (default) or variant
-  --scene NAME          the scene to boot: showcase, main, painter or capture (default:
-                        defaultScene in the settings, showcase as shipped); with --game
-                        variant, VariantBoot
+  --scene NAME          the scene to boot: showcase, main, painter, capture, radar-fan or
+                        depth-test (default: defaultScene in the settings, showcase as
+                        shipped); with --game variant, VariantBoot
   --level N             the level to show in scenes that show one
   --script FILE         JSON lines of input steps to run in order
   --bot                 the built-in player plays the player's character through the joystick

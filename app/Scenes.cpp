@@ -2,6 +2,7 @@
 #include "app/Scenes.h"
 
 #include "app/CaptureScene.h"
+#include "app/ConeScenes.h"
 #include "app/MainScene.h"
 #include "app/PainterScene.h"
 #include "app/ShowcaseScene.h"
@@ -50,6 +51,14 @@ void RegisterScenes(World& world, const AppOptions& options) {
                        }});
   world.RegisterScene({kPainterScene, "painter", [](World& w) { BuildPainterScene(w); }});
   world.RegisterScene({kCaptureScene, "capture", [](World& w) { BuildCaptureScene(w); }});
+  world.RegisterScene({kRadarFanScene, "radar-fan", [](World& w) {
+                         w.CreateGameObject("Heartbeat")->AddComponent<FrameHeartbeat>();
+                         BuildRadarFanScene(w);
+                       }});
+  world.RegisterScene({kDepthTestScene, "depth-test", [](World& w) {
+                         w.CreateGameObject("Heartbeat")->AddComponent<FrameHeartbeat>();
+                         BuildDepthTestScene(w);
+                       }});
 }
 
 }  // namespace cubby::app

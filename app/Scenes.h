@@ -14,6 +14,8 @@ inline constexpr int kMainScene = 0;
 inline constexpr int kShowcaseScene = 1;
 inline constexpr int kPainterScene = 2;
 inline constexpr int kCaptureScene = 3;
+inline constexpr int kRadarFanScene = 4;
+inline constexpr int kDepthTestScene = 5;
 
 // Registers every scene of the program with the world.
 void RegisterScenes(World& world, const AppOptions& options);

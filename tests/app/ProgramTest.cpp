@@ -229,6 +229,31 @@ TEST(InProcessRun, HeadlessRunLogsStartSavedQuitAndEndsNormally) {
   EXPECT_TRUE(fs::exists(dir.path / "data" / "prefs.json"));
 }
 
+// The cone's stand-alone scenes boot by name and run their frames to a normal end.
+TEST(InProcessRun, ConeScenesBootByNameAndRun) {
+  for (const char* scene : {"radar-fan", "depth-test"}) {
+    TempDir dir;
+    fs::path events = dir.path / "events.jsonl";
+    auto program = Start(dir, {"--headless", "--scene", scene, "--fixed-dt", "0.02", "--frames",
+                               "90", "--events", events.string()});
+    ASSERT_EQ(program->startCode(), -1) << scene;
+    program->session().Run();
+    EXPECT_EQ(program->Finish(), 0) << scene;
+    program.reset();
+    auto all = ReadEvents(events);
+    EXPECT_EQ(Names(all), (std::vector<std::string>{"start", "saved", "quit"})) << scene;
+    int heartbeats = 0;
+    for (const Json& e : all) {
+      if (e.value("event", "") == "start") {
+        EXPECT_EQ(e.value("scene", ""), scene);
+      }
+      heartbeats += e.value("event", "") == "heartbeat";
+    }
+    EXPECT_GE(heartbeats, 1) << scene << ": the frame loop ran";
+    EXPECT_EQ(all.back()["frame"], 90) << scene;
+  }
+}
+
 TEST(InProcessRun, ServiceOptionsGoOverTheSettingsAndHeadlessAdsFill) {
   struct Case {
     std::vector<std::string> args;
