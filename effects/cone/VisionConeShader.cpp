@@ -92,37 +92,11 @@ void main() {
 
 // A lit body (vertex colour x _Color x _MainTex, the engine's light and fog) drawn only where the
 // cone test sees it.
-const char* const kRevealVertex = R"(
-out vec3 v_normal;
-out vec4 v_color;
-out vec2 v_uv;
-out vec3 v_world;
-out float v_dist;
-void main() {
-  vec4 world = u_model * vec4(a_position, 1.0);
-  vec4 view = u_view * world;
-  v_world = world.xyz;
-  v_normal = mat3(u_normalModel) * a_normal;
-  v_color = a_color;
-  v_uv = a_uv;
-  v_dist = length(view.xyz);
-  gl_Position = u_proj * view;
-}
-)";
-
-const char* const kRevealFragment = R"(
-uniform vec4 _Color;
-uniform sampler2D _MainTex;
-in vec3 v_normal;
-in vec4 v_color;
-in vec2 v_uv;
-in vec3 v_world;
-in float v_dist;
+const char* const kRevealMain = R"(
 void main() {
   ConeHit h;
   if (!ConeSees(v_world, h)) discard;
-  vec4 base = v_color * _Color * texture(_MainTex, v_uv);
-  o_color = vec4(CubbyFog(CubbyLight(base.rgb, normalize(v_normal), v_world), v_dist), base.a);
+  o_color = CubbyLitColor();
 }
 )";
 
@@ -140,8 +114,8 @@ std::shared_ptr<Shader> VisionConeShader() {
 
 std::shared_ptr<Shader> VisionConeRevealShader() {
   static const std::shared_ptr<Shader> shader = [] {
-    auto s = Shader::Register(kVisionConeRevealShaderName, kRevealVertex,
-                              std::string(kConeTest) + kRevealFragment);
+    auto s = Shader::Register(kVisionConeRevealShaderName, Shader::StandardVertexBody(),
+                              std::string(kConeTest) + Shader::LitFragmentLibrary() + kRevealMain);
     // Until a cone hands it its values nothing is revealed (no cosine is above 2).
     if (s) s->SetDefault("_FovCosine", 2.0f);
     if (s) s->SetDefault("_Color", Vec4{1, 1, 1, 1});

@@ -2,6 +2,9 @@
 // quad, view depth for depth cameras, one flat colour, a see-through silhouette and an outline (the
 // surface pushed out along its normals), and the magenta error shader.
 #include "engine/render/BuiltinShaders_internal.h"
+#include "engine/render/Shader.h"
+
+#include <string>
 
 namespace cubby::render_detail {
 
@@ -75,7 +78,7 @@ void main() {
 }
 )";
 
-const char* kLitFragment = R"(
+const char* kLitLibrary = R"(
 uniform vec4 _Color;
 uniform sampler2D _MainTex;
 in vec3 v_normal;
@@ -83,11 +86,15 @@ in vec4 v_color;
 in vec2 v_uv;
 in vec3 v_world;
 in float v_dist;
-void main() {
+vec4 CubbyLitColor() {
   vec4 base = v_color * _Color * texture(_MainTex, v_uv);
   vec3 n = normalize(v_normal);
-  o_color = vec4(CubbyFog(CubbyLight(base.rgb, n, v_world), v_dist), base.a);
+  return vec4(CubbyFog(CubbyLight(base.rgb, n, v_world), v_dist), base.a);
 }
+)";
+
+const char* kLitMain = R"(
+void main() { o_color = CubbyLitColor(); }
 )";
 
 const char* kUnlitFragment = R"(
@@ -161,21 +168,29 @@ const char* kErrorFragment = R"(
 void main() { o_color = vec4(1.0, 0.0, 1.0, 1.0); }
 )";
 
-const BuiltinShaderSource kBuiltins[] = {
-    {"Cubby/Lit", kStandardVertex, kLitFragment, "Opaque"},
-    {"Cubby/Unlit", kStandardVertex, kUnlitFragment, "Opaque"},
-    {"Cubby/Texture", kStandardVertex, kTextureFragment, "Opaque"},
-    {"Cubby/Depth", kDepthVertex, kDepthFragment, "Opaque"},
-    {"Cubby/Flat", kStandardVertex, kFlatFragment, "Opaque"},
-    {"Cubby/Silhouette", kSilhouetteVertex, kFlatFragment, "Transparent"},
-    {"Cubby/Outline", kOutlineVertex, kFlatFragment, "Opaque"},
-    {"Cubby/Error", kStandardVertex, kErrorFragment, "Opaque"},
-};
-
 }  // namespace
 
-std::span<const BuiltinShaderSource> BuiltinShaders() { return kBuiltins; }
+std::span<const BuiltinShaderSource> BuiltinShaders() {
+  // Made on first use, so no other file's static set-up can see them before they exist.
+  static const std::string kLitFragment = std::string(kLitLibrary) + kLitMain;
+  static const BuiltinShaderSource kBuiltins[] = {
+      {"Cubby/Lit", kStandardVertex, kLitFragment.c_str(), "Opaque"},
+      {"Cubby/Unlit", kStandardVertex, kUnlitFragment, "Opaque"},
+      {"Cubby/Texture", kStandardVertex, kTextureFragment, "Opaque"},
+      {"Cubby/Depth", kDepthVertex, kDepthFragment, "Opaque"},
+      {"Cubby/Flat", kStandardVertex, kFlatFragment, "Opaque"},
+      {"Cubby/Silhouette", kSilhouetteVertex, kFlatFragment, "Transparent"},
+      {"Cubby/Outline", kOutlineVertex, kFlatFragment, "Opaque"},
+      {"Cubby/Error", kStandardVertex, kErrorFragment, "Opaque"},
+  };
+  return kBuiltins;
+}
 
-const BuiltinShaderSource& ErrorShader() { return kBuiltins[std::size(kBuiltins) - 1]; }
+const BuiltinShaderSource& ErrorShader() { return BuiltinShaders().back(); }
 
 }  // namespace cubby::render_detail
+
+namespace cubby {
+const char* Shader::StandardVertexBody() { return render_detail::kStandardVertex; }
+const char* Shader::LitFragmentLibrary() { return render_detail::kLitLibrary; }
+}  // namespace cubby

@@ -64,6 +64,12 @@ class Shader {
   // (The UI and particle shaders belong to their modules: UiRenderer::UiShader,
   // ParticleSystemRenderer::ParticleShader.)
   static std::shared_ptr<Shader> Find(std::string_view name);
+  // The vertex body of the built-in lit shader, for shaders of one's own over the same meshes:
+  // passes v_normal, v_color, v_uv, v_world (world position) and v_dist (distance to the camera).
+  static const char* StandardVertexBody();
+  // Declarations for a fragment body over StandardVertexBody: _Color, _MainTex, its inputs and
+  // vec4 CubbyLitColor() (vertex colour x _Color x _MainTex with the engine's light and fog).
+  static const char* LitFragmentLibrary();
 
   // The process-wide id of a property name; the same name always gives the same id.
   static int PropertyToID(std::string_view name);
