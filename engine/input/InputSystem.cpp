@@ -15,10 +15,13 @@ InputSystem::InputSystem(World& world) : WorldSystem(world) {
         feeding_.swap(queued_);
         // Copy: a source may add or remove sources.
         std::vector<std::pair<int, Source>> sources = sources_;
-        for (auto& [id, source] : sources)
+        for (auto& entry : sources) {
+          // Only sources still registered: an earlier one may have removed this one.
+          int id = entry.first;
           if (std::any_of(sources_.begin(), sources_.end(),
-                          [&](const auto& s) { return s.first == id; }))
-            source(feeding_);
+                          [id](const auto& s) { return s.first == id; }))
+            entry.second(feeding_);
+        }
         Feed(feeding_);
       },
       kHookOrder);
