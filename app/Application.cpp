@@ -123,11 +123,12 @@ int Program::SetUp() {
   so.seconds = options_.seconds;
   so.window = window_.get();
   so.frameRate = frameRate;
-  // A visible window syncs to the display; when the display's rate is the one asked for, the
-  // sync alone holds the pace, otherwise the session's pacer sleeps to it.
+  // A visible window syncs to the display; when the display's rate is at most the one asked for
+  // (also one the player picks later), the sync alone holds the pace, otherwise the session's
+  // pacer sleeps to it.
   if (window_->HasGL() && !window_->IsOffscreen() && window_->SetVsync(true)) {
     int refresh = window_->RefreshRate();
-    if (refresh > 0 && refresh <= frameRate) so.frameRate = 0;
+    if (refresh > 0) so.displayRate = refresh;
   }
   so.screenshotPath = options_.screenshotFile;
   so.screenshotFrame = options_.screenshotFrame;

@@ -20,6 +20,14 @@ FramePacer::FramePacer(int framesPerSecond, Clock clock, Sleep sleep)
     sleep_ = [](double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); };
 }
 
+void FramePacer::SetFramesPerSecond(int framesPerSecond) {
+  const int fps = framesPerSecond > 0 ? framesPerSecond : 0;
+  if (fps == fps_) return;
+  fps_ = fps;
+  period_ = fps_ > 0 ? 1.0 / fps_ : 0.0;
+  next_ = -1.0;
+}
+
 void FramePacer::Wait() {
   if (fps_ == 0) return;
   double now = clock_();

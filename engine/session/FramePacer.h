@@ -21,6 +21,10 @@ class FramePacer {
   // letting the next frames run back to back to catch up.
   void Wait();
 
+  // Changes the rate (<= 0 paces nothing). The slot count starts afresh, so the first frame at
+  // the new rate is not held to a slot measured at the old one.
+  void SetFramesPerSecond(int framesPerSecond);
+
   int framesPerSecond() const { return fps_; }
 
  private:

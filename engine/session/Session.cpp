@@ -18,6 +18,7 @@
 #include "engine/render/RenderCamera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/World.h"
+#include "engine/session/FrameRateCap.h"
 #include "engine/ui/EventSystem.h"
 
 namespace cubby {
@@ -28,10 +29,17 @@ double SteadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// What the pacer sleeps to for a wanted rate: nothing when the display's sync already holds it.
+int PaceRate(int wanted, int displayRate) {
+  if (wanted <= 0) return 0;
+  if (displayRate > 0 && displayRate <= wanted) return 0;
+  return wanted;
+}
+
 }  // namespace
 
 Session::Session(SessionOptions options, SessionServices services)
-    : options_(std::move(options)), pacer_(options_.frameRate) {
+    : options_(std::move(options)), pacer_(PaceRate(options_.frameRate, options_.displayRate)) {
   world_ = std::make_unique<World>();
   if (services.settings) world_->Provide<Settings>(std::move(services.settings));
   if (services.dataFolder) world_->Provide<DataFolder>(std::move(services.dataFolder));
@@ -118,10 +126,16 @@ void Session::Stop(std::string_view reason) {
 }
 
 bool Session::ShouldPace() const {
-  if (options_.frameRate <= 0) return false;
+  if (pacer_.framesPerSecond() <= 0) return false;
   if (!options_.fixedDt) return true;
   const Window* w = options_.window;
   return w && w->HasGL() && !w->IsOffscreen();
+}
+
+void Session::FollowFrameRateCap() {
+  const FrameRateCap* cap = world_->FindService<FrameRateCap>();
+  const int wanted = cap && cap->requested() > 0 ? cap->requested() : options_.frameRate;
+  pacer_.SetFramesPerSecond(PaceRate(wanted, options_.displayRate));
 }
 
 bool Session::StepFrame() {
@@ -176,6 +190,7 @@ bool Session::StepFrame() {
                                   options_.window->DrawableHeight());
     world_->Tick(dt);
     if (options_.window) options_.window->Swap();
+    FollowFrameRateCap();
     if (ShouldPace()) pacer_.Wait();
   }
   lastDelta_ = options_.fixedDt ? *options_.fixedDt : dt;

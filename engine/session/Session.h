@@ -41,6 +41,9 @@ struct SessionOptions {
   // fixed-dt runs shown in a visible window; fixed-dt runs with no visible window (headless,
   // offscreen, tests) go as fast as they can.
   int frameRate = 60;
+  // The display's refresh rate when the window syncs to it (0: no sync). A rate at or above it
+  // is held by the sync alone, so the pacer sleeps only for lower rates.
+  int displayRate = 0;
   // A screenshot of frame screenshotFrame, or of the last frame drawn when unset.
   std::string screenshotPath;
   std::optional<int64_t> screenshotFrame;
@@ -125,10 +128,14 @@ class Session {
   int64_t frames() const { return frames_; }
   double elapsed() const { return elapsed_; }
   const std::string& quitReason() const { return result_.quitReason; }
+  // The rate the pacer holds paced frames to now: the world's FrameRateCap when one was picked,
+  // else options().frameRate; 0 when the display's sync holds it (or nothing is paced).
+  int pacedFrameRate() const { return pacer_.framesPerSecond(); }
 
  private:
   void Queue(int type, Vec2 position, int finger, std::string_view key);
   bool ShouldPace() const;
+  void FollowFrameRateCap();
 
   SessionOptions options_;
   std::unique_ptr<World> world_;

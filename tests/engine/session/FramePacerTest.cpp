@@ -49,5 +49,35 @@ TEST(FramePacer, SleepsToTheEndOfEachSlotAndNeverRacesToCatchUp) {
   }
 }
 
+TEST(FramePacer, ARateChangedAtRunTimeTakesTheNextSlotAtTheNewPeriod) {
+  double now = 100.0;
+  std::vector<double> slept;
+  FramePacer pacer(
+      60, [&] { return now; },
+      [&](double s) {
+        slept.push_back(s);
+        now += s;
+      });
+  pacer.Wait();  // first frame: no sleep
+  now += 0.004;
+  pacer.Wait();  // a 60 fps slot
+  ASSERT_EQ(slept.size(), 1u);
+  EXPECT_NEAR(slept[0], 1.0 / 60 - 0.004, 1e-9);
+  pacer.SetFramesPerSecond(30);
+  EXPECT_EQ(pacer.framesPerSecond(), 30);
+  now += 0.004;
+  pacer.Wait();  // the count starts afresh: no sleep against the old slot
+  now += 0.004;
+  pacer.Wait();
+  ASSERT_EQ(slept.size(), 2u);
+  EXPECT_NEAR(slept[1], 1.0 / 30 - 0.004, 1e-9);
+  pacer.SetFramesPerSecond(-5);  // nothing paced
+  EXPECT_EQ(pacer.framesPerSecond(), 0);
+  now += 0.001;
+  pacer.Wait();
+  pacer.Wait();
+  EXPECT_EQ(slept.size(), 2u);
+}
+
 }  // namespace
 }  // namespace cubby

@@ -15,6 +15,7 @@
 #include "engine/platform/AppNotices.h"
 #include "engine/render/RenderCamera.h"
 #include "engine/scene/World.h"
+#include "engine/session/FrameRateCap.h"
 #include "engine/session/Session.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -76,6 +77,33 @@ class SessionTest : public ::testing::Test {
   }
   std::vector<std::string> seen;
 };
+
+TEST_F(SessionTest, TheWorldsFrameRateCapReachesThePacerFromTheNextFrame) {
+  struct Case {
+    const char* what;
+    int frameRate, displayRate, cap;
+    int before, after;  // the paced rate at the start and after a frame with the cap set
+  };
+  const Case cases[] = {
+      {"a cap of 30 under a 60 run", 60, 0, 30, 60, 30},
+      {"the display's sync holds 60 but not a cap of 30", 60, 60, 30, 0, 30},
+      {"a cap at the display's rate is held by the sync", 30, 60, 60, 30, 0},
+      {"no cap: the run's own rate", 60, 0, 0, 60, 60},
+  };
+  for (const Case& c : cases) {
+    SessionOptions o = Fixed();
+    o.frameRate = c.frameRate;
+    o.displayRate = c.displayRate;
+    Session s(o);
+    EXPECT_EQ(s.pacedFrameRate(), c.before) << c.what;
+    s.world().Service<FrameRateCap>().Set(c.cap);
+    ASSERT_TRUE(s.StepFrame());
+    EXPECT_EQ(s.pacedFrameRate(), c.after) << c.what;
+    s.world().Service<FrameRateCap>().Set(0);  // back to the run's own rate
+    ASSERT_TRUE(s.StepFrame());
+    EXPECT_EQ(s.pacedFrameRate(), c.before) << c.what;
+  }
+}
 
 TEST_F(SessionTest, AFrameLimitEndsTheRunWithTheQuitNoticeAndOnlyThen) {
   Session s(Fixed(5));
