@@ -41,6 +41,7 @@
 #include "ui/screens/PlayView.h"
 #include "ui/screens/RateView.h"
 #include "ui/screens/Screens.h"
+#include "ui/screens/SettingsView.h"
 #include "ui/screens/StartView.h"
 #include "ui/screens/WinView.h"
 
@@ -149,6 +150,10 @@ void BuildMainScene(World& world, std::optional<int> level) {
   ui::WinView* winView = ui::Screens::BuildWinView(world, root);
   ui::LoseView* loseView = ui::Screens::BuildLoseView(world, root);
   ui::RateView* rateView = ui::Screens::BuildRateView(world, root);
+  // Built (and its stored choice applied) here, so the run has the player's volumes and frame
+  // rate from the start.
+  ui::SettingsView* settingsView = ui::Screens::BuildSettingsView(world, root);
+  ui::Screens::BuildSettingsButton(world, *startView, *settingsView);
   ui::Screens::BuildToastView(world, root);
 
   game::BoosterSet boosters = game::AddBoosters(world);

@@ -23,6 +23,7 @@
 #include "ui/screens/LoseView.h"
 #include "ui/screens/PlayView.h"
 #include "ui/screens/RateView.h"
+#include "ui/screens/SettingsView.h"
 #include "ui/screens/StartView.h"
 #include "ui/screens/ToastMessage.h"
 #include "ui/screens/WinView.h"
@@ -774,6 +775,114 @@ RateView* Screens::BuildRateView(World& world, Transform* canvasRoot) {
                                Color::Hex(0xB8B3CC), Color::Hex(0x7C7794), "×", 70);
   OnClick(close, view, &RateView::Close);
   return view;
+}
+
+namespace {
+
+// One volume row of the settings card: its name and percentage over a level bar between a down
+// and an up step.
+void VolumeRow(World& w, Transform* card, const char* name, const char* title, float y,
+               Text** percentOut, UiImage** fillOut, Button** downOut, Button** upOut) {
+  RectTransform* row = Node(w, name, card, {0.5f, 1.0f}, {0, y}, {760, 210});
+  Transform* r = row->transform();
+  Text* label =
+      PlacedLabel(w, "Title", r, {0.0f, 1.0f}, {150, -40}, {300, 80}, 56, kCardInk, 0, kInk);
+  label->alignment = TextAnchor::MiddleLeft;
+  label->SetText(title);
+  Text* percent =
+      PlacedLabel(w, "Percent", r, {1.0f, 1.0f}, {-150, -40}, {300, 80}, 56, kSoftInk, 0, kInk);
+  percent->alignment = TextAnchor::MiddleRight;
+  *percentOut = percent;
+
+  const std::string base(name);
+  *downOut = RaisedButton(w, (base + "Down").c_str(), r, {0.0f, 0.0f}, {55, 60}, {110, 110}, kBlue,
+                          kBlueDark, "-", 84);
+  *upOut = RaisedButton(w, (base + "Up").c_str(), r, {1.0f, 0.0f}, {-55, 60}, {110, 110}, kBlue,
+                        kBlueDark, "+", 84);
+  RectTransform* track = Node(w, "Track", r, {0.5f, 0.0f}, {0, 60}, {480, 52});
+  UiImage* trackImage = Shape(track, ImageShape::RoundedRect, kStarGray);
+  trackImage->cornerRadius = 26;
+  RectTransform* fill = RectTransform::Create(w, "Fill", track->transform());
+  fill->Stretch(7);
+  UiImage* fillImage = Shape(fill, ImageShape::RoundedRect, kGold);
+  fillImage->cornerRadius = 19;
+  fillImage->fillMethod = FillMethod::Horizontal;
+  fillImage->fillOrigin = FillOrigin::Left;
+  *fillOut = fillImage;
+}
+
+}  // namespace
+
+SettingsView* Screens::BuildSettingsView(World& world, Transform* canvasRoot) {
+  RectTransform* root = RectTransform::Create(world, kSettingsView, canvasRoot);
+  root->Stretch();
+  GameObject* go = root->gameObject();
+  go->SetActive(false);
+  auto* view = go->AddComponent<SettingsView>();
+  Transform* r = root->transform();
+  Veil(world, r);
+
+  RectTransform* card = Card(world, "SettingsCard", r, {0, 0}, {880, 960});
+  Transform* c = card->transform();
+  Text* title =
+      PlacedLabel(world, "Title", c, {0.5f, 1.0f}, {0, -95}, {800, 110}, 80, kCardInk, 0, kInk);
+  title->boldness = 0.3f;
+  title->SetText("设置");
+
+  Text* percent = nullptr;
+  UiImage* fill = nullptr;
+  Button* down = nullptr;
+  Button* up = nullptr;
+  VolumeRow(world, c, "MusicVolume", "音乐", -250, &percent, &fill, &down, &up);
+  view->textMusic = percent;
+  view->imageMusicFill = fill;
+  OnClick(down, view, &SettingsView::MusicDown);
+  OnClick(up, view, &SettingsView::MusicUp);
+  VolumeRow(world, c, "EffectsVolume", "音效", -480, &percent, &fill, &down, &up);
+  view->textEffects = percent;
+  view->imageEffectsFill = fill;
+  OnClick(down, view, &SettingsView::EffectsDown);
+  OnClick(up, view, &SettingsView::EffectsUp);
+
+  // The frame-rate toggle: two halves, the chosen one lit green.
+  Text* rateTitle = PlacedLabel(world, "FrameRateTitle", c, {0.5f, 1.0f}, {-230, -650}, {300, 80},
+                                56, kCardInk, 0, kInk);
+  rateTitle->alignment = TextAnchor::MiddleLeft;
+  rateTitle->SetText("帧率");
+  Text* rateHint = PlacedLabel(world, "FrameRateHint", c, {0.5f, 1.0f}, {230, -650}, {300, 80}, 40,
+                               kSoftInk, 0, kInk);
+  rateHint->alignment = TextAnchor::MiddleRight;
+  rateHint->SetText("30 帧更省电");
+  Ref<SettingsView> ref(view);
+  for (int fps : {30, 60}) {
+    const std::string name = "FrameRate" + std::to_string(fps);
+    const std::string label = std::to_string(fps) + " 帧";
+    Button* button =
+        RaisedButton(world, name.c_str(), c, {0.5f, 1.0f}, {fps == 30 ? -190.0f : 190.0f, -780},
+                     {340, 130}, kStarGray, kSoftInk, label.c_str(), 62);
+    UiImage* face = button->gameObject()->GetComponent<UiImage>();
+    (fps == 30 ? view->imageFrameRate30 : view->imageFrameRate60) = face;
+    button->onClick.AddListener([ref, fps] {
+      if (SettingsView* v = ref.Get()) v->SetFrameRate(fps);
+    });
+  }
+
+  Button* close = RaisedButton(world, "SettingsCloseButton", c, {1.0f, 1.0f}, {-30, -30},
+                               {100, 100}, Color::Hex(0xB8B3CC), Color::Hex(0x7C7794), "×", 70);
+  OnClick(close, view, &SettingsView::Close);
+
+  view->Load();
+  return view;
+}
+
+Button* Screens::BuildSettingsButton(World& world, StartView& startView,
+                                     SettingsView& settingsView) {
+  GameObject* panel = startView.inactiveOnPlayGame.Get();
+  Transform* parent = panel ? panel->transform() : startView.transform();
+  Button* button = RaisedButton(world, kSettingsButton, parent, {0.0f, 1.0f}, {130, -110},
+                                {180, 100}, kPurple, kPurpleDark, "设置", 50);
+  OnClick(button, &settingsView, &SettingsView::Open);
+  return button;
 }
 
 ToastView* Screens::BuildToastView(World& world, Transform* canvasRoot) {

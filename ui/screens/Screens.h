@@ -15,6 +15,7 @@ namespace cubby::ui {
 class LoseView;
 class PlayView;
 class RateView;
+class SettingsView;
 class StartView;
 class ToastView;
 class WinView;
@@ -30,6 +31,8 @@ inline constexpr const char* kWinView = "WinView";
 inline constexpr const char* kLoseView = "LoseView";
 inline constexpr const char* kRateView = "RateView";
 inline constexpr const char* kToast = "Toast";
+inline constexpr const char* kSettingsView = "SettingsView";
+inline constexpr const char* kSettingsButton = "SettingsButton";
 
 // The in-level screen stretched over canvasRoot: the joystick at the back; the top bar (hidden
 // until the countdown ends) with the time bar and text and six hider icons, each in a slot with
@@ -61,6 +64,17 @@ LoseView* BuildLoseView(World& world, Transform* canvasRoot);
 // The rating prompt over canvasRoot, hidden: a veil and a card with five stars (Star1 .. Star5),
 // RateSubmitButton and RateCloseButton, wired to the view.
 RateView* BuildRateView(World& world, Transform* canvasRoot);
+
+// The settings panel over canvasRoot, hidden: a veil and a card with the music and effects volume
+// rows (MusicVolume, EffectsVolume: a level bar between a down and an up step, named
+// MusicVolumeDown, MusicVolumeUp, EffectsVolumeDown, EffectsVolumeUp), the frame-rate toggle
+// (FrameRate30, FrameRate60) and SettingsCloseButton, wired to the view. Reads the stored settings
+// and applies them at once, so the program runs with them from its first frame.
+SettingsView* BuildSettingsView(World& world, Transform* canvasRoot);
+
+// The start panel's settings control, a round "设置" button in its top-left corner (so it hides
+// with the panel), opening settingsView.
+Button* BuildSettingsButton(World& world, StartView& startView, SettingsView& settingsView);
 
 // The drawn toast over canvasRoot (hidden until a message comes), registered as the world's
 // toast view. Built last, so it is drawn over every panel.

@@ -1,10 +1,12 @@
 // The screens drawn in GL: on the in-level screen the time bar, a caught hider's icon, the
 // countdown number, the seeker's pointer and the listening mark land where the layout puts them;
-// the win, lose and rating panels and the toast show their parts where they are laid out.
+// the win, lose, rating and settings panels and the toast show their parts where they are laid
+// out.
 // With CUBBY_SAVE_RENDERS set to a folder, the pictures are also written there as PNG files.
 #include <cstdlib>
 #include <string>
 
+#include "engine/platform/PreferenceStore.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -13,6 +15,7 @@
 #include "tests/engine/render/RenderTestContext.h"
 #include "tests/ui/screens/PanelFixture.h"
 #include "tests/ui/screens/ScreenFixture.h"
+#include "ui/screens/SettingsView.h"
 
 namespace cubby::ui {
 namespace {
@@ -254,6 +257,54 @@ TEST_F(PanelsRenderTest, RatePromptShowsLitAndUnlitStars) {
     const Color c = Centre(img, star);
     const Color want = i < 3 ? Color::Hex(0xFFC629) : Color::Hex(0xD9D6E4);
     EXPECT_TRUE(test::Near(c, want, 0.1f)) << "star " << i + 1 << ": " << test::Describe(c);
+  }
+}
+
+TEST_F(PanelsRenderTest, SettingsPanelShowsTheVolumeBarsAndTheChosenRate) {
+  REQUIRE_DEVICE();
+  world.Provide<PreferenceStore>(std::make_unique<PreferenceStore>(folder.path()));
+  SettingsView* settings = Screens::BuildSettingsView(world, canvas->transform());
+  Screens::BuildSettingsButton(world, *start, *settings);
+  start->Open();
+  world.Tick(0.02f);
+  Image startImage = Draw("start_panel_settings_button");
+  ASSERT_FALSE(startImage.empty());
+  const Rect button = Named(start->inactiveOnPlayGame->transform(), "SettingsButton").ScreenRect();
+  // The button's face, left of its label, in the panels' purple.
+  const Color face = startImage.GetPixel(static_cast<int>(button.x + button.width * 0.12f),
+                                         static_cast<int>(button.center().y));
+  EXPECT_TRUE(test::Near(face, Color::Hex(0x9B6BFF), 0.1f)) << test::Describe(face);
+
+  start->Close();
+  settings->SetMusic(70);
+  settings->SetEffects(30);
+  settings->SetFrameRate(30);
+  settings->Open();
+  world.Tick(0.02f);
+  Image img = Draw("settings_panel");
+  ASSERT_FALSE(img.empty());
+  const Color gold = Color::Hex(0xFFC629), gray = Color::Hex(0xD9D6E4);
+  struct Bar {
+    const char* path;
+    float level;
+  };
+  for (const Bar& bar : {Bar{"SettingsCard/MusicVolume/Track", 0.7f},
+                         Bar{"SettingsCard/EffectsVolume/Track", 0.3f}}) {
+    const Rect r = Named(settings->transform(), bar.path).ScreenRect();
+    const int y = static_cast<int>(r.center().y);
+    for (float at : {0.08f, bar.level - 0.08f, bar.level + 0.08f, 0.92f}) {
+      const Color c = img.GetPixel(static_cast<int>(r.x + r.width * at), y);
+      const Color want = at < bar.level ? gold : gray;
+      EXPECT_TRUE(test::Near(c, want, 0.1f)) << bar.path << " at " << at << ": " << test::Describe(c);
+    }
+  }
+  for (const char* name : {"FrameRate30", "FrameRate60"}) {
+    const Rect r = Named(settings->transform(), (std::string("SettingsCard/") + name).c_str())
+                       .ScreenRect();
+    const Color c =
+        img.GetPixel(static_cast<int>(r.x + r.width * 0.1f), static_cast<int>(r.center().y));
+    const Color want = std::string(name) == "FrameRate30" ? Color::Hex(0x4CD964) : gray;
+    EXPECT_TRUE(test::Near(c, want, 0.1f)) << name << ": " << test::Describe(c);
   }
 }
 
