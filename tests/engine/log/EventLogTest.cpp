@@ -8,6 +8,7 @@
 
 #include "engine/json/Json.h"
 #include "engine/log/Log.h"
+#include "tests/engine/platform/TempFolder.h"
 
 namespace cubby {
 namespace {
@@ -25,9 +26,10 @@ class EventLogTest : public ::testing::Test {
   void TearDown() override {
     EventLog::Close();
     EventLog::SetClock(nullptr, nullptr);
-    std::filesystem::remove(file);
   }
-  std::string file = ::testing::TempDir() + "cubby_event_log_test.jsonl";
+  // Each test its own folder: tests of this suite run side by side in separate processes.
+  testing::TempFolder folder;
+  std::string file = folder.File("events.jsonl");
 };
 
 TEST_F(EventLogTest, EventsAreLinesWithTimeFrameNameAndFieldsInOrder) {
@@ -70,7 +72,7 @@ TEST_F(EventLogTest, AFullDiskIsReportedAndObserversStillSeeEveryEvent) {
 }
 
 TEST_F(EventLogTest, AnUncreatableFileIsRefusedAtOpen) {
-  EXPECT_FALSE(EventLog::Open(::testing::TempDir() + "no-such-folder/events.jsonl"));
+  EXPECT_FALSE(EventLog::Open(folder.File("no-such-folder/events.jsonl")));
   EXPECT_FALSE(EventLog::IsOpen());
 }
 

@@ -7,6 +7,7 @@
 
 #define STB_IMAGE_IMPLEMENTATION
 #include "StbImage.h"
+#include "tests/engine/platform/TempFolder.h"
 
 namespace cubby {
 namespace {
@@ -41,10 +42,11 @@ TEST(Png, MalformedImagesAndUnwritablePathsFailWithoutCrashing) {
   badChannels.channels = 2;
   for (const Image& img : {Image{}, wrongSize, badChannels}) EXPECT_TRUE(EncodePng(img).empty());
 
-  std::string file = ::testing::TempDir() + "cubby_png_parent_is_a_file";
+  testing::TempFolder folder;
+  std::string file = folder.File("parent_is_a_file");
   std::ofstream(file) << "x";
   EXPECT_FALSE(WritePng(file + "/shot.png", Image(2, 2, 3)));
-  EXPECT_FALSE(WritePng(::testing::TempDir() + "cubby_empty.png", Image{}));
+  EXPECT_FALSE(WritePng(folder.File("empty.png"), Image{}));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
+#include "tests/engine/platform/TempFolder.h"
 
 namespace cubby {
 namespace {
@@ -159,8 +160,8 @@ TEST(RenderComponents, ScreenshotOfTheRequestedFrameIsAReadablePng) {
   GameObject* go = world.CreateGameObject("cam");
   auto* cam = go->AddComponent<Camera>();
   cam->backgroundColor = Color{1, 0.5f, 0};
-  std::string path = ::testing::TempDir() + "cubby_render_shot.png";
-  std::filesystem::remove(path);
+  testing::TempFolder folder;
+  std::string path = folder.File("shot.png");
   RenderSystem::Of(world).RequestScreenshot(path, 3);
   world.Tick(0.016f);
   EXPECT_FALSE(std::filesystem::exists(path)) << "written before its frame";
@@ -185,8 +186,8 @@ TEST(RenderComponents, ScreenshotHoldsTheWholeFrameWithWhatDrawsAfterTheCameras)
   // A pass after the cameras (where the UI draws) covers the screen in green.
   world.AddPhaseHook(
       Phase::Render, [] { Device()->Clear(false, true, Color::Green()); }, 1000);
-  std::string path = ::testing::TempDir() + "cubby_render_whole_frame.png";
-  std::filesystem::remove(path);
+  testing::TempFolder folder;
+  std::string path = folder.File("whole_frame.png");
   RenderSystem::Of(world).RequestScreenshot(path, 1);
   world.Tick(0.016f);
   int w = 0, h = 0, n = 0;

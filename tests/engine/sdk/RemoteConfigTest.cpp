@@ -10,6 +10,7 @@
 #include "engine/sdk/HttpClient.h"
 #include "tests/engine/sdk/LoopbackServer.h"
 #include "tests/engine/sdk/TestQueue.h"
+#include "tests/engine/platform/TempFolder.h"
 
 namespace cubby::sdk {
 namespace {
@@ -106,7 +107,8 @@ TEST(HttpAddress, OnlyHttpHttpsAndFileAreAllowed) {
 }
 
 TEST(HttpAddress, RedirectsOnlyGoToHttpAddresses) {
-  std::string path = ::testing::TempDir() + "/cubby_sdk_redirect.json";
+  cubby::testing::TempFolder folder;
+  std::string path = folder.File("redirect.json");
   std::ofstream(path) << R"({"k":"v"})";
   LoopbackServer target([](const ServedRequest&) { return Reply{200, R"({"k":"http"})"}; });
   std::string location;
@@ -234,7 +236,8 @@ TEST(RemoteConfig, RefusedSchemeFailsAsAnError) {
 }
 
 TEST(RemoteConfig, FileAddress) {
-  std::string path = ::testing::TempDir() + "/cubby_sdk_config.json";
+  cubby::testing::TempFolder folder;
+  std::string path = folder.File("config.json");
   std::ofstream(path) << R"({"k":"from file"})";
   Fixture f;
   auto client = f.Make("file://" + path);

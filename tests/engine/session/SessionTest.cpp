@@ -21,6 +21,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiImage.h"
+#include "tests/engine/platform/TempFolder.h"
 
 namespace cubby {
 namespace {
@@ -222,7 +223,8 @@ TEST_F(SessionTest, PauseStopsTheSimulationButNotTheFrameCount) {
 }
 
 TEST_F(SessionTest, TheEventLogTakesTheSessionsClockAndEndsWithQuit) {
-  std::string path = ::testing::TempDir() + "cubby_session_events.jsonl";
+  testing::TempFolder folder;
+  std::string path = folder.File("events.jsonl");
   ASSERT_TRUE(EventLog::Open(path));
   {
     Session s(Fixed(4));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/level/LevelFile.h"
+#include "tests/engine/platform/TempFolder.h"
 
 namespace cubby::game {
 namespace {
@@ -153,7 +154,8 @@ TEST(LevelFileTest, DeepNestingAndOversizedFilesAreRefused) {
       0u)
       << deep.errors[0];
 
-  std::string path = ::testing::TempDir() + "cubby-huge-level.json";
+  testing::TempFolder folder;
+  std::string path = folder.File("cubby-huge-level.json");
   std::ofstream(path) << Level() << std::string(LevelFile::kMaxBytes, ' ');
   LevelParseResult huge = LevelFile::Load(path);
   std::remove(path.c_str());
