@@ -121,6 +121,10 @@ void World::Tick(float dt) {
   time_.unscaledTime = static_cast<float>(unscaledD_);
 
   mainThread_.Drain();
+  // What was created since the last frame starts before the frame's input is handled, so a
+  // touch or tap of this frame reaches handlers that components wire up in Start; what input
+  // handling creates starts right after it.
+  RunPendingStarts();
   RunHooks(Phase::Input);
   RunPendingStarts();
 

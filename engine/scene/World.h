@@ -1,8 +1,8 @@
 // The World: every open scene and object, the frame clock and the frame loop that drives the
 // component lifecycle, the routines and delayed calls, and the engine modules' phase hooks.
 //
-// Frame order of Tick(dt): functions posted to the main thread → Input hooks → pending Start calls
-// → physics steps (components' FixedUpdate, then FixedStep hooks, every fixedDeltaTime of game
+// Frame order of Tick(dt): functions posted to the main thread → pending Start calls → Input hooks
+// → Start calls of what input created → physics steps (components' FixedUpdate, then FixedStep hooks, every fixedDeltaTime of game
 // time) → Update → AfterUpdate hooks (navigation) → routines and delayed calls → Animate hooks
 // (tweens, animators, particles) → LateUpdate → Render hooks → deferred destroys → EndOfFrame hooks
 // → deferred scene loads.

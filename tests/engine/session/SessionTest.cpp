@@ -138,6 +138,32 @@ TEST_F(SessionTest, InjectedTouchesKeysAndTapsArriveInTheNextFrameLikeAFingers) 
   EXPECT_EQ(seen, (std::vector<std::string>{"began@3", "space@3", "click@4", "began@4"}));
 }
 
+// A screen that wires its button in Start, as screens do once they are shown.
+struct WiresInStart : Component {
+  std::vector<std::string>* seen = nullptr;
+  void Start() override {
+    gameObject()->GetComponent<Button>()->onClick.AddListener([this] {
+      seen->push_back("click@" + std::to_string(time().frameCount));
+    });
+  }
+};
+
+TEST_F(SessionTest, ATapInTheFirstFrameReachesAButtonWiredInStart) {
+  // Components start before the frame's input is handled, so a tap given before the first
+  // frame (a script's first step) reaches a screen that wires its buttons when it starts.
+  Session s(Fixed());
+  GameObject* go = s.world().CreateGameObject("Canvas");
+  go->AddComponent<Canvas>();
+  RectTransform* rt = RectTransform::Create(s.world(), "Play", go->transform());
+  rt->sizeDelta = {300, 120};
+  rt->gameObject()->AddComponent<UiImage>();
+  rt->gameObject()->AddComponent<Button>();
+  rt->gameObject()->AddComponent<WiresInStart>()->seen = &seen;
+  ASSERT_TRUE(s.Tap("Play"));
+  s.StepFrame();
+  EXPECT_EQ(seen, (std::vector<std::string>{"click@1"}));
+}
+
 TEST_F(SessionTest, AScriptDrivesTheRunAndItsFailureEndsItWithCodeTwo) {
   struct Case {
     const char* what;
