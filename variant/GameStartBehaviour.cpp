@@ -8,6 +8,7 @@
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "engine/session/FrameSettings.h"
 #include "variant/GameConfig.h"
 #include "variant/GameManager.h"
 #include "variant/GameModel.h"
@@ -26,6 +27,12 @@ void GameStartBehaviour::Start() {
   _timer = std::make_unique<core::Timer>([w] {
     return static_cast<int32_t>(static_cast<int64_t>(w->preciseUnscaledTime() * 1000.0));
   });
+  // The game runs at 60 frames a second paced by the engine rather than the display's sync,
+  // and keeps playing while its window is minimised or hidden.
+  FrameSettings& frames = w->Service<FrameSettings>();
+  frames.SetTargetFrameRate(60);
+  frames.SetVsync(false);
+  frames.SetRunInBackground(true);
   auto context = std::make_unique<core::Context>();
   gameManager_ = std::make_unique<GameManager>();
   stateManager_ = std::make_unique<GameStateManager>();

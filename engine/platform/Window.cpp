@@ -236,6 +236,12 @@ void Window::PollEvents(std::vector<WindowEvent>& out) {
               out.push_back(ev);
             }
             break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            ev.type = e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ? WindowEvent::Type::FocusLost
+                                                                   : WindowEvent::Type::FocusGained;
+            out.push_back(ev);
+            break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
             ev.type = WindowEvent::Type::Resized;
             ev.width = DrawableWidth();

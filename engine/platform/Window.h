@@ -39,6 +39,8 @@ struct WindowEvent {
     Quit,     // the user or the system asked the program to close
     Paused,   // minimised or hidden: the app should save and stop simulating
     Resumed,  // restored or shown again after Paused
+    FocusLost,    // another window took the keyboard focus; the window is still shown
+    FocusGained,  // the focus came back
     Resized,  // the drawable size changed (width, height)
   };
   Type type = Type::Quit;

@@ -19,6 +19,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/World.h"
 #include "engine/session/FrameRateCap.h"
+#include "engine/session/FrameSettings.h"
 #include "engine/ui/EventSystem.h"
 
 namespace cubby {
@@ -39,7 +40,9 @@ int PaceRate(int wanted, int displayRate) {
 }  // namespace
 
 Session::Session(SessionOptions options, SessionServices services)
-    : options_(std::move(options)), pacer_(PaceRate(options_.frameRate, options_.displayRate)) {
+    : options_(std::move(options)),
+      pacer_(PaceRate(options_.frameRate, options_.displayRate)),
+      displayRate_(options_.displayRate) {
   world_ = std::make_unique<World>();
   if (services.settings) world_->Provide<Settings>(std::move(services.settings));
   if (services.dataFolder) world_->Provide<DataFolder>(std::move(services.dataFolder));
@@ -118,7 +121,17 @@ bool Session::Tap(std::string_view name) {
   return true;
 }
 
-void Session::Pause(bool paused) { AppNotices::PostPause(paused); }
+void Session::Pause(bool paused) {
+  if (paused && RunsInBackground()) return;
+  AppNotices::PostPause(paused);
+}
+
+void Session::QueueWindowEvent(const WindowEvent& event) { injected_.push_back(event); }
+
+bool Session::RunsInBackground() const {
+  const FrameSettings* settings = world_->FindService<FrameSettings>();
+  return settings && settings->runInBackground();
+}
 
 void Session::Stop(std::string_view reason) {
   if (result_.quitReason.empty()) result_.quitReason = std::string(reason);
@@ -132,10 +145,28 @@ bool Session::ShouldPace() const {
   return w && w->HasGL() && !w->IsOffscreen();
 }
 
-void Session::FollowFrameRateCap() {
+void Session::FollowFrameSettings() {
+  const FrameSettings* settings = world_->FindService<FrameSettings>();
+  if (settings && settings->vsync() && settings->vsync() != vsync_) {
+    vsync_ = settings->vsync();
+    swapInterval_ = *vsync_ ? 1 : 0;
+    Window* w = options_.window;
+    if (!*vsync_) {
+      if (w) w->SetVsync(false);
+      displayRate_ = 0;
+    } else if (w) {
+      // Only a sync the driver took holds the pace; otherwise the pacer sleeps to the rate.
+      displayRate_ = w->SetVsync(true) ? w->RefreshRate() : 0;
+    } else {
+      displayRate_ = options_.displayRate;
+    }
+  }
+  // The player's pick first, then the game's target, then the run's own rate.
   const FrameRateCap* cap = world_->FindService<FrameRateCap>();
-  const int wanted = cap && cap->requested() > 0 ? cap->requested() : options_.frameRate;
-  pacer_.SetFramesPerSecond(PaceRate(wanted, options_.displayRate));
+  int wanted = options_.frameRate;
+  if (settings && settings->targetFrameRate() > 0) wanted = settings->targetFrameRate();
+  if (cap && cap->requested() > 0) wanted = cap->requested();
+  pacer_.SetFramesPerSecond(PaceRate(wanted, displayRate_));
 }
 
 bool Session::StepFrame() {
@@ -144,12 +175,16 @@ bool Session::StepFrame() {
   if (options_.frames && frames_ >= *options_.frames) Stop("frames");
   if (options_.seconds && elapsed_ >= *options_.seconds - 1e-5) Stop("seconds");
   InputSystem& input = world_->Service<InputSystem>();
-  if (options_.window) {
-    std::vector<WindowEvent> events;
-    options_.window->PollEvents(events);
+  std::vector<WindowEvent> events = std::move(injected_);
+  injected_.clear();
+  if (options_.window) options_.window->PollEvents(events);
+  if (!events.empty()) {
+    // A minimised or hidden window pauses the run unless the game runs in the background; a
+    // window that only lost the focus (another window in front) goes on stepping either way.
+    const bool background = RunsInBackground();
     for (const WindowEvent& e : events) {
       if (e.type == WindowEvent::Type::Quit) Stop("window");
-      if (e.type == WindowEvent::Type::Paused) AppNotices::PostPause(true);
+      if (e.type == WindowEvent::Type::Paused && !background) AppNotices::PostPause(true);
       if (e.type == WindowEvent::Type::Resumed) AppNotices::PostPause(false);
     }
     input.Queue(events);
@@ -190,7 +225,7 @@ bool Session::StepFrame() {
                                   options_.window->DrawableHeight());
     world_->Tick(dt);
     if (options_.window) options_.window->Swap();
-    FollowFrameRateCap();
+    FollowFrameSettings();
     if (ShouldPace()) pacer_.Wait();
   }
   lastDelta_ = options_.fixedDt ? *options_.fixedDt : dt;

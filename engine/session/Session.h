@@ -18,13 +18,13 @@
 #include "engine/platform/AutomationScript.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Settings.h"
+#include "engine/platform/Window.h"
 #include "engine/session/FramePacer.h"
 
 namespace cubby {
 
 class AppLifecycleSystem;
 class ScriptRunner;
-class Window;
 class World;
 
 struct SessionOptions {
@@ -98,8 +98,13 @@ class Session {
   // would. False (and nothing is queued) when no finger could reach it: not shown, covered,
   // fully transparent or off screen (the UI event system's rule).
   bool Tap(std::string_view name);
-  // Posts the pause notice (as a window being minimised or restored would).
+  // Posts the pause notice (as a window being minimised or restored would). While the world's
+  // FrameSettings ask to run in the background a pause is not posted; a resume always is.
   void Pause(bool paused);
+  // A platform event handled at the start of the next frame exactly as one the window delivered:
+  // Quit ends the run, Paused and Resumed pause and resume it (Paused not while running in the
+  // background), a lost focus pauses nothing, and every event reaches the input queue.
+  void QueueWindowEvent(const WindowEvent& event);
   // Asks the run to end (the quit notice); it ends at the start of the next frame.
   void Stop(std::string_view reason);
 
@@ -129,19 +134,31 @@ class Session {
   double elapsed() const { return elapsed_; }
   const std::string& quitReason() const { return result_.quitReason; }
   // The rate the pacer holds paced frames to now: the world's FrameRateCap when one was picked,
-  // else options().frameRate; 0 when the display's sync holds it (or nothing is paced).
+  // else the FrameSettings' target when set, else options().frameRate; 0 when the display's
+  // sync holds it (or nothing is paced).
   int pacedFrameRate() const { return pacer_.framesPerSecond(); }
+  // The swap interval last asked of the window for the world's FrameSettings (1 sync, 0 none);
+  // unset while they never asked. Recorded with no window too, where nothing takes it.
+  std::optional<int> requestedSwapInterval() const { return swapInterval_; }
+  // The display rate the pacer counts on now: options().displayRate until FrameSettings turn
+  // the sync off (0) or on (the window's refresh rate when it took the sync).
+  int displayRate() const { return displayRate_; }
 
  private:
   void Queue(int type, Vec2 position, int finger, std::string_view key);
   bool ShouldPace() const;
-  void FollowFrameRateCap();
+  void FollowFrameSettings();
+  bool RunsInBackground() const;
 
   SessionOptions options_;
   std::unique_ptr<World> world_;
   AppLifecycleSystem* lifecycle_ = nullptr;
   std::unique_ptr<ScriptRunner> script_;
   FramePacer pacer_;
+  int displayRate_ = 0;
+  std::optional<bool> vsync_;  // the sync last applied for FrameSettings
+  std::optional<int> swapInterval_;
+  std::vector<WindowEvent> injected_;  // QueueWindowEvent's, for the next frame
   int64_t frames_ = 0;
   double elapsed_ = 0.0;
   double lastDelta_ = 0.0;

@@ -8,6 +8,7 @@
 #include "engine/platform/PreferenceStore.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "engine/session/FrameSettings.h"
 #include "engine/ui/Text.h"
 #include "tests/engine/platform/TempFolder.h"
 #include "variant/GameModel.h"
@@ -75,6 +76,17 @@ TEST_F(BootTest, FirstStartLoadsLevelOneAdditivelyAndShowsTheMenuWithItsName) {
   auto* menu = world->Find("MenuHud")->GetComponent<MenuHud>();
   EXPECT_TRUE(menu->gameObject()->activeSelf());
   EXPECT_EQ(menu->TxtLevelName->text(), "level01");
+}
+
+TEST_F(BootTest, BootAsksForSixtyFramesWithoutSyncAndRunningInTheBackground) {
+  auto world = MakeWorld();
+  EXPECT_EQ(world->FindService<FrameSettings>(), nullptr);
+  ASSERT_NE(Boot(*world), nullptr);
+  const FrameSettings* frames = world->FindService<FrameSettings>();
+  ASSERT_NE(frames, nullptr);
+  EXPECT_EQ(frames->targetFrameRate(), 60);
+  EXPECT_EQ(frames->vsync(), std::optional<bool>(false));
+  EXPECT_TRUE(frames->runInBackground());
 }
 
 TEST_F(BootTest, TheSavedLevelIsLoadedAndAnImpossibleOneStartsAtLevelOne) {

@@ -16,6 +16,7 @@
 #include "engine/render/RenderCamera.h"
 #include "engine/scene/World.h"
 #include "engine/session/FrameRateCap.h"
+#include "engine/session/FrameSettings.h"
 #include "engine/session/Session.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -104,6 +105,81 @@ TEST_F(SessionTest, TheWorldsFrameRateCapReachesThePacerFromTheNextFrame) {
     ASSERT_TRUE(s.StepFrame());
     EXPECT_EQ(s.pacedFrameRate(), c.before) << c.what;
   }
+}
+
+TEST_F(SessionTest, TheWorldsFrameSettingsSetTheRateAndTheSyncFromTheNextFrame) {
+  struct Case {
+    const char* what;
+    int frameRate, displayRate;  // the run's own
+    int target;                  // FrameSettings' target (0: none)
+    std::optional<bool> vsync;   // FrameSettings' sync (unset: none)
+    int cap;                     // the player's pick (0: none)
+    int paced;                   // the paced rate after one frame
+    std::optional<int> swap;     // the swap interval asked of the window
+  };
+  const Case cases[] = {
+      {"nothing set: the run's own rate and sync", 30, 60, 0, std::nullopt, 0, 30, std::nullopt},
+      {"a target of 60 under a 30 run", 30, 0, 60, std::nullopt, 0, 60, std::nullopt},
+      {"60 without sync under a synced 60 run: the pacer holds it", 60, 60, 60, false, 0, 60, 0},
+      {"sync on keeps the display holding 60", 60, 60, 60, true, 0, 0, 1},
+      {"the player's 30 wins over the target", 60, 0, 60, false, 30, 30, 0},
+  };
+  for (const Case& c : cases) {
+    SessionOptions o = Fixed();
+    o.frameRate = c.frameRate;
+    o.displayRate = c.displayRate;
+    Session s(o);
+    FrameSettings& fs = s.world().Service<FrameSettings>();
+    fs.SetTargetFrameRate(c.target);
+    if (c.vsync) fs.SetVsync(*c.vsync);
+    if (c.cap) s.world().Service<FrameRateCap>().Set(c.cap);
+    ASSERT_TRUE(s.StepFrame());
+    EXPECT_EQ(s.pacedFrameRate(), c.paced) << c.what;
+    EXPECT_EQ(s.requestedSwapInterval(), c.swap) << c.what;
+    EXPECT_EQ(s.displayRate(), c.vsync == false ? 0 : c.displayRate) << c.what;
+  }
+}
+
+TEST_F(SessionTest, AMinimisedWindowPausesTheRunUnlessItRunsInTheBackground) {
+  using T = WindowEvent::Type;
+  struct Case {
+    const char* what;
+    bool background;
+    T lost, back;  // the event that takes the window away, and the one that brings it back
+    bool pauses;
+  };
+  const Case cases[] = {
+      {"minimised, not in the background: paused", false, T::Paused, T::Resumed, true},
+      {"minimised, in the background: keeps stepping", true, T::Paused, T::Resumed, false},
+      {"focus lost, not in the background: keeps stepping", false, T::FocusLost, T::FocusGained,
+       false},
+      {"focus lost, in the background: keeps stepping", true, T::FocusLost, T::FocusGained, false},
+  };
+  for (const Case& c : cases) {
+    AppNotices::Reset();
+    Session s(Fixed());
+    s.world().Service<FrameSettings>().SetRunInBackground(c.background);
+    s.StepFrames(2);
+    WindowEvent e;
+    e.type = c.lost;
+    s.QueueWindowEvent(e);
+    s.StepFrames(3);
+    EXPECT_EQ(s.paused(), c.pauses) << c.what;
+    EXPECT_EQ(s.world().time().frameCount, c.pauses ? 2 : 5) << c.what;
+    e.type = c.back;
+    s.QueueWindowEvent(e);
+    s.StepFrame();
+    EXPECT_FALSE(s.paused()) << c.what;
+    EXPECT_EQ(s.world().time().frameCount, c.pauses ? 3 : 6) << c.what;
+  }
+  // The script's pause step stands for a minimised window and follows the same rule.
+  AppNotices::Reset();
+  Session s(Fixed());
+  s.world().Service<FrameSettings>().SetRunInBackground(true);
+  s.Pause(true);
+  s.StepFrames(2);
+  EXPECT_FALSE(s.paused());
+  EXPECT_EQ(s.world().time().frameCount, 2);
 }
 
 TEST_F(SessionTest, AFrameLimitEndsTheRunWithTheQuitNoticeAndOnlyThen) {
