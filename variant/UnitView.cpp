@@ -40,7 +40,11 @@ void AnimationUnitView::PlayAnimation(AnimationType type) {
   if (type == _animationType) return;
   _animationType = type;
   if (!_animator) return;
-  _animator->Play(StateName(type));
+  // The base layer plays the state; an arms layer that has a state of the same name plays it
+  // too (otherwise it stays as it was); then the pose is applied at once.
+  const char* state = StateName(type);
+  _animator->Play(state, 0);
+  if (_animator->HasState(state, 1)) _animator->Play(state, 1);
   _animator->Advance(0.0f);
 }
 

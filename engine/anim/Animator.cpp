@@ -59,6 +59,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
   for (const auto& p : controller_->parameters) values_.push_back(p.defaultValue);
   current_ = {};
   previous_ = {};
+  layer1_ = {};
   blendFrom_ = -1;
 }
 
@@ -92,6 +93,14 @@ bool Animator::IsInState(std::string_view state) const { return currentStateName
 std::string_view Animator::currentStateName() const {
   int s = current_.state >= 0 ? current_.state : controller_->defaultState;
   return controller_->states[static_cast<size_t>(s)].name;
+}
+
+std::string_view Animator::currentStateName(int layer) const {
+  if (layer == 0) return currentStateName();
+  if (layer != 1 || layerCount() < 2) return {};
+  const AnimatorController::Layer& l = controller_->layers[0];
+  int s = layer1_.state >= 0 ? layer1_.state : l.defaultState;
+  return l.states[static_cast<size_t>(s)].name;
 }
 
 float Animator::normalizedTime() const { return GetCurrentStateInfo().normalizedTime; }
@@ -177,8 +186,25 @@ void Animator::Play(std::string_view state, float normalizedTime) {
   WritePose();
 }
 
+void Animator::Play(std::string_view state, int layer, float normalizedTime) {
+  if (layer == 0) return Play(state, normalizedTime);
+  int index = controller_->FindState(state, layer);
+  if (index < 0) {
+    std::string who = gameObject() ? gameObject()->name() : std::string("?");
+    Log::Warning("animator of '" + who + "' (" + controller_->name + "): no state \"" +
+                 std::string(state) + "\" on layer " + std::to_string(layer) + " to play");
+    return;
+  }
+  const auto& s = controller_->layers[0].states[static_cast<size_t>(index)];
+  layer1_.state = index;
+  layer1_.clip = FindPoseClip(s.motion);
+  layer1_.seconds = NonNegative(normalizedTime) * (layer1_.clip ? layer1_.clip->length() : 1.0f);
+  WritePose();
+}
+
 void Animator::Rebind() {
   for (size_t i = 0; i < values_.size(); ++i) values_[i] = controller_->parameters[i].defaultValue;
+  layer1_ = {};
   if (current_.state >= 0) Exit();
   Enter(controller_->defaultState, 0.0f, 0.0f);
   WritePose();
@@ -205,6 +231,15 @@ int Animator::FindTransition() const {
 }
 
 void Animator::Advance(float dt) {
+  if (layerCount() > 1 && layer1_.state < 0) {
+    const AnimatorController::Layer& l = controller_->layers[0];
+    layer1_.state = l.defaultState;
+    layer1_.clip = FindPoseClip(l.states[static_cast<size_t>(l.defaultState)].motion);
+    layer1_.seconds = 0.0;
+  } else if (layerCount() > 1 && current_.state >= 0) {
+    const auto& s = controller_->layers[0].states[static_cast<size_t>(layer1_.state)];
+    layer1_.seconds += static_cast<double>(NonNegative(dt) * speed_) * NonNegative(s.speed);
+  }
   if (current_.state < 0) {
     Enter(controller_->defaultState, 0.0f, 0.0f);
     WritePose();
@@ -236,23 +271,33 @@ void Animator::Advance(float dt) {
   WritePose();
 }
 
-void Animator::Sample(const Active& a, BodyPose& out) const {
+void Animator::Sample(const Active& a, const std::vector<AnimatorController::State>& states,
+                      BodyPose& out) const {
   if (!a.clip) {
     out = {};
     return;
   }
   const double length = a.clip->length();
-  const bool loop = controller_->states[static_cast<size_t>(a.state)].loop;
+  const bool loop = states[static_cast<size_t>(a.state)].loop;
   double time = loop ? std::fmod(a.seconds, length) : std::min(a.seconds, length);
   a.clip->Sample(static_cast<float>(time), out);
 }
 
 void Animator::WritePose() {
-  Sample(current_, pose_);
+  Sample(current_, controller_->states, pose_);
   if (blendFrom_ >= 0 && blendSeconds_ > 0) {
     BodyPose from;
-    Sample(previous_, from);
+    Sample(previous_, controller_->states, from);
     pose_ = BodyPose::Blend(from, pose_, blendElapsed_ / blendSeconds_);
+  }
+  // Layer 1 over the base, part by part: its parts move towards its pose by its weight; a
+  // state without a motion leaves the base as it is.
+  if (layer1_.state >= 0 && layer1_.clip && layerCount() > 1) {
+    const AnimatorController::Layer& l = controller_->layers[0];
+    BodyPose over;
+    Sample(layer1_, l.states, over);
+    for (size_t p = 0; p < kBodyPartCount; ++p)
+      if (l.parts[p]) pose_.parts[p] = PartOffset::Lerp(pose_.parts[p], over.parts[p], l.weight);
   }
   if (!target_ && !searchedTarget_ && gameObject()) {
     searchedTarget_ = true;

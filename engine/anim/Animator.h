@@ -46,10 +46,23 @@ class Animator : public Component {
   // get OnStateExit, the new state's OnStateEnter, and the pose is applied now. Also when the
   // state is the current one (it restarts). An unknown name logs a warning and changes nothing.
   void Play(std::string_view state, float normalizedTime = 0.0f);
+  // The same on a layer: layer 0 is the one above; on layer 1 the state takes over at once and
+  // the pose is applied now (layer 1 has no behaviours). An unknown state or layer logs a
+  // warning and changes nothing.
+  void Play(std::string_view state, int layer, float normalizedTime = 0.0f);
   bool HasState(std::string_view state) const { return controller_->FindState(state) >= 0; }
+  bool HasState(std::string_view state, int layer) const {
+    return controller_->FindState(state, layer) >= 0;
+  }
+  int layerCount() const { return controller_->layerCount(); }
   bool IsInState(std::string_view state) const;
+  bool IsInState(std::string_view state, int layer) const {
+    return layer >= 0 && layer < layerCount() && currentStateName(layer) == state;
+  }
   // The current state's name; the default state's before the first update.
   std::string_view currentStateName() const;
+  // On a layer (layer 0: the above); empty for a layer there is not.
+  std::string_view currentStateName(int layer) const;
   float normalizedTime() const;
   AnimatorStateInfo GetCurrentStateInfo() const;
   bool IsInTransition() const { return blendFrom_ >= 0; }
@@ -100,7 +113,8 @@ class Animator : public Component {
   void Exit();
   int FindTransition() const;
   bool ConditionsHold(const AnimatorController::Transition& t) const;
-  void Sample(const Active& a, BodyPose& out) const;
+  void Sample(const Active& a, const std::vector<AnimatorController::State>& states,
+              BodyPose& out) const;
   void WritePose();
   BehaviourList* ListFor(int state);
   void WarnUnknown(std::string_view name) const;
@@ -111,6 +125,7 @@ class Animator : public Component {
   Active current_;
   Active previous_;     // the state blended from during a transition
   int blendFrom_ = -1;  // previous_.state while blending, else -1
+  Active layer1_;       // layer 1's state (-1: its default, not yet entered)
   float blendSeconds_ = 0.0f, blendElapsed_ = 0.0f;
   BodyPose pose_;
   std::map<std::string, BehaviourList, std::less<>> behaviours_;

@@ -78,16 +78,26 @@ void ReadParameters(const Json& root, AnimatorController& c, Reader& r) {
   }
 }
 
-void ReadStates(const Json& root, AnimatorController& c, Reader& r) {
-  auto it = root.find("states");
-  if (it == root.end()) {
-    r.Problem("states", "missing field");
+int FindIn(const std::vector<AnimatorController::State>& states, std::string_view name) {
+  for (size_t i = 0; i < states.size(); ++i)
+    if (states[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+// The states of obj["states"] into out; path names obj in messages ("" for the document).
+// Behaviours are read only where allowed (the base layer); elsewhere they are reported.
+void ReadStateList(const Json& obj, const std::string& path, std::vector<AnimatorController::State>& out,
+                   bool allowBehaviours, Reader& r) {
+  const std::string listPath = path.empty() ? std::string("states") : path + ".states";
+  auto it = obj.find("states");
+  if (it == obj.end()) {
+    r.Problem(listPath, "missing field");
     return;
   }
-  if (!r.json().List(*it, "states", AnimatorController::kMaxStates, "no states")) return;
+  if (!r.json().List(*it, listPath, AnimatorController::kMaxStates, "no states")) return;
   for (size_t i = 0; i < it->size(); ++i) {
     const Json& s = (*it)[i];
-    std::string where = "states[" + std::to_string(i) + "]";
+    std::string where = listPath + "[" + std::to_string(i) + "]";
     if (!s.is_object() || !s.contains("name") || !s["name"].is_string() ||
         s["name"].get<std::string>().empty()) {
       r.Problem(where + ".name", "a state needs a non-empty name; skipped");
@@ -95,7 +105,7 @@ void ReadStates(const Json& root, AnimatorController& c, Reader& r) {
     }
     AnimatorController::State state;
     state.name = s["name"].get<std::string>();
-    if (c.FindState(state.name) >= 0) {
+    if (FindIn(out, state.name) >= 0) {
       r.Problem(where + ".name", "a second state named \"" + state.name + "\"; skipped");
       continue;
     }
@@ -110,7 +120,9 @@ void ReadStates(const Json& root, AnimatorController& c, Reader& r) {
     }
     state.speed = r.Number(s, "speed", where, 1.0f);
     state.loop = r.Bool(s, "loop", where, true);
-    if (auto b = s.find("behaviours"); b != s.end()) {
+    if (auto b = s.find("behaviours"); b != s.end() && !allowBehaviours) {
+      r.Problem(where + ".behaviours", "behaviours run on the base layer only; ignored");
+    } else if (b != s.end()) {
       if (!r.json().List(*b, where + ".behaviours", AnimatorController::kMaxBehaviours,
                          "the state has no behaviours")) {
       } else {
@@ -129,7 +141,85 @@ void ReadStates(const Json& root, AnimatorController& c, Reader& r) {
         }
       }
     }
-    c.states.push_back(std::move(state));
+    out.push_back(std::move(state));
+  }
+}
+
+void ReadStates(const Json& root, AnimatorController& c, Reader& r) {
+  ReadStateList(root, "", c.states, true, r);
+}
+
+// One layer over the base, or false (with the reason reported) when it is not well formed.
+bool ReadLayer(const Json& l, const std::string& where, AnimatorController::Layer& layer,
+               Reader& r) {
+  if (!l.is_object()) {
+    r.Problem(where, std::string("expected an object, found ") + JsonTypeName(l) +
+                         "; layer left out");
+    return false;
+  }
+  if (auto n = l.find("name"); n != l.end()) {
+    auto name = r.json().String(*n, JsonReader::Key(where, "name"), true, "layer left out");
+    if (!name) return false;
+    layer.name = *name;
+  }
+  if (auto w = l.find("weight"); w != l.end()) {
+    auto weight = r.json().Number(*w, JsonReader::Key(where, "weight"), 0.0, 1.0, "layer left out");
+    if (!weight) return false;
+    layer.weight = static_cast<float>(*weight);
+  }
+  if (auto p = l.find("parts"); p != l.end()) {
+    const std::string partsPath = JsonReader::Key(where, "parts");
+    if (!r.json().List(*p, partsPath, kBodyPartCount, "layer left out")) return false;
+    if (p->empty()) {
+      r.Problem(partsPath, "a layer needs at least one part; layer left out");
+      return false;
+    }
+    layer.parts.fill(false);
+    for (size_t k = 0; k < p->size(); ++k) {
+      const Json& e = (*p)[k];
+      std::optional<BodyPart> part =
+          e.is_string() ? BodyPartFromName(e.get<std::string>()) : std::nullopt;
+      if (!part) {
+        r.Problem(partsPath + "[" + std::to_string(k) + "]",
+                  "expected a body part (body, head, handL, handR, footL, footR); layer left out");
+        return false;
+      }
+      layer.parts[static_cast<size_t>(*part)] = true;
+    }
+  }
+  if (l.find("transitions") != l.end())
+    r.Problem(JsonReader::Key(where, "transitions"),
+              "a layer's states are played by name only; ignored");
+  const size_t before = r.json().warnings().size();
+  ReadStateList(l, where, layer.states, false, r);
+  if (layer.states.empty()) {
+    if (r.json().warnings().size() == before)
+      r.Problem(JsonReader::Key(where, "states"), "no usable state; layer left out");
+    else
+      r.Problem(where, "no usable state; layer left out");
+    return false;
+  }
+  if (auto d = l.find("defaultState"); d != l.end()) {
+    int index = d->is_string() ? layer.FindState(d->get<std::string>()) : -1;
+    if (index < 0)
+      r.Problem(JsonReader::Key(where, "defaultState"),
+                "expected the name of one of the layer's states; using \"" +
+                    layer.states[0].name + "\"");
+    layer.defaultState = index < 0 ? 0 : index;
+  }
+  return true;
+}
+
+void ReadLayers(const Json& root, AnimatorController& c, Reader& r) {
+  auto it = root.find("layers");
+  if (it == root.end()) return;
+  if (!r.json().List(*it, "layers", AnimatorController::kMaxLayers - 1, "no layer over the base"))
+    return;
+  for (size_t i = 0; i < it->size(); ++i) {
+    AnimatorController::Layer layer;
+    layer.name = "layer " + std::to_string(i + 1);
+    if (ReadLayer((*it)[i], "layers[" + std::to_string(i) + "]", layer, r))
+      c.layers.push_back(std::move(layer));
   }
 }
 
@@ -231,9 +321,17 @@ void ReadTransitions(const Json& root, AnimatorController& c, Reader& r) {
 }  // namespace
 
 int AnimatorController::FindState(std::string_view stateName) const {
-  for (size_t i = 0; i < states.size(); ++i)
-    if (states[i].name == stateName) return static_cast<int>(i);
-  return -1;
+  return FindIn(states, stateName);
+}
+
+int AnimatorController::FindState(std::string_view stateName, int layer) const {
+  if (layer == 0) return FindIn(states, stateName);
+  if (layer < 0 || layer >= layerCount()) return -1;
+  return FindIn(layers[static_cast<size_t>(layer - 1)].states, stateName);
+}
+
+int AnimatorController::Layer::FindState(std::string_view stateName) const {
+  return FindIn(states, stateName);
 }
 
 int AnimatorController::FindParameter(std::string_view parameterName) const {
@@ -282,6 +380,7 @@ std::shared_ptr<AnimatorController> Read(std::string_view text, const std::strin
                 "expected the name of a state; using \"" + c->states[0].name + "\"");
     c->defaultState = index < 0 ? 0 : index;
   }
+  ReadLayers(root, *c, r);
   return c;
 }
 }  // namespace

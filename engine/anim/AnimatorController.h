@@ -17,13 +17,29 @@
 // A condition is a parameter name (true), "!name" (false) or {"param", "equals"}. "exitTime" (in
 // cycles of the from-state) makes the transition wait until the state has played that far;
 // "duration" is the blend time in seconds.
+//
+// The states above make layer 0, the base layer. A controller may add one layer over it
+// (layer 1), with states of its own that are only ever played by name (no transitions, no
+// behaviours):
+//
+//   "layers": [ { "name": "Arms", "weight": 1, "parts": ["handL", "handR"],
+//                 "defaultState": "Idle",
+//                 "states": [ {"name": "Idle"}, {"name": "Walk", "motion": "pump"} ] } ]
+//
+// Layer 1 overrides the base pose part by part: each part in "parts" (every part when the list
+// is left out) becomes the blend of the base's offset and layer 1's by "weight" (0 to 1, default
+// 1). A layer 1 state without a motion overrides nothing, so the base shows through. A layer
+// that is not well formed is reported and left out whole.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/anim/BodyPose.h"
 
 namespace cubby {
 
@@ -57,6 +73,15 @@ struct AnimatorController {
     float exitTime = 1.0f;
     float duration = 0.0f;
   };
+  // A layer over the base: its states, the parts it overrides and by how much.
+  struct Layer {
+    std::string name;
+    float weight = 1.0f;
+    std::array<bool, kBodyPartCount> parts{true, true, true, true, true, true};
+    std::vector<State> states;  // never empty
+    int defaultState = 0;
+    int FindState(std::string_view stateName) const;
+  };
   static constexpr int kAnyState = -1;
   // Limits of a controller document; more is reported and that part is not read. Shipped
   // controllers have a handful of each.
@@ -65,15 +90,21 @@ struct AnimatorController {
   static constexpr size_t kMaxStates = 256;
   static constexpr size_t kMaxTransitions = 1024;
   static constexpr size_t kMaxBehaviours = 16;  // per state
+  static constexpr size_t kMaxLayers = 2;       // the base and one layer over it
 
   std::string name;  // where it was read from, for messages
   std::vector<Parameter> parameters;
   std::vector<State> states;  // never empty once read
   std::vector<Transition> transitions;
   int defaultState = 0;
+  std::vector<Layer> layers;  // over the base: layers[0] is layer 1
 
-  // Index by name, -1 when missing.
+  // 1 + the layers over the base.
+  int layerCount() const { return 1 + static_cast<int>(layers.size()); }
+  // Index by name, -1 when missing (on layer 0, or on the given layer; -1 for a layer there is
+  // not).
   int FindState(std::string_view stateName) const;
+  int FindState(std::string_view stateName, int layer) const;
   int FindParameter(std::string_view parameterName) const;
 
   // Reads a controller from JSON text. Every problem is logged as a warning naming source and

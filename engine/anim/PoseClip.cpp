@@ -50,6 +50,22 @@ class WalkClip final : public PoseClip {
   }
 };
 
+// Running with the arms pumping: the hands held up at the chest swing far forward and back,
+// against the feet and in step with the walk (the same cycle), for an arms layer over it.
+class PumpClip final : public PoseClip {
+ public:
+  float length() const override { return 0.5f; }
+  void Sample(float t, BodyPose& p) const override {
+    p = {};
+    float s = Wave(t, length());
+    float bounce = 0.05f * std::fabs(s);
+    p[BodyPart::HandL].position = {0.03f, 0.14f + bounce, -0.22f * s};
+    p[BodyPart::HandR].position = {-0.03f, 0.14f + bounce, 0.22f * s};
+    p[BodyPart::HandL].rotation = Quat::Euler(40.0f * s, 0, 0);
+    p[BodyPart::HandR].rotation = Quat::Euler(-40.0f * s, 0, 0);
+  }
+};
+
 // Caught: slumped and leaning forward, head down, hands hanging, a slow side-to-side sway.
 class SadClip final : public PoseClip {
  public:
@@ -118,15 +134,17 @@ std::shared_ptr<const PoseClip> FindPoseClip(std::string_view name) {
   static const auto sad = std::make_shared<SadClip>();
   static const auto win = std::make_shared<WinClip>();
   static const auto died = std::make_shared<DiedClip>();
+  static const auto pump = std::make_shared<PumpClip>();
   std::string n = Lower(name);
   if (n == "idle") return idle;
   if (n == "walk") return walk;
   if (n == "sad" || n == "caught") return sad;
   if (n == "win") return win;
   if (n == "died") return died;
+  if (n == "pump") return pump;
   return nullptr;
 }
 
-std::vector<std::string_view> PoseClipNames() { return {"idle", "walk", "sad", "win", "died"}; }
+std::vector<std::string_view> PoseClipNames() { return {"idle", "walk", "sad", "win", "died", "pump"}; }
 
 }  // namespace cubby

@@ -19,8 +19,8 @@ class PoseClip {
   virtual void Sample(float time, BodyPose& out) const = 0;
 };
 
-// The built-in clip of that name ("idle", "walk", "sad" (also "caught"), "win", "died";
-// case-insensitive), or nullptr when there is none. Clips are shared and immutable.
+// The built-in clip of that name ("idle", "walk", "sad" (also "caught"), "win", "died", "pump"
+// (the arms only, for a layer over a walk); case-insensitive), or nullptr when there is none. Clips are shared and immutable.
 std::shared_ptr<const PoseClip> FindPoseClip(std::string_view name);
 std::vector<std::string_view> PoseClipNames();
 

@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "core/LayerUtils.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/PoseClip.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/render/Mesh.h"
@@ -19,6 +21,7 @@
 #include "variant/GameHud.h"
 #include "variant/PlayStates.h"
 #include "variant/RadarView.h"
+#include "variant/UnitView.h"
 
 namespace cubby::variant {
 namespace {
@@ -176,6 +179,47 @@ TEST(DoorViewTest, APushOpensAwayFromTheBodyAndTheDoorSwingsBackDamped) {
   for (size_t i = 0; i < 30; ++i) early = std::max(early, std::fabs(yaw[i]));
   for (size_t i = yaw.size() - 30; i < yaw.size(); ++i) late = std::max(late, std::fabs(yaw[i]));
   EXPECT_LT(late, early * 0.2f);
+}
+
+TEST(AnimationUnitView, PlaysTheTypeOnTheBaseAndOnTheArmsLayerWhenItHasItThenAppliesAtOnce) {
+  // Died is on the base only; a tired walker slumps as soon as the walk is applied.
+  auto controller = AnimatorController::Parse(R"({
+    "parameters": {"tired": false},
+    "states": [{"name": "Idle", "motion": "idle"}, {"name": "Walk", "motion": "walk"},
+               {"name": "Died", "motion": "died"}, {"name": "Slump", "motion": "sad"}],
+    "transitions": [{"from": "Walk", "to": "Slump", "conditions": ["tired"]}],
+    "layers": [{"parts": ["handL", "handR"],
+                "states": [{"name": "Idle"}, {"name": "Walk", "motion": "pump"}]}]})",
+                                              "unit.json");
+  World world;
+  GameObject* go = world.CreateGameObject("Unit");
+  auto* unit = go->AddComponent<AnimationUnitView>();
+  unit->_animator = go->AddComponent<Animator>(controller);
+  Animator& a = *unit->_animator;
+  world.Tick(0.1f);
+
+  unit->Walk();
+  EXPECT_TRUE(a.IsInState("Walk", 0));
+  EXPECT_TRUE(a.IsInState("Walk", 1));
+  BodyPose pump;
+  FindPoseClip("pump")->Sample(0.0f, pump);
+  EXPECT_NEAR(a.pose()[BodyPart::HandL].position.y, pump[BodyPart::HandL].position.y, 1e-5f)
+      << "the arms' pose is on the body before any frame";
+
+  unit->Die();
+  EXPECT_TRUE(a.IsInState("Died", 0));
+  EXPECT_TRUE(a.IsInState("Walk", 1)) << "a state only on the base leaves the arms as they were";
+  EXPECT_TRUE(unit->IsDied());
+
+  unit->Idle();
+  EXPECT_TRUE(a.IsInState("Idle", 1));
+  a.SetBool("tired", true);
+  unit->Walk();
+  EXPECT_TRUE(a.IsInState("Slump", 0)) << "applying by zero time takes the transition at once";
+  EXPECT_TRUE(a.IsInState("Walk", 1));
+  a.Play("Idle", 1);
+  unit->Walk();  // already walking: nothing is played again
+  EXPECT_TRUE(a.IsInState("Idle", 1));
 }
 
 TEST(GameHudText, TheTimerWritesWholeSecondsRoundedUpWithMinutesAsZero) {

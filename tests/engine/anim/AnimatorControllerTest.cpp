@@ -1,6 +1,7 @@
 // Reading animator controllers: the shipped ones, and every kind of bad content.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,94 @@ TEST(AnimatorController, DocumentsOverTheLimitsAreReportedAndNotRead) {
   EXPECT_TRUE(problems.empty()) << problems[0];
   EXPECT_EQ(full->states.size(), AnimatorController::kMaxStates);
   EXPECT_EQ(full->transitions.size(), AnimatorController::kMaxTransitions);
+}
+
+TEST(AnimatorController, ASecondLayerReadsItsStatesPartsAndWeight) {
+  std::vector<std::string> problems;
+  auto c = AnimatorController::Parse(R"({
+    "states": [{"name": "Idle", "motion": "idle"}, {"name": "Walk", "motion": "walk"}],
+    "layers": [{"name": "Arms", "weight": 0.5, "parts": ["handL", "armR"], "defaultState": "Rest",
+                "states": [{"name": "Walk", "motion": "pump", "speed": 2, "loop": false},
+                           {"name": "Rest"}]}]})",
+                                     "two.json", &problems);
+  EXPECT_TRUE(problems.empty()) << problems[0];
+  ASSERT_EQ(c->layerCount(), 2);
+  const AnimatorController::Layer& arms = c->layers[0];
+  EXPECT_EQ(arms.name, "Arms");
+  EXPECT_FLOAT_EQ(arms.weight, 0.5f);
+  const std::array<bool, kBodyPartCount> hands{false, false, true, true, false, false};
+  EXPECT_EQ(arms.parts, hands);
+  ASSERT_EQ(arms.states.size(), 2u);
+  EXPECT_EQ(arms.states[0].motion, "pump");
+  EXPECT_FLOAT_EQ(arms.states[0].speed, 2.0f);
+  EXPECT_FALSE(arms.states[0].loop);
+  EXPECT_TRUE(arms.states[1].motion.empty());
+  EXPECT_EQ(arms.defaultState, 1);
+  EXPECT_EQ(c->FindState("Walk", 1), 0);
+  EXPECT_EQ(c->FindState("Idle", 1), -1);
+  EXPECT_EQ(c->FindState("Idle", 0), 0);
+  EXPECT_EQ(c->FindState("Walk", 2), -1);
+
+  // Without a parts list a layer covers every part at full weight; without layers there is one.
+  auto all = AnimatorController::Parse(
+      R"({"states": [{"name": "A"}], "layers": [{"states": [{"name": "B", "motion": "win"}]}]})",
+      "all.json");
+  ASSERT_EQ(all->layerCount(), 2);
+  EXPECT_EQ(all->layers[0].name, "layer 1");
+  EXPECT_FLOAT_EQ(all->layers[0].weight, 1.0f);
+  for (bool part : all->layers[0].parts) EXPECT_TRUE(part);
+  EXPECT_EQ(AnimatorController::Parse(R"({"states": [{"name": "A"}]})", "one.json")->layerCount(),
+            1);
+
+  // The variant's units have an arms layer over the body.
+  problems.clear();
+  auto unit = AnimatorController::Load(
+      std::string(CUBBY_SOURCE_DIR) + "/content/variant/anim/unit.json", &problems);
+  EXPECT_TRUE(problems.empty()) << problems[0];
+  ASSERT_EQ(unit->layerCount(), 2);
+  EXPECT_EQ(unit->layers[0].name, "Arms");
+  for (const char* state : {"Idle", "Walk", "Died"}) EXPECT_GE(unit->FindState(state, 1), 0);
+}
+
+TEST(AnimatorController, AMalformedLayerIsReportedByFieldAndLeftOut) {
+  Log::SetStderrLevel(LogLevel::Error);
+  const std::string base = R"({"states": [{"name": "Idle", "motion": "idle"}], "layers": )";
+  const std::string ok = R"({"states": [{"name": "Wave", "motion": "win"}]})";
+  struct Case {
+    std::string layers;
+    std::string problem;
+    int layerCount;
+  } cases[] = {
+      {R"({"name": "Arms"})", "l.json: layers: expected a list", 1},
+      {"[" + ok + "," + ok + "]", "l.json: layers: a list of at most 1 entries, found 2", 1},
+      {"[7]", "l.json: layers[0]: expected an object, found a number; layer left out", 1},
+      {R"([{"weight": 2, "states": [{"name": "W"}]}])", "l.json: layers[0].weight:", 1},
+      {R"([{"weight": "half", "states": [{"name": "W"}]}])", "l.json: layers[0].weight:", 1},
+      {R"([{"name": "", "states": [{"name": "W"}]}])", "l.json: layers[0].name:", 1},
+      {R"([{"parts": ["handL", "tail"], "states": [{"name": "W"}]}])",
+       "l.json: layers[0].parts[1]: expected a body part", 1},
+      {R"([{"parts": [], "states": [{"name": "W"}]}])",
+       "l.json: layers[0].parts: a layer needs at least one part; layer left out", 1},
+      {R"([{"parts": "hands", "states": [{"name": "W"}]}])", "l.json: layers[0].parts:", 1},
+      {R"([{"name": "Arms"}])", "l.json: layers[0].states: missing field", 1},
+      {R"([{"states": [{"motion": "win"}]}])", "l.json: layers[0].states[0].name:", 1},
+      {R"([{"states": []}])", "l.json: layers[0].states: no usable state; layer left out", 1},
+      // Kept, with what was wrong said and ignored.
+      {R"([{"states": [{"name": "W", "behaviours": [{"type": "X"}]}]}])",
+       "l.json: layers[0].states[0].behaviours: behaviours run on the base layer only", 2},
+      {R"([{"defaultState": "Nope", "states": [{"name": "W"}]}])",
+       "l.json: layers[0].defaultState: expected the name of one of the layer's states", 2},
+      {R"([{"transitions": [], "states": [{"name": "W"}]}])",
+       "l.json: layers[0].transitions: a layer's states are played by name only", 2},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> problems;
+    auto ctrl = AnimatorController::Parse(base + c.layers + "}", "l.json", &problems);
+    ASSERT_FALSE(problems.empty()) << c.layers;
+    EXPECT_EQ(problems[0].rfind(c.problem, 0), 0u) << c.layers << "\n" << problems[0];
+    EXPECT_EQ(ctrl->layerCount(), c.layerCount) << c.layers;
+    ASSERT_EQ(ctrl->states.size(), 1u) << "the base layer is read either way: " << c.layers;
+  }
 }
 
 TEST(AnimatorController, MissingFileGivesTheDefault) {

@@ -255,6 +255,68 @@ TEST_F(AnimatorTest, TransitionsBlendThePoses) {
   EXPECT_NEAR(during[BodyPart::FootL].position.z, 0.0f, 1e-4f) << "blend starts from idle";
 }
 
+// A body with an arms layer: Walk pumps the arms at half weight, Cheer raises every part,
+// Rest overrides nothing; Sad is on the body only.
+constexpr const char* kLayered = R"({
+  "states": [{"name": "Idle", "motion": "idle"}, {"name": "Walk", "motion": "walk"},
+             {"name": "Sad", "motion": "sad"}],
+  "layers": [{"name": "Arms", "weight": 0.5, "parts": ["handL", "handR"],
+              "states": [{"name": "Rest"}, {"name": "Walk", "motion": "pump"},
+                         {"name": "Cheer", "motion": "win"}]}]})";
+
+TEST_F(AnimatorTest, LayerOneOverridesItsPartsByItsWeightAndPlaysOnItsOwn) {
+  Animator* a = Make(kLayered);
+  ASSERT_EQ(a->layerCount(), 2);
+  EXPECT_EQ(a->currentStateName(1), "Rest") << "the layer's default before the first update";
+  Step();
+  EXPECT_TRUE(a->IsInState("Idle", 0));
+  EXPECT_TRUE(a->IsInState("Rest", 1));
+  BodyPose idle;
+  FindPoseClip("idle")->Sample(0.0f, idle);
+  EXPECT_NEAR(a->pose()[BodyPart::HandL].position.y, idle[BodyPart::HandL].position.y, 1e-5f)
+      << "a layer state without a motion leaves the base as it is";
+
+  // Each layer plays by name, and Play applies the pose at once.
+  a->Play("Walk", 0, 0.25f);
+  a->Play("Walk", 1, 0.25f);
+  EXPECT_TRUE(a->IsInState("Walk", 0));
+  EXPECT_TRUE(a->IsInState("Walk", 1));
+  BodyPose walk, pump;
+  FindPoseClip("walk")->Sample(0.125f, walk);
+  FindPoseClip("pump")->Sample(0.125f, pump);
+  for (BodyPart hand : {BodyPart::HandL, BodyPart::HandR}) {
+    const Vec3 want = Vec3::Lerp(walk[hand].position, pump[hand].position, 0.5f);
+    EXPECT_LT(Vec3::Distance(a->pose()[hand].position, want), 1e-4f) << BodyPartName(hand);
+  }
+  for (BodyPart part : {BodyPart::Body, BodyPart::Head, BodyPart::FootL, BodyPart::FootR})
+    EXPECT_LT(Vec3::Distance(a->pose()[part].position, walk[part].position), 1e-5f)
+        << BodyPartName(part) << " is outside the layer's parts";
+
+  // Layer 1's time runs with the animator's.
+  Step(1, 0.1f);
+  FindPoseClip("walk")->Sample(0.225f, walk);
+  FindPoseClip("pump")->Sample(0.225f, pump);
+  EXPECT_NEAR(a->pose()[BodyPart::HandR].position.z,
+              0.5f * (walk[BodyPart::HandR].position.z + pump[BodyPart::HandR].position.z), 1e-4f);
+
+  // Playing the base leaves layer 1 where it is; an unknown state or layer changes nothing.
+  a->Play("Sad");
+  EXPECT_TRUE(a->IsInState("Walk", 1));
+  int before = Log::Count(LogLevel::Warning);
+  a->Play("Sad", 1);
+  a->Play("Walk", 2);
+  EXPECT_EQ(Log::Count(LogLevel::Warning) - before, 2);
+  EXPECT_TRUE(a->IsInState("Walk", 1));
+  EXPECT_TRUE(a->IsInState("Sad", 0));
+  EXPECT_EQ(a->currentStateName(2), "");
+
+  // Rebind takes layer 1 back to its default too.
+  a->Play("Cheer", 1);
+  a->Rebind();
+  Step();
+  EXPECT_TRUE(a->IsInState("Rest", 1));
+}
+
 TEST(PartTransformsTarget, FindsTheNearestPartsAndScalesOffsets) {
   World world;
   Transform* root = world.CreateGameObject("seeker")->transform();
