@@ -159,6 +159,9 @@ UnitView* BuildUnit(GameObject& parent, const LevelUnit& u, size_t index) {
   body->SetModel(UnitModel(seeker ? Color::Hex(0xFF5A5F) : kHiderColours[(index - 1) % 7],
                            seeker ? 1.25f : 1.0f));
   view->baseMaterial = Material::Lit(Color::White(), "Unit");
+  // The body draws after the player's see-through pass, so its own parts never count as what
+  // hides it (see GameView::OutlineMaterials).
+  view->baseMaterial->renderQueue = Material::kAfterSilhouetteQueue;
   body->SetSharedMaterial(view->baseMaterial);
   view->_meshRenderer = body;
   view->_animator = go->AddComponent<Animator>(Controller("unit"));
@@ -269,7 +272,12 @@ void BuildBoot(World& world) {
   view->unitsHolderHud = screens.unitsHolderHud;
   view->endGameHud = screens.endGameHud;
   view->cameraFollower = screens.cameraFollower;
-  view->OutlineMaterials = {};
+  // The player's unit, drawn once more with each: a light figure where walls hide it, and a
+  // thick dark rim wherever it shows (the floors are pale), so it stands out from the other
+  // units, which have none, in either play.
+  view->OutlineMaterials = {
+      Material::HiddenSilhouette(Color{0.42f, 0.78f, 1.0f, 0.6f}, 0.05f, "PlayerHidden"),
+      Material::Outline(Color::Hex(0x2B2540), 0.07f, "PlayerOutline")};
   // The pools of cage markers and of the coin and footstep effects.
   GameObject* pools = world.CreateGameObject("Pools");
   auto makePool = [&](const char* name, Template t, int count) {

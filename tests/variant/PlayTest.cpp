@@ -6,6 +6,9 @@
 #include "core/Timer.h"
 #include "engine/anim/Animator.h"
 #include "engine/navigation/NavMeshAgent.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Shader.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/scene/GameObject.h"
@@ -237,6 +240,44 @@ TEST_F(PlayTest, ATimedOutHidePlayIsAWinAndNextMovesToTheNextLevel) {
   Step(3);
   EXPECT_FALSE(world.Service<PreferenceStore>().HasKey(GameModel::kKey));
   EXPECT_EQ(world.LoadedScenes()[1]->buildIndex(), 1);
+}
+
+TEST_F(PlayTest, ThePlayersUnitDrawsItsBaseThenTheOutlineAndTheOthersOnlyTheirBase) {
+  GameView* view = context->Get<GameView>();
+  const auto& outline = view->OutlineMaterials;
+  ASSERT_EQ(outline.size(), 2u);
+  EXPECT_EQ(outline[0]->shader()->name(), "Cubby/Silhouette");
+  EXPECT_EQ(outline[1]->shader()->name(), "Cubby/Outline");
+  struct Case {
+    const char* play;
+    size_t player;  // the player's unit
+  } cases[] = {{"hide", 1}, {"seek", 0}};
+  for (const Case& c : cases) {
+    Press(c.play == std::string("hide") ? view->menuHud->BtnHide : view->menuHud->BtnSeek);
+    Step(30 * 4);  // past the countdown: the seeker is out in both plays
+    ASSERT_NE(manager->Player(), nullptr) << c.play;
+    auto& units = Level().Units;
+    for (size_t i = 0; i < units.size(); ++i) {
+      const auto& drawn = units[i]->_meshRenderer->sharedMaterials();
+      ASSERT_FALSE(drawn.empty()) << c.play << " unit " << i;
+      EXPECT_EQ(drawn[0], units[i]->baseMaterial) << c.play << " unit " << i;
+      EXPECT_GT(drawn[0]->renderQueue, outline[0]->renderQueue)
+          << "the body covers its own see-through figure";
+      if (i == c.player) {
+        std::vector<std::shared_ptr<Material>> want{units[i]->baseMaterial};
+        want.insert(want.end(), outline.begin(), outline.end());
+        EXPECT_EQ(drawn, want) << c.play << ": the player's unit";
+      } else {
+        EXPECT_EQ(drawn.size(), 1u) << c.play << " unit " << i;
+      }
+    }
+    // Out through a timed-out end screen and back to the menu for the next play.
+    context->Get<GameModel>()->IsTimeOut = true;
+    Step(40);
+    ASSERT_TRUE(view->endGameHud->gameObject()->activeSelf()) << c.play;
+    Press(view->endGameHud->BtnRestart);
+    Step(3);
+  }
 }
 
 TEST_F(PlayTest, ASeekPlayThatTimesOutWithHidersLeftIsALossThatDeletesTheRecord) {
