@@ -103,8 +103,8 @@ void GameMenuState::Initialize() {
   menu->Show();
   menu->BtnHide->onClick.AddListener([this] { OnHide(); });
   menu->BtnSeek->onClick.AddListener([this] { OnSeek(); });
-  std::vector<Scene*> scenes = _gameView->world().LoadedScenes();
-  if (menu->TxtLevelName && scenes.size() > 1) menu->TxtLevelName->SetText(scenes[1]->name());
+  // The saved level is the loaded level scene's index, so the first level scene reads LEVEL 1.
+  menu->ShowLevel(_gameModel->Level);
 }
 
 void GameMenuState::OnHide() {

@@ -90,7 +90,8 @@ class GameLoadState : public GameState {
 class GameMenuState : public GameState {
  public:
   CUBBY_INJECTABLE(GameMenuState, GameState, &GameMenuState::_gameView,
-                   &GameMenuState::_gameStateManager, &GameMenuState::_gameConfig)
+                   &GameMenuState::_gameStateManager, &GameMenuState::_gameConfig,
+                   &GameMenuState::_gameModel)
   void Initialize() override;
   void Dispose() override;
 
@@ -101,6 +102,7 @@ class GameMenuState : public GameState {
   GameView* _gameView = nullptr;
   GameStateManager* _gameStateManager = nullptr;
   GameConfig* _gameConfig = nullptr;
+  GameModel* _gameModel = nullptr;
 };
 
 // Makes the boot scene active and unloads the level scene, then loads the next one.

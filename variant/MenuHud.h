@@ -1,5 +1,8 @@
-// The menu screen: the level's name and the Hide and Seek buttons.
+// The menu screen: the player's level and the Hide and Seek buttons.
 #pragma once
+
+#include <cstdint>
+#include <string>
 
 #include "engine/scene/Component.h"
 
@@ -18,6 +21,10 @@ class MenuHud : public Component {
 
   void Show();
   void Hide();
+  // The level text for the saved level (the first level scene is "LEVEL 1"), in capitals like
+  // the menu's buttons.
+  static std::string LevelText(int32_t level);
+  void ShowLevel(int32_t level);
 };
 
 }  // namespace cubby::variant

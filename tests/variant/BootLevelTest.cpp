@@ -53,7 +53,7 @@ class BootTest : public ::testing::Test {
   std::vector<std::string> files;
 };
 
-TEST_F(BootTest, FirstStartLoadsLevelOneAdditivelyAndShowsTheMenuWithItsName) {
+TEST_F(BootTest, FirstStartLoadsLevelOneAdditivelyAndShowsTheMenuWithItsLevel) {
   auto world = MakeWorld();
   EXPECT_EQ(world->sceneCountInBuild(), 4);
   GameStartBehaviour* boot = Boot(*world);
@@ -75,7 +75,7 @@ TEST_F(BootTest, FirstStartLoadsLevelOneAdditivelyAndShowsTheMenuWithItsName) {
   EXPECT_NEAR(bounds[3], 3.3f, 0.2f);
   auto* menu = world->Find("MenuHud")->GetComponent<MenuHud>();
   EXPECT_TRUE(menu->gameObject()->activeSelf());
-  EXPECT_EQ(menu->TxtLevelName->text(), "level01");
+  EXPECT_EQ(menu->TxtLevelName->text(), "LEVEL 1");
 }
 
 TEST_F(BootTest, BootAsksForSixtyFramesWithoutSyncAndRunningInTheBackground) {
@@ -93,7 +93,11 @@ TEST_F(BootTest, TheSavedLevelIsLoadedAndAnImpossibleOneStartsAtLevelOne) {
   struct Case {
     const char* record;
     int scene;
-  } cases[] = {{R"({"Level":3})", 3}, {R"({"Level":4})", 1}, {"garbage", 1}};
+    const char* menuText;
+  } cases[] = {{R"({"Level":3})", 3, "LEVEL 3"},
+               {R"({"Level":2})", 2, "LEVEL 2"},
+               {R"({"Level":4})", 1, "LEVEL 1"},
+               {"garbage", 1, "LEVEL 1"}};
   for (const Case& c : cases) {
     auto world = MakeWorld(c.record);
     GameStartBehaviour* boot = Boot(*world);
@@ -102,6 +106,8 @@ TEST_F(BootTest, TheSavedLevelIsLoadedAndAnImpossibleOneStartsAtLevelOne) {
     ASSERT_EQ(scenes.size(), 2u) << c.record;
     EXPECT_EQ(scenes[1]->buildIndex(), c.scene) << c.record;
     EXPECT_EQ(boot->Context()->Get<GameModel>()->Level, c.scene);
+    EXPECT_EQ(world->Find("MenuHud")->GetComponent<MenuHud>()->TxtLevelName->text(), c.menuText)
+        << c.record;
   }
 }
 
