@@ -16,7 +16,9 @@ void Set(Vec3& v, int i, float f) { (i == 0 ? v.x : (i == 1 ? v.y : v.z)) = f; }
 
 // First entry of p + t d into the axis-aligned box [-e, e] (local frame), for a p outside it.
 // Returns the entry time and which face (axis and side) was crossed.
-bool SlabEntry(Vec3 p, Vec3 d, const float e[3], float tMax, float* t, int* axis, float* side) {
+// invD, when given, is {1 / d.x, 1 / d.y, 1 / d.z}.
+bool SlabEntry(Vec3 p, Vec3 d, const float e[3], float tMax, float* t, int* axis, float* side,
+               const Vec3* invD = nullptr) {
   float enter = -INFINITY, exit = INFINITY;
   int enterAxis = -1;
   float enterSide = 0;
@@ -26,7 +28,7 @@ bool SlabEntry(Vec3 p, Vec3 d, const float e[3], float tMax, float* t, int* axis
       if (std::fabs(pi) > e[i]) return false;
       continue;
     }
-    float inv = 1.0f / di;
+    float inv = invD ? Get(*invD, i) : 1.0f / di;
     float t1 = (-e[i] - pi) * inv, t2 = (e[i] - pi) * inv;
     float s = -1.0f;  // the face crossed first is on the side the point comes from
     if (t1 > t2) {
@@ -129,6 +131,7 @@ OrientedBox MakeOrientedBox(Vec3 center, Quat rotation, Vec3 halfExtents) {
   b.extent[0] = halfExtents.x;
   b.extent[1] = halfExtents.y;
   b.extent[2] = halfExtents.z;
+  b.aligned = b.axis[0] == Vec3::Right() && b.axis[1] == Vec3::Up() && b.axis[2] == Vec3::Forward();
   return b;
 }
 
@@ -138,7 +141,12 @@ int VerticalAxisOf(const OrientedBox& box) {
   return -1;
 }
 
-Contact MovingPointBox(const OrientedBox& box, Vec3 p, Vec3 d, float tMax, ContactResult* out) {
+namespace {
+
+// invD, when given, is {1 / d.x, 1 / d.y, 1 / d.z}; only an aligned box can use it, since its
+// local direction is d itself.
+Contact PointBox(const OrientedBox& box, Vec3 p, Vec3 d, const Vec3* invD, float tMax,
+                 ContactResult* out) {
   Vec3 lp = box.ToLocal(p);
   if (std::fabs(lp.x) <= box.extent[0] && std::fabs(lp.y) <= box.extent[1] &&
       std::fabs(lp.z) <= box.extent[2]) {
@@ -149,10 +157,22 @@ Contact MovingPointBox(const OrientedBox& box, Vec3 p, Vec3 d, float tMax, Conta
   }
   int axis;
   float side;
-  if (!SlabEntry(lp, box.DirToLocal(d), box.extent, tMax, &out->t, &axis, &side))
+  if (!SlabEntry(lp, box.DirToLocal(d), box.extent, tMax, &out->t, &axis, &side,
+                 box.aligned ? invD : nullptr))
     return Contact::Miss;
   out->normal = box.axis[axis] * side;
   return Contact::Hit;
+}
+
+}  // namespace
+
+Contact MovingPointBox(const OrientedBox& box, Vec3 p, Vec3 d, float tMax, ContactResult* out) {
+  return PointBox(box, p, d, nullptr, tMax, out);
+}
+
+Contact MovingPointBox(const OrientedBox& box, Vec3 p, Vec3 d, Vec3 invD, float tMax,
+                       ContactResult* out) {
+  return PointBox(box, p, d, &invD, tMax, out);
 }
 
 Contact MovingPointSphere(Vec3 center, float radius, Vec3 p, Vec3 d, float tMax,

@@ -12,18 +12,28 @@ struct OrientedBox {
   Vec3 center{};
   Vec3 axis[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
   float extent[3] = {0.5f, 0.5f, 0.5f};
+  // The axes are exactly the world's x, y and z (most level boxes): the local frame is then a
+  // translation, and the dot products with the axes (a product by one and two by zero, summed)
+  // give the very same coordinates, so they are skipped. Whoever changes axis keeps it true.
+  bool aligned = true;
 
   Vec3 ToLocal(Vec3 p) const {
     Vec3 d = p - center;
+    if (aligned) return d;
     return {Vec3::Dot(d, axis[0]), Vec3::Dot(d, axis[1]), Vec3::Dot(d, axis[2])};
   }
   Vec3 DirToLocal(Vec3 v) const {
+    if (aligned) return v;
     return {Vec3::Dot(v, axis[0]), Vec3::Dot(v, axis[1]), Vec3::Dot(v, axis[2])};
   }
-  Vec3 DirToWorld(Vec3 v) const { return axis[0] * v.x + axis[1] * v.y + axis[2] * v.z; }
+  Vec3 DirToWorld(Vec3 v) const {
+    if (aligned) return v;
+    return axis[0] * v.x + axis[1] * v.y + axis[2] * v.z;
+  }
 };
 
-// Builds the box for a centre, rotation and half extents.
+// Builds the box for a centre, rotation and half extents (aligned when the rotation leaves the
+// axes exactly on the world's).
 OrientedBox MakeOrientedBox(Vec3 center, Quat rotation, Vec3 halfExtents);
 // The index of the box axis that points straight up or down, or -1 when none does.
 int VerticalAxisOf(const OrientedBox& box);
@@ -37,6 +47,10 @@ struct ContactResult {
 
 // The point against a box. Touching the surface counts as inside.
 Contact MovingPointBox(const OrientedBox& box, Vec3 p, Vec3 d, float tMax, ContactResult* out);
+// The same with invD = {1 / d.x, 1 / d.y, 1 / d.z} worked out once by the caller, for a ray
+// tried against many boxes: an aligned box then needs no division; the answer is the same.
+Contact MovingPointBox(const OrientedBox& box, Vec3 p, Vec3 d, Vec3 invD, float tMax,
+                       ContactResult* out);
 // The point against a sphere.
 Contact MovingPointSphere(Vec3 center, float radius, Vec3 p, Vec3 d, float tMax,
                           ContactResult* out);

@@ -188,12 +188,13 @@ bool StaticBoxGrid::RaycastScan(Vec3 origin, Vec3 dir, float maxT, LayerMask mas
   float best = maxT;
   uint32_t bestBox = 0;
   bool found = false;
+  const Vec3 invDir{1.0f / dir.x, 1.0f / dir.y, 1.0f / dir.z};
   for (int k = 0; k < count; ++k) {
     const Candidate& cand = candidates[k];
     if (found && cand.enter > best) break;
     const Box& b = boxes_[cand.box];
     ContactResult c;
-    if (MovingPointBox(b.shape, origin, dir, best, &c) != Contact::Hit) continue;
+    if (MovingPointBox(b.shape, origin, dir, invDir, best, &c) != Contact::Hit) continue;
     if (found && (c.t > best || (c.t == best && cand.box > bestBox))) continue;
     best = c.t;
     bestBox = cand.box;
@@ -209,10 +210,13 @@ bool StaticBoxGrid::RaycastWalk(Vec3 origin, Vec3 dir, float maxT, LayerMask mas
                                 RayHit* hit) const {
   float best = maxT;
   bool found = false;
+  // Every aligned box shares the ray's reciprocal direction (an axis the ray runs parallel to
+  // gets an infinity the box test never reads).
+  const Vec3 invDir{1.0f / dir.x, 1.0f / dir.y, 1.0f / dir.z};
   auto test = [&](const Box& b) {
     if (!Wanted(b, mask, triggers)) return;
     ContactResult c;
-    if (MovingPointBox(b.shape, origin, dir, best, &c) != Contact::Hit) return;
+    if (MovingPointBox(b.shape, origin, dir, invDir, best, &c) != Contact::Hit) return;
     // Equal distances keep the first found, so that the answer does not depend on cell order
     // more than on the boxes' order.
     if (found && c.t >= best) return;

@@ -134,6 +134,67 @@ TEST(IntersectTest, MovingPointAgreesWithMarchingOnRandomShapes) {
   EXPECT_LT(grazing, kCases / 20);
 }
 
+TEST(IntersectTest, OnlyBoxesOnTheWorldAxesAreAligned) {
+  struct Case {
+    const char* name;
+    Quat rotation;
+    bool aligned;
+  };
+  const Case cases[] = {
+      {"identity", Quat::Identity(), true},
+      {"a quarter turn about y", Quat::Euler(0, 90, 0), false},
+      {"a slight tilt", Quat::Euler(0.01f, 0, 0), false},
+      {"a half turn about y", Quat::Euler(0, 180, 0), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(MakeOrientedBox({1, 2, 3}, c.rotation, {1, 1, 1}).aligned, c.aligned);
+  }
+}
+
+TEST(IntersectTest, AlignedBoxesGiveTheGeneralTestsAnswersExactly) {
+  // The same box through the aligned shortcut and through the general rotation: every answer
+  // must be equal to the last bit, starts inside and parallel paths included.
+  Random rng(2718);
+  for (int i = 0; i < 2000; ++i) {
+    SCOPED_TRACE(i);
+    const OrientedBox fast =
+        MakeOrientedBox({rng.Range(-3.0f, 3.0f), rng.Range(-1.0f, 2.0f), rng.Range(-3.0f, 3.0f)},
+                        Quat::Identity(),
+                        {rng.Range(0.05f, 4.0f), rng.Range(0.05f, 1.5f), rng.Range(0.05f, 4.0f)});
+    ASSERT_TRUE(fast.aligned);
+    OrientedBox general = fast;
+    general.aligned = false;
+    Vec3 p = fast.center + RandomDirection(rng) * rng.Range(0.0f, 6.0f);
+    Vec3 d = RandomDirection(rng) * rng.Range(0.5f, 8.0f);
+    if (i % 4 == 0) d.y = 0;  // level paths, parallel to the top and bottom faces
+    if (i % 8 == 0) d.x = 0;
+    const float radius = rng.Range(0.05f, 0.6f), tMax = rng.Range(0.2f, 1.0f);
+    const Vec3 invD{1.0f / d.x, 1.0f / d.y, 1.0f / d.z};
+
+    ContactResult a, b, c;
+    const Contact ka = MovingPointBox(fast, p, d, tMax, &a);
+    const Contact kb = MovingPointBox(general, p, d, tMax, &b);
+    const Contact kc = MovingPointBox(fast, p, d, invD, tMax, &c);
+    ASSERT_EQ(ka, kb);
+    ASSERT_EQ(kc, kb);
+    EXPECT_EQ(a.t, b.t);
+    EXPECT_EQ(a.normal, b.normal);
+    EXPECT_EQ(c.t, b.t);
+    EXPECT_EQ(c.normal, b.normal);
+
+    ASSERT_EQ(MovingPointRoundedBox(fast, radius, p, d, tMax, &a),
+              MovingPointRoundedBox(general, radius, p, d, tMax, &b));
+    EXPECT_EQ(a.t, b.t);
+    EXPECT_EQ(a.normal, b.normal);
+
+    Vec3 pushA, pushB;
+    EXPECT_EQ(SphereBoxPenetration(fast, p, radius * 4, &pushA),
+              SphereBoxPenetration(general, p, radius * 4, &pushB));
+    EXPECT_EQ(pushA, pushB);
+  }
+}
+
 TEST(IntersectTest, RoundedBoxRegions) {
   // A unit cube (half extent 0.5) grown by 0.25.
   const OrientedBox box = MakeOrientedBox({}, {}, {0.5f, 0.5f, 0.5f});
