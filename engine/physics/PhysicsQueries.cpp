@@ -22,11 +22,6 @@ Vec3 Abs(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 Vec3 Min(Vec3 a, Vec3 b) { return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)}; }
 Vec3 Max(Vec3 a, Vec3 b) { return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}; }
 
-bool Overlaps(const ColliderRecord& r, Vec3 lo, Vec3 hi) {
-  return r.lo.x <= hi.x && r.hi.x >= lo.x && r.lo.y <= hi.y && r.hi.y >= lo.y && r.lo.z <= hi.z &&
-         r.hi.z >= lo.z;
-}
-
 // The box an upright capsule's centre must stay out of: box grown up and down by the capsule's
 // half segment along its vertical axis (the capsule's radius is left to the rounded-box test).
 OrientedBox Heightened(const OrientedBox& box, int verticalAxis, float halfSegment) {
@@ -52,9 +47,11 @@ RayAnswer OwnRaycast(const WorldState& impl, Vec3 origin, Vec3 dir, float length
     a.distance = best = gh.t;
     a.normal = gh.normal;
   }
-  for (uint32_t i : impl.loose) {
+  if ((impl.looseLayers & mask) == 0) return a;
+  for (const WorldState::LooseEntry& e : impl.loose) {
+    if ((e.layerBit & mask) == 0 || (!triggers && e.trigger)) continue;
+    const uint32_t i = e.index;
     const ColliderRecord& r = impl.records[i];
-    if (!OnMask(mask, r.desc.layer) || (!triggers && r.desc.isTrigger)) continue;
     ContactResult c;
     Contact k;
     switch (r.world.kind) {
@@ -178,6 +175,12 @@ bool BoxesTouch(Vec3 ca, Quat ra, Vec3 ha, Vec3 cb, Quat rb, Vec3 hb) {
   return true;
 }
 
+// Sorts what a query appended to out from first on by id; returns how many it appended.
+int Sorted(std::vector<ColliderId>& out, size_t first) {
+  std::sort(out.begin() + static_cast<long>(first), out.end());
+  return static_cast<int>(out.size() - first);
+}
+
 struct PairCallback : btCollisionWorld::ContactResultCallback {
   bool touching = false;
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
@@ -217,14 +220,12 @@ int CollectOverlaps(const WorldState& impl, btCollisionObject& query, const Worl
   hi += pad;
   impl.grid.ForEachOverlapping(lo, hi, mask, triggers,
                                [&](const StaticBoxGrid::Box& b) { consider(b.owner); });
-  for (uint32_t i : impl.loose) {
-    const ColliderRecord& r = impl.records[i];
-    if (!OnMask(mask, r.desc.layer) || (!triggers && r.desc.isTrigger) || !Overlaps(r, lo, hi))
-      continue;
-    consider(i);
+  if ((impl.looseLayers & mask) == 0) return Sorted(out, first);
+  for (const WorldState::LooseEntry& e : impl.loose) {
+    if ((e.layerBit & mask) == 0 || (!triggers && e.trigger) || !e.Overlaps(lo, hi)) continue;
+    consider(e.index);
   }
-  std::sort(out.begin() + static_cast<long>(first), out.end());
-  return static_cast<int>(out.size() - first);
+  return Sorted(out, first);
 }
 
 }  // namespace
@@ -303,11 +304,10 @@ void ForEachSolidNear(const WorldState& impl, Vec3 lo, Vec3 hi, LayerMask mask, 
   impl.grid.ForEachOverlapping(lo, hi, mask, false, [&](const StaticBoxGrid::Box& b) {
     if (b.owner != self) f(impl.records[b.owner]);
   });
-  for (uint32_t i : impl.loose) {
-    const ColliderRecord& r = impl.records[i];
-    if (i == self || r.desc.isTrigger || !OnMask(mask, r.desc.layer) || !Overlaps(r, lo, hi))
-      continue;
-    f(r);
+  if ((impl.looseLayers & mask) == 0) return;
+  for (const WorldState::LooseEntry& e : impl.loose) {
+    if (e.trigger || (e.layerBit & mask) == 0 || e.index == self || !e.Overlaps(lo, hi)) continue;
+    f(impl.records[e.index]);
   }
 }
 

@@ -47,12 +47,14 @@ bool PoseIsFinite(const Pose& p) {
 
 namespace physics_detail {
 
-WorldShape ComputeWorldShape(const ColliderDesc& desc, const Pose& pose) {
+WorldShape ComputeWorldShape(const ColliderDesc& desc, const Pose& pose, Vec3* centerOffset) {
   WorldShape s;
   s.kind = desc.shape;
   Vec3 scale = Abs(pose.scale);
   s.rotation = pose.rotation.Normalized();
-  s.center = pose.position + s.rotation * Vec3::Scale(pose.scale, desc.center);
+  const Vec3 offset = s.rotation * Vec3::Scale(pose.scale, desc.center);
+  s.center = pose.position + offset;
+  if (centerOffset) *centerOffset = offset;
   switch (desc.shape) {
     case ShapeKind::Box: {
       Vec3 size{SafeSize(desc.size.x, "size"), SafeSize(desc.size.y, "size"),
@@ -143,7 +145,7 @@ physics_detail::WorldState::~WorldState() {
 }
 
 void physics_detail::WorldState::Refresh(ColliderRecord& r, bool forceShape) {
-  WorldShape s = ComputeWorldShape(r.desc, r.pose);
+  WorldShape s = ComputeWorldShape(r.desc, r.pose, &r.centerOffset);
   bool shapeChanged = forceShape || !r.shape || s.kind != r.world.kind ||
                       s.halfExtents != r.world.halfExtents || s.radius != r.world.radius ||
                       s.halfSegment != r.world.halfSegment || s.axis != r.world.axis;
@@ -153,48 +155,73 @@ void physics_detail::WorldState::Refresh(ColliderRecord& r, bool forceShape) {
     r.object->setCollisionShape(r.shape.get());
   }
   r.object->setWorldTransform(ShapeTransform(s));
-  // Bullet does not refresh bounds when nothing simulates. Only its world queries read them, so
-  // the refresh waits for the next one (SyncBullet); a collider not yet added gets its bounds
-  // when it is.
-  if (r.object->getBroadphaseHandle()) MarkAabbStale(static_cast<uint32_t>(&r - records.data()));
 
+  // What depends on the rotation and size; Place adds the position.
   r.verticalAxis = -1;
   r.upright = false;
   switch (s.kind) {
     case ShapeKind::Box: {
       r.box = MakeOrientedBox(s.center, s.rotation, s.halfExtents);
       r.verticalAxis = VerticalAxisOf(r.box);
-      Vec3 reach{};
-      for (int i = 0; i < 3; ++i) reach += Abs(r.box.axis[i]) * r.box.extent[i];
-      r.lo = s.center - reach;
-      r.hi = s.center + reach;
+      r.reach = {};
+      for (int i = 0; i < 3; ++i) r.reach += Abs(r.box.axis[i]) * r.box.extent[i];
       break;
     }
     case ShapeKind::Sphere:
-      r.segA = r.segB = s.center;
       r.upright = true;
-      r.lo = s.center - Vec3{s.radius, s.radius, s.radius};
-      r.hi = s.center + Vec3{s.radius, s.radius, s.radius};
+      r.reach = {s.radius, s.radius, s.radius};
       break;
     case ShapeKind::Capsule: {
       Vec3 local = s.axis == 0
                        ? Vec3{s.halfSegment, 0, 0}
                        : (s.axis == 1 ? Vec3{0, s.halfSegment, 0} : Vec3{0, 0, s.halfSegment});
-      Vec3 half = s.rotation * local;
-      r.segA = s.center - half;
-      r.segB = s.center + half;
-      r.upright = s.halfSegment == 0.0f || (std::fabs(half.x) <= 1e-6f * s.halfSegment &&
-                                            std::fabs(half.z) <= 1e-6f * s.halfSegment);
-      if (r.upright) {
-        // Exactly vertical, so that the sweep's sum of two upright capsules is exact.
-        r.segA = {s.center.x, s.center.y - std::fabs(half.y), s.center.z};
-        r.segB = {s.center.x, s.center.y + std::fabs(half.y), s.center.z};
-      }
-      Vec3 rad{s.radius, s.radius, s.radius};
-      r.lo = Min(r.segA, r.segB) - rad;
-      r.hi = Max(r.segA, r.segB) + rad;
+      r.halfAxis = s.rotation * local;
+      r.upright = s.halfSegment == 0.0f || (std::fabs(r.halfAxis.x) <= 1e-6f * s.halfSegment &&
+                                            std::fabs(r.halfAxis.z) <= 1e-6f * s.halfSegment);
+      r.reach = {s.radius, s.radius, s.radius};
       break;
     }
+  }
+  Place(r);
+}
+
+void physics_detail::WorldState::Place(ColliderRecord& r) {
+  WorldShape& s = r.world;
+  s.center = r.pose.position + r.centerOffset;
+  r.object->getWorldTransform().setOrigin(ToBt(s.center));
+  // Bullet does not refresh bounds when nothing simulates. Only its world queries read them, so
+  // the refresh waits for the next one (SyncBullet); a collider not yet added gets its bounds
+  // when it is.
+  const uint32_t index = static_cast<uint32_t>(&r - records.data());
+  if (r.object->getBroadphaseHandle()) MarkAabbStale(index);
+  switch (s.kind) {
+    case ShapeKind::Box:
+      r.box.center = s.center;
+      r.lo = s.center - r.reach;
+      r.hi = s.center + r.reach;
+      break;
+    case ShapeKind::Sphere:
+      r.segA = r.segB = s.center;
+      r.lo = s.center - r.reach;
+      r.hi = s.center + r.reach;
+      break;
+    case ShapeKind::Capsule:
+      if (r.upright) {
+        // Exactly vertical, so that the sweep's sum of two upright capsules is exact.
+        r.segA = {s.center.x, s.center.y - std::fabs(r.halfAxis.y), s.center.z};
+        r.segB = {s.center.x, s.center.y + std::fabs(r.halfAxis.y), s.center.z};
+      } else {
+        r.segA = s.center - r.halfAxis;
+        r.segB = s.center + r.halfAxis;
+      }
+      r.lo = Min(r.segA, r.segB) - r.reach;
+      r.hi = Max(r.segA, r.segB) + r.reach;
+      break;
+  }
+  // A pending rebuild of the loose list reads the bounds itself.
+  if (!looseDirty && r.looseSlot < loose.size() && loose[r.looseSlot].index == index) {
+    loose[r.looseSlot].lo = r.lo;
+    loose[r.looseSlot].hi = r.hi;
   }
 }
 
@@ -238,9 +265,15 @@ void physics_detail::WorldState::RebuildGrid() {
 void physics_detail::WorldState::RebuildLoose() {
   looseDirty = false;
   loose.clear();
+  looseLayers = 0;
   for (uint32_t i = 0; i < records.size(); ++i) {
-    const ColliderRecord& r = records[i];
-    if (r.alive && r.enabled && !r.inGrid) loose.push_back(i);
+    ColliderRecord& r = records[i];
+    r.looseSlot = ColliderRecord::kNoSlot;
+    if (!r.alive || !r.enabled || r.inGrid) continue;
+    r.looseSlot = static_cast<uint32_t>(loose.size());
+    const LayerMask bit = Layers::MaskOf(r.desc.layer);
+    loose.push_back({r.lo, r.hi, i, bit, r.desc.isTrigger});
+    looseLayers |= bit;
   }
 }
 
@@ -324,8 +357,12 @@ void PhysicsWorld::SetPose(ColliderId id, const Pose& pose) {
   // A static box that moves once may move again: it leaves the grid for good.
   if (r->inGrid || r->GridEligible()) impl_->gridDirty = true;
   r->everMoved = true;
+  const bool moveOnly = r->pose.rotation == pose.rotation && r->pose.scale == pose.scale;
   r->pose = pose;
-  impl_->Refresh(*r, false);
+  if (moveOnly)
+    impl_->Place(*r);
+  else
+    impl_->Refresh(*r, false);
 }
 
 void PhysicsWorld::SetDesc(ColliderId id, const ColliderDesc& desc) {
@@ -339,6 +376,7 @@ void PhysicsWorld::SetDesc(ColliderId id, const ColliderDesc& desc) {
   }
   impl_->Refresh(*r, true);
   if (wasGridded || r->GridEligible()) impl_->gridDirty = true;
+  impl_->looseDirty = true;  // the layer or trigger kept beside the loose list may have changed
 }
 
 void PhysicsWorld::SetLayer(ColliderId id, int layer) {

@@ -49,6 +49,11 @@ struct ColliderRecord {
   Vec3 segA{}, segB{};
   int verticalAxis = -1;  // box: the axis pointing up or down
   bool upright = false;   // sphere, or capsule whose axis is vertical
+  // What a change of position alone leaves as it is (see WorldState::Place): the centre's
+  // offset from the position, and the half size of the bounds (box) or the half axis (capsule).
+  Vec3 centerOffset{};
+  Vec3 reach{};
+  Vec3 halfAxis{};
   uint32_t generation = 1;
   bool alive = false;
   bool enabled = true;
@@ -56,6 +61,8 @@ struct ColliderRecord {
   bool everMoved = false;  // a static box moved after it was added stays out of the grid
   bool inGrid = false;
   bool aabbStale = false;  // Bullet's broadphase bounds lag the pose (see WorldState::SyncBullet)
+  uint32_t looseSlot = kNoSlot;  // its place in WorldState::loose, when there
+  static constexpr uint32_t kNoSlot = 0xffffffffu;
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btCollisionObject> object;
 
@@ -65,8 +72,10 @@ struct ColliderRecord {
   }
 };
 
-// Computes the world shape of desc at pose, clamping bad sizes.
-WorldShape ComputeWorldShape(const ColliderDesc& desc, const Pose& pose);
+// Computes the world shape of desc at pose, clamping bad sizes; centerOffset (when given) gets
+// the shape centre's offset from the pose's position, so that center = position + centerOffset.
+WorldShape ComputeWorldShape(const ColliderDesc& desc, const Pose& pose,
+                             Vec3* centerOffset = nullptr);
 // A Bullet shape for a world shape (scale already applied).
 std::unique_ptr<btCollisionShape> MakeShape(const WorldShape& shape);
 // Whether p lies inside (or on) the shape.
@@ -95,8 +104,21 @@ struct WorldState {
   std::vector<ColliderRecord> records;
   std::vector<uint32_t> freeSlots;
   StaticBoxGrid grid;
-  // Every alive, enabled collider that is not in the grid, by slot index.
-  std::vector<uint32_t> loose;
+  // Every alive, enabled collider that is not in the grid, in slot order, with what the queries'
+  // loops test first (bounds, layer, trigger) kept beside the slot index, so that a loop passes
+  // over most of them without reading their records. The bounds follow every pose change.
+  struct LooseEntry {
+    Vec3 lo{}, hi{};
+    uint32_t index = 0;
+    LayerMask layerBit = 0;
+    bool trigger = false;
+    bool Overlaps(Vec3 qlo, Vec3 qhi) const {
+      return lo.x <= qhi.x && hi.x >= qlo.x && lo.y <= qhi.y && hi.y >= qlo.y && lo.z <= qhi.z &&
+             hi.z >= qlo.z;
+    }
+  };
+  std::vector<LooseEntry> loose;
+  LayerMask looseLayers = 0;  // the layers of the loose colliders, all together
   bool gridDirty = false;
   bool looseDirty = false;
   // Slots whose Bullet broadphase bounds are stale. Our own queries never read them, so a pose
@@ -133,6 +155,10 @@ struct WorldState {
   // Rebuilds the derived shape and the Bullet object's state after the description or pose
   // changed.
   void Refresh(ColliderRecord& r, bool forceShape);
+  // Moves the derived shape, bounds and Bullet transform to r.pose's position, for a pose change
+  // that kept the rotation and scale (a mover's every step): the same values Refresh gives,
+  // without the rotation and size work.
+  void Place(ColliderRecord& r);
   void DropPairsOf(uint32_t index);
   // Brings the grid and the loose list up to date; queries call it first.
   void EnsureLayout() {

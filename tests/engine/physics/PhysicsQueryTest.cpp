@@ -280,6 +280,74 @@ TEST_P(QueryTest, OverlapsFindSpheresAndCapsules) {
   }
 }
 
+TEST_P(QueryTest, MovingAColliderAnswersAsPlacingItThereDoes) {
+  // Each shape moved in three steps (rotation and scale kept, as a mover's steps do, then one
+  // with a new rotation) answers every query exactly as the same shape added at its last pose.
+  struct Case {
+    const char* name;
+    ShapeKind shape;
+    Quat rotation;
+    Vec3 center;
+  };
+  const Case cases[] = {
+      {"box", ShapeKind::Box, Quat::Identity(), {0, 0.2f, 0}},
+      {"turned box", ShapeKind::Box, Quat::Euler(0, 30, 0), {0.1f, 0, 0}},
+      {"sphere", ShapeKind::Sphere, Quat::Identity(), {0, 0.5f, 0}},
+      {"upright capsule", ShapeKind::Capsule, Quat::Identity(), {0, 0.9f, 0}},
+      {"tilted capsule", ShapeKind::Capsule, Quat::Euler(40, 0, 0), {0, 0.9f, 0.1f}},
+  };
+  const Vec3 steps[] = {{0.5f, 0, 1}, {0.25f, 0.1f, 1.5f}, {-1, 0, 2.5f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ColliderDesc d;
+    d.shape = c.shape;
+    d.size = {0.6f, 1.2f, 0.4f};
+    d.radius = 0.3f;
+    d.height = 1.8f;
+    d.center = c.center;
+    d.layer = Layer::AI;
+    PhysicsWorld moved(GetParam()), placed(GetParam());
+    ColliderId m = moved.AddCollider(d, Pose{{2, 0, -3}, c.rotation, {1, 1, 1}});
+    moved.SetMoving(m, true);
+    for (const Vec3& at : steps) {
+      moved.SetPose(m, Pose{at, c.rotation, {1, 1, 1}});
+      // A query between the steps, as a mover's own sweeps come between its moves.
+      std::vector<ColliderId> found;
+      EXPECT_EQ(moved.OverlapSphere(at + c.rotation * c.center, 0.05f, found), 1);
+    }
+    for (int turn = 0; turn < 2; ++turn) {
+      const Quat rotation = turn ? c.rotation * Quat::Euler(0, 45, 0) : c.rotation;
+      if (turn) moved.SetPose(m, Pose{steps[2], rotation, {1, 1, 1}});
+      ColliderId p = placed.AddCollider(d, Pose{steps[2], rotation, {1, 1, 1}});
+      placed.SetMoving(p, true);
+      for (int q = 0; q < 24; ++q) {
+        SCOPED_TRACE(q);
+        const Vec3 from = steps[2] + DirectionOfHeading(float(q) * 15.0f) * 3.0f +
+                          Vec3{0, 0.3f * float(q % 5), 0};
+        const Vec3 to = steps[2] + Vec3{0, 0.8f, 0} - (from - steps[2]) * 0.2f;
+        ColliderHit a, b;
+        const bool ha = moved.Linecast(from, to, &a), hb = placed.Linecast(from, to, &b);
+        ASSERT_EQ(ha, hb);
+        if (ha) {
+          EXPECT_EQ(a.distance, b.distance);
+          EXPECT_EQ(a.normal, b.normal);
+        }
+        PhysicsWorld::SweepHit sa, sb;
+        const bool wa = moved.SweepCapsule(from, to, 0.3f, 1.8f, kAllLayers, {}, &sa);
+        const bool wb = placed.SweepCapsule(from, to, 0.3f, 1.8f, kAllLayers, {}, &sb);
+        ASSERT_EQ(wa, wb);
+        if (wa) {
+          EXPECT_EQ(sa.fraction, sb.fraction);
+          EXPECT_EQ(sa.normal, sb.normal);
+        }
+        std::vector<ColliderId> oa, ob;
+        EXPECT_EQ(moved.OverlapSphere(to, 0.5f, oa), placed.OverlapSphere(to, 0.5f, ob));
+      }
+      placed.RemoveCollider(p);
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, QueryTest, ::testing::ValuesIn(test::kQueryPaths),
                          test::QueryPathName);
 
