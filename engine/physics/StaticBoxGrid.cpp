@@ -12,6 +12,7 @@ namespace {
 constexpr int kMaxCellsPerSide = 256;
 constexpr float kMinCell = 0.5f;
 constexpr float kMaxCell = 16.0f;
+constexpr float kCellsPerBox = 8.0f;
 // Four lanes of floats and of 32-bit masks (all ones or zero), as the compiler's vector types:
 // SSE on x86, NEON on ARM.
 constexpr int kLanes = 4;
@@ -98,8 +99,10 @@ void StaticBoxGrid::Build(std::vector<Box> boxes, size_t slabScanMaxBoxes) {
     maxZ = std::max(maxZ, b.hi.z);
   }
   const float w = std::max(maxX - minX, 1e-3f), d = std::max(maxZ - minZ, 1e-3f);
-  // About one box per cell of area; long walls then span a row of cells each.
-  float cell = Clamp(std::sqrt(w * d / static_cast<float>(gridded.size())), kMinCell, kMaxCell);
+  // About kCellsPerBox cells of area per box: long walls then span rows of cells, and a cell
+  // holds few boxes, so that a capsule sweep (well under a cell across) tries few of them.
+  float cell = Clamp(std::sqrt(w * d / (kCellsPerBox * static_cast<float>(gridded.size()))),
+                     kMinCell, kMaxCell);
   cell = std::max({cell, w / kMaxCellsPerSide, d / kMaxCellsPerSide});
   cellSize_ = cell;
   invCell_ = 1.0f / cell;
