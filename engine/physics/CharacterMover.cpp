@@ -153,8 +153,13 @@ uint32_t CharacterMover::Move(Vec3 displacement) {
     return flags_;
   }
   const LayerMask mask = world_.layers().CollisionMask(layer_);
-  // The lowest normal y of a floor the mover stands on, once a move for every slide and probe.
-  const float walkableY = std::cos(Clamp(slopeLimit, 0.0f, 90.0f) * kDeg2Rad);
+  // The lowest normal y of a floor the mover stands on, for every slide and probe; worked out
+  // again only when slopeLimit changed.
+  if (!(slopeLimit == walkableFor_)) {
+    walkableY_ = std::cos(Clamp(slopeLimit, 0.0f, 90.0f) * kDeg2Rad);
+    walkableFor_ = slopeLimit;
+  }
+  const float walkableY = walkableY_;
   Vec3 c = position_ + center_;
   // A sweep that starts inside something reports a hit at once; start from outside instead.
   c += world_.ComputePenetration(c, radius_, height_, mask, collider_);

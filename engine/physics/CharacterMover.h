@@ -4,6 +4,8 @@
 // CharacterController component and directly by tests and benches.
 #pragma once
 
+#include <cmath>
+
 #include "engine/physics/PhysicsWorld.h"
 
 namespace cubby {
@@ -81,6 +83,9 @@ class CharacterMover {
   uint32_t flags_ = CollisionFlags::None;
   float fallSpeed_ = 0.0f;
   Vec3 velocity_{};
+  // cos(slopeLimit) for the slopeLimit it was worked out for (kept: slopeLimit rarely changes).
+  float walkableFor_ = NAN;
+  float walkableY_ = 0.0f;
 };
 
 }  // namespace cubby

@@ -275,10 +275,8 @@ int PhysicsWorld::OverlapBox(Vec3 center, Vec3 halfExtents, Quat rotation,
 // ---------------------------------------------------------------------------------------------
 // Capsule sweeps and push-out for the character mover
 
-namespace {
+namespace physics_detail {
 
-// Calls f(record) for every solid collider on mask other than self whose bounds overlap lo..hi:
-// the grid's boxes, then the loose colliders.
 // Bullet's sweep of the mover's upright capsule against single colliders, for the pairs that
 // have no exact test.
 struct BulletPairSweep {
@@ -298,16 +296,50 @@ struct BulletPairSweep {
   SweepCallback cb;
 };
 
-template <typename F>
+// The push-out's capsule as a Bullet object, for the pairs with no exact test.
+struct BulletPushOutCapsule {
+  BulletPushOutCapsule(float radius, float halfSegment) : capsule(radius, halfSegment * 2.0f) {
+    object.setCollisionShape(&capsule);
+    object.setUserIndex2(kQueryObject);
+  }
+  btCapsuleShape capsule;
+  btCollisionObject object;
+};
+
+struct WorldState::QueryFallbacks {
+  std::optional<BulletPairSweep> sweep;
+  std::optional<BulletPushOutCapsule> pushOut;
+};
+
+void WorldState::QueryFallbacksDeleter::operator()(QueryFallbacks* f) const { delete f; }
+
+WorldState::QueryFallbacks& WorldState::Fallbacks() {
+  if (!fallbacks) fallbacks.reset(new QueryFallbacks);
+  return *fallbacks;
+}
+
+}  // namespace physics_detail
+
+namespace {
+
+// For every solid collider on mask other than self whose bounds overlap lo..hi, the grid's
+// boxes first, then the loose colliders: box(shape, verticalAxis, slot) for a box, from the
+// grid's own copy of its shape when it has one (so that the record is read only when the box
+// needs Bullet), other(record, slot) for a sphere or capsule.
+template <typename OnBox, typename OnOther>
 void ForEachSolidNear(const WorldState& impl, Vec3 lo, Vec3 hi, LayerMask mask, uint32_t self,
-                      F&& f) {
+                      OnBox&& box, OnOther&& other) {
   impl.grid.ForEachOverlapping(lo, hi, mask, false, [&](const StaticBoxGrid::Box& b) {
-    if (b.owner != self) f(impl.records[b.owner]);
+    if (b.owner != self) box(b.shape, int(b.verticalAxis), b.owner);
   });
   if ((impl.looseLayers & mask) == 0) return;
   for (const WorldState::LooseEntry& e : impl.loose) {
     if (e.trigger || (e.layerBit & mask) == 0 || e.index == self || !e.Overlaps(lo, hi)) continue;
-    f(impl.records[e.index]);
+    const ColliderRecord& r = impl.records[e.index];
+    if (r.world.kind == ShapeKind::Box)
+      box(r.box, r.verticalAxis, e.index);
+    else
+      other(r, e.index);
   }
 }
 
@@ -331,7 +363,7 @@ bool PhysicsWorld::SweepCapsule(Vec3 start, Vec3 end, float radius, float height
   float best = 1.0f;
   int index = -1;
   Vec3 normal{};
-  std::optional<BulletPairSweep> fallback;
+  BulletPairSweep* fallback = nullptr;
   auto consider = [&](Contact k, const ContactResult& c, uint32_t owner) {
     if (k == Contact::Miss || Vec3::Dot(c.normal, dir) >= -kFacingEpsilon) return;
     if (index >= 0 && c.t >= best) return;
@@ -339,26 +371,30 @@ bool PhysicsWorld::SweepCapsule(Vec3 start, Vec3 end, float radius, float height
     index = static_cast<int>(owner);
     normal = c.normal;
   };
+  // A pair with no exact test (tilted box, non-upright capsule): Bullet's sweep, whose shape and
+  // callback are built on the first such pair only.
+  auto bullet = [&](const ColliderRecord& r) {
+    if (!fallback)
+      fallback =
+          &impl_->Fallbacks().sweep.emplace(*impl_, start, end, radius, halfSegment, mask, selfIndex);
+    fallback->Sweep(r);
+  };
   ForEachSolidNear(
       *impl_, Min(start, end) - reach, Max(start, end) + reach, mask, selfIndex,
-      [&](const ColliderRecord& r) {
-        const uint32_t owner = static_cast<uint32_t>(&r - impl_->records.data());
+      [&](const OrientedBox& box, int verticalAxis, uint32_t owner) {
+        if (verticalAxis < 0) return bullet(impl_->records[owner]);
         ContactResult c;
-        if (r.world.kind == ShapeKind::Box && r.verticalAxis >= 0) {
-          OrientedBox tall = Heightened(r.box, r.verticalAxis, halfSegment);
-          consider(MovingPointRoundedBox(tall, radius, start, motion, best, &c), c, owner);
-        } else if (r.world.kind != ShapeKind::Box && r.upright) {
-          // Two upright capsules touch when the moving centre reaches the
-          // capsule of both radii around the other's axis grown by this one's.
-          consider(MovingPointCapsule(r.segA - up, r.segB + up, r.world.radius + radius, start,
-                                      motion, best, &c),
-                   c, owner);
-        } else {
-          // A pair with no exact test (tilted box, non-upright capsule): Bullet's sweep, whose
-          // shape and callback are built on the first such pair only.
-          if (!fallback) fallback.emplace(*impl_, start, end, radius, halfSegment, mask, selfIndex);
-          fallback->Sweep(r);
-        }
+        OrientedBox tall = Heightened(box, verticalAxis, halfSegment);
+        consider(MovingPointRoundedBox(tall, radius, start, motion, best, &c), c, owner);
+      },
+      [&](const ColliderRecord& r, uint32_t owner) {
+        if (!r.upright) return bullet(r);
+        // Two upright capsules touch when the moving centre reaches the capsule of both radii
+        // around the other's axis grown by this one's.
+        ContactResult c;
+        consider(MovingPointCapsule(r.segA - up, r.segB + up, r.world.radius + radius, start,
+                                    motion, best, &c),
+                 c, owner);
       });
   if (fallback && fallback->cb.hitIndex >= 0 &&
       (index < 0 || fallback->cb.m_closestHitFraction < best)) {
@@ -387,15 +423,7 @@ Vec3 PhysicsWorld::ComputePenetration(Vec3 centre, float radius, float height, L
 
   impl_->EnsureLayout();
   // The capsule as a Bullet object, for the pairs with no exact test; built on the first one.
-  struct Query {
-    explicit Query(float radius, float halfSegment) : capsule(radius, halfSegment * 2.0f) {
-      object.setCollisionShape(&capsule);
-      object.setUserIndex2(kQueryObject);
-    }
-    btCapsuleShape capsule;
-    btCollisionObject object;
-  };
-  std::optional<Query> query;
+  BulletPushOutCapsule* query = nullptr;
   const Vec3 reach{radius, radius + halfSegment, radius};
   const Vec3 up{0, halfSegment, 0};
   return PushOut(centre, iterations, [&](Vec3 c, DeepestCallback& cb) {
@@ -403,30 +431,37 @@ Vec3 PhysicsWorld::ComputePenetration(Vec3 centre, float radius, float height, L
     cb.impl = impl_.get();
     cb.mask = mask;
     cb.selfIndex = selfIndex;
-    ForEachSolidNear(*impl_, c - reach, c + reach, mask, selfIndex, [&](const ColliderRecord& r) {
-      Vec3 push;
-      float depth;
-      if (r.world.kind == ShapeKind::Box && r.verticalAxis >= 0) {
-        depth =
-            SphereBoxPenetration(Heightened(r.box, r.verticalAxis, halfSegment), c, radius, &push);
-      } else if (r.world.kind != ShapeKind::Box && r.upright) {
-        depth =
-            SphereCapsulePenetration(r.segA - up, r.segB + up, r.world.radius, c, radius, &push);
-      } else {
-        if (!query) query.emplace(radius, halfSegment);
-        if (!placed) {
-          query->object.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(c)));
-          cb.query = &query->object;
-          placed = true;
-        }
-        impl_->world->contactPairTest(&query->object, r.object.get(), cb);
-        return;
+    auto bullet = [&](const ColliderRecord& r) {
+      if (!query) query = &impl_->Fallbacks().pushOut.emplace(radius, halfSegment);
+      if (!placed) {
+        query->object.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(c)));
+        cb.query = &query->object;
+        placed = true;
       }
+      impl_->world->contactPairTest(&query->object, r.object.get(), cb);
+    };
+    auto keep = [&](float depth, Vec3 push) {
       if (depth < cb.deepest) {
         cb.deepest = depth;
         cb.push = ToBt(push);
       }
-    });
+    };
+    ForEachSolidNear(
+        *impl_, c - reach, c + reach, mask, selfIndex,
+        [&](const OrientedBox& box, int verticalAxis, uint32_t owner) {
+          if (verticalAxis < 0) return bullet(impl_->records[owner]);
+          Vec3 push;
+          const float depth =
+              SphereBoxPenetration(Heightened(box, verticalAxis, halfSegment), c, radius, &push);
+          keep(depth, push);
+        },
+        [&](const ColliderRecord& r, uint32_t) {
+          if (!r.upright) return bullet(r);
+          Vec3 push;
+          const float depth =
+              SphereCapsulePenetration(r.segA - up, r.segB + up, r.world.radius, c, radius, &push);
+          keep(depth, push);
+        });
   });
 }
 

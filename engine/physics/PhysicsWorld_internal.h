@@ -125,6 +125,15 @@ struct WorldState {
   // change only marks the slot; SyncBullet brings them up to date before a Bullet world query
   // (reference rays and sweeps, push-outs, the trigger step).
   std::vector<uint32_t> staleAabbs;
+  // Room for the Bullet objects that capsule sweeps and push-outs build for the pairs they have
+  // no exact test for (see PhysicsQueries.cpp): made the first time one is needed and rebuilt in
+  // place after that, so that no query pays for them unless it uses them and none allocates.
+  struct QueryFallbacks;
+  struct QueryFallbacksDeleter {
+    void operator()(QueryFallbacks* f) const;
+  };
+  std::unique_ptr<QueryFallbacks, QueryFallbacksDeleter> fallbacks;
+  QueryFallbacks& Fallbacks();
 
   std::vector<std::pair<ColliderId, ColliderId>> pairs;  // sorted
   std::vector<std::pair<ColliderId, ColliderId>> scratchPairs;
