@@ -1,54 +1,45 @@
 // The records' property lists and their enumerations' member names.
 #include "services/analytics/EventRecords.h"
 
+#include <cstddef>
+#include <type_traits>
+
 namespace cubby::services {
 
+namespace {
+
+// The member names of an enumeration numbered from 0 without gaps, in member order. A value
+// outside the enumeration reads as its first member's name.
+template <typename E, size_t N>
+const char* NameIn(E v, const char* const (&names)[N]) {
+  const auto i = static_cast<std::underlying_type_t<E>>(v);
+  return i >= 0 && static_cast<size_t>(i) < N ? names[i] : names[0];
+}
+
+}  // namespace
+
 const char* ToString(Feature_AD_STATUS::ACTION_NAME v) {
-  using A = Feature_AD_STATUS::ACTION_NAME;
-  switch (v) {
-    case A::_ads_reward:
-      return "_ads_reward";
-    case A::_force_ads:
-      return "_force_ads";
-    case A::_:
-      return "_";
-    case A::NONE:
-      break;
-  }
-  return "NONE";
+  return NameIn(v, {"NONE", "_ads_reward", "_force_ads", "_"});
 }
 
 const char* ToString(Feature_AD_STATUS::STATUS_RESULT v) {
-  using R = Feature_AD_STATUS::STATUS_RESULT;
-  return v == R::_fail ? "_fail" : v == R::_succeed ? "_succeed" : "NONE";
+  return NameIn(v, {"NONE", "_fail", "_succeed"});
 }
 
 const char* ToString(Feature_AD_STATUS::STATUS_INTERNET v) {
-  using I = Feature_AD_STATUS::STATUS_INTERNET;
-  return v == I::_yes ? "_yes" : v == I::_no ? "_no" : "NONE";
+  return NameIn(v, {"NONE", "_yes", "_no"});
 }
 
 const char* ToString(Feature_LEVEL_STATUS::ACTION_NAME v) {
-  using A = Feature_LEVEL_STATUS::ACTION_NAME;
-  return v == A::_start ? "_start" : v == A::_finish ? "_finish" : "NONE";
+  return NameIn(v, {"NONE", "_start", "_finish"});
 }
 
 const char* ToString(Feature_LEVEL_STATUS::USE_HELP v) {
-  using U = Feature_LEVEL_STATUS::USE_HELP;
-  return v == U::_yes ? "_yes" : v == U::_no ? "_no" : "NONE";
+  return NameIn(v, {"NONE", "_yes", "_no"});
 }
 
 const char* ToString(USER_PROPERTIES::USER_PROPERTIES_TYPE v) {
-  using T = USER_PROPERTIES::USER_PROPERTIES_TYPE;
-  switch (v) {
-    case T::time_play:
-      return "time_play";
-    case T::status_remove_ads:
-      return "status_remove_ads";
-    case T::unlock_level:
-      break;
-  }
-  return "unlock_level";
+  return NameIn(v, {"unlock_level", "time_play", "status_remove_ads"});
 }
 
 std::vector<RecordProperty> Feature_AD_STATUS::Properties() const {

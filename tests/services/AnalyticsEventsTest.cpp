@@ -35,6 +35,47 @@ Json Pairs(std::initializer_list<std::pair<const char*, const char*>> pairs) {
   return out;
 }
 
+// Every member's text, and what a value outside the enumeration reads as (its first member).
+TEST(EventRecordNames, EachMemberHasItsNameAndAStrayValueReadsAsTheFirst) {
+  using AD = Feature_AD_STATUS;
+  using LV = Feature_LEVEL_STATUS;
+  using UP = USER_PROPERTIES;
+  struct Case {
+    const char* got;
+    const char* want;
+  };
+  const Case cases[] = {
+      {ToString(AD::ACTION_NAME::NONE), "NONE"},
+      {ToString(AD::ACTION_NAME::_ads_reward), "_ads_reward"},
+      {ToString(AD::ACTION_NAME::_force_ads), "_force_ads"},
+      {ToString(AD::ACTION_NAME::_), "_"},
+      {ToString(static_cast<AD::ACTION_NAME>(4)), "NONE"},
+      {ToString(static_cast<AD::ACTION_NAME>(-1)), "NONE"},
+      {ToString(AD::STATUS_RESULT::NONE), "NONE"},
+      {ToString(AD::STATUS_RESULT::_fail), "_fail"},
+      {ToString(AD::STATUS_RESULT::_succeed), "_succeed"},
+      {ToString(static_cast<AD::STATUS_RESULT>(3)), "NONE"},
+      {ToString(AD::STATUS_INTERNET::NONE), "NONE"},
+      {ToString(AD::STATUS_INTERNET::_yes), "_yes"},
+      {ToString(AD::STATUS_INTERNET::_no), "_no"},
+      {ToString(static_cast<AD::STATUS_INTERNET>(7)), "NONE"},
+      {ToString(LV::ACTION_NAME::NONE), "NONE"},
+      {ToString(LV::ACTION_NAME::_start), "_start"},
+      {ToString(LV::ACTION_NAME::_finish), "_finish"},
+      {ToString(static_cast<LV::ACTION_NAME>(3)), "NONE"},
+      {ToString(LV::USE_HELP::NONE), "NONE"},
+      {ToString(LV::USE_HELP::_yes), "_yes"},
+      {ToString(LV::USE_HELP::_no), "_no"},
+      {ToString(static_cast<LV::USE_HELP>(-2)), "NONE"},
+      {ToString(UP::USER_PROPERTIES_TYPE::unlock_level), "unlock_level"},
+      {ToString(UP::USER_PROPERTIES_TYPE::time_play), "time_play"},
+      {ToString(UP::USER_PROPERTIES_TYPE::status_remove_ads), "status_remove_ads"},
+      {ToString(static_cast<UP::USER_PROPERTIES_TYPE>(3)), "unlock_level"},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_STREQ(cases[i].got, cases[i].want) << "case " << i;
+}
+
 TEST_F(AnalyticsEventsTest, ReportsCarryExactlyTheirParametersInPropertyOrder) {
   struct Case {
     const char* reachability;
