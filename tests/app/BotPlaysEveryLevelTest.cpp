@@ -3,101 +3,35 @@
 // saves holds the coins the level's events paid the player, over all the levels it both wins and
 // loses in each mode, and a run with it is as repeatable as one without.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "app/AppOptions.h"
-#include "app/Application.h"
-#include "data/UserData.h"
 #include "engine/json/Json.h"
-#include "engine/session/Session.h"
 #include "game/level/LevelFile.h"
+#include "tests/app/ProgramRun.h"
 
 namespace cubby::app {
 namespace {
 
-namespace fs = std::filesystem;
+using testing::Named;
 
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "cubby-botlevels-XXXXXX").string();
-    path = mkdtemp(tmpl.data());
-  }
-  ~TempDir() { fs::remove_all(path); }
-};
-
-struct Played {
-  int exitCode = -1;
-  std::vector<std::string> lines;  // the event log, its folder written as <dir>
-  std::vector<Json> events;
+struct Played : testing::ScriptedRun {
   Json record;  // the saved "user_data"
 };
 
 // Runs `cubby --headless --bot --level N` on a fresh record; the script taps the mode's play
 // control and quits a little after the outcome.
 Played Play(int level, const char* button) {
-  TempDir dir;
-  data::UserData::ResetForTesting();
-  const fs::path script = dir.path / "script.jsonl";
-  std::ofstream(script) << "{\"wait_frames\":2}\n{\"tap\":\"" << button << "\"}\n"
-                        << "{\"wait_event\":\"outcome\",\"timeout_seconds\":120}\n"
-                        << "{\"wait_frames\":2}\n{\"quit\":true}\n";
-  const fs::path events = dir.path / "events.jsonl";
-  const fs::path data = dir.path / "data";
-  const std::vector<std::string> args = {"cubby",
-                                         "--headless",
-                                         "--bot",
-                                         "--fixed-dt",
-                                         "0.033333",
-                                         "--seed",
-                                         "7",
-                                         "--level",
-                                         std::to_string(level),
-                                         "--data-dir",
-                                         data.string(),
-                                         "--script",
-                                         script.string(),
-                                         "--events",
-                                         events.string()};
-  std::vector<const char*> argv;
-  for (const std::string& a : args) argv.push_back(a.c_str());
-  AppOptions options;
-  std::string error;
-  EXPECT_TRUE(ParseOptions(static_cast<int>(argv.size()), argv.data(), options, error)) << error;
+  testing::RunFolder dir;
+  const std::string script = "{\"wait_frames\":2}\n{\"tap\":\"" + std::string(button) +
+                             "\"}\n{\"wait_event\":\"outcome\",\"timeout_seconds\":120}\n"
+                             "{\"wait_frames\":2}\n{\"quit\":true}\n";
   Played out;
-  {
-    Program program(options);
-    if (program.startCode() != -1) return out;
-    program.session().Run();
-    out.exitCode = program.Finish();
-  }
-  data::UserData::ResetForTesting();
-  std::ifstream in(events);
-  for (std::string line; std::getline(in, line);) {
-    Json j;
-    if (ParseJson(line, j)) out.events.push_back(j);
-    for (size_t at = line.find(dir.path.string()); at != std::string::npos;
-         at = line.find(dir.path.string()))
-      line.replace(at, dir.path.string().size(), "<dir>");
-    out.lines.push_back(line);
-  }
-  std::string text;
-  Json prefs;
-  if (ReadFileLimited((data / "prefs.json").string(), 1 << 20, text) && ParseJson(text, prefs) &&
-      prefs.contains("user_data") && prefs["user_data"].is_string())
-    ParseJson(prefs["user_data"].get<std::string>(), out.record);
-  return out;
-}
-
-std::vector<Json> Named(const Played& p, const char* name) {
-  std::vector<Json> out;
-  for (const Json& e : p.events)
-    if (e.value("event", "") == name) out.push_back(e);
+  static_cast<testing::ScriptedRun&>(out) = testing::RunScript(dir, script,
+                               {"--bot", "--fixed-dt", "0.033333", "--seed", "7", "--level",
+                                std::to_string(level)});
+  out.record = testing::StoredRecord(dir.path / "data");
   return out;
 }
 

@@ -25,6 +25,7 @@
 #include "engine/platform/Settings.h"
 #include "engine/scene/World.h"
 #include "engine/session/Session.h"
+#include "tests/app/ProgramRun.h"
 
 extern char** environ;
 
@@ -35,14 +36,9 @@ namespace fs = std::filesystem;
 
 const std::string kProgram = std::string(CUBBY_BINARY_DIR) + "/app/cubby";
 
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "cubby-app-XXXXXX").string();
-    path = mkdtemp(tmpl.data());
-  }
-  ~TempDir() { fs::remove_all(path); }
-};
+using testing::RunFolder;
+using testing::StartProgram;
+using testing::StoredRecord;
 
 // Starts the program; its standard output and error go to the files named, when named.
 pid_t Spawn(const std::vector<std::string>& args, const std::string& out = "",
@@ -200,23 +196,10 @@ TEST(OptionsTest, ParsesEveryFlagAndRejectsBadValues) {
 
 // --- runs driven in-process through the program's session ---
 
-// The program set up from these arguments, with its data folder in dir, as main would.
-std::unique_ptr<Program> Start(const TempDir& dir, std::vector<std::string> args) {
-  args.insert(args.begin(), "cubby");
-  args.push_back("--data-dir");
-  args.push_back((dir.path / "data").string());
-  std::vector<const char*> argv;
-  for (auto& a : args) argv.push_back(a.c_str());
-  AppOptions options;
-  std::string error;
-  EXPECT_TRUE(ParseOptions(static_cast<int>(argv.size()), argv.data(), options, error)) << error;
-  return std::make_unique<Program>(options);
-}
-
 TEST(InProcessRun, HeadlessRunLogsStartSavedQuitAndEndsNormally) {
-  TempDir dir;
+  RunFolder dir;
   fs::path events = dir.path / "events.jsonl";
-  auto program = Start(dir, {"--headless", "--scene", "showcase", "--fixed-dt", "0.02", "--frames",
+  auto program = StartProgram(dir, {"--headless", "--scene", "showcase", "--fixed-dt", "0.02", "--frames",
                              "60", "--seed", "3", "--events", events.string()});
   ASSERT_EQ(program->startCode(), -1);
   program->session().Run();
@@ -232,9 +215,9 @@ TEST(InProcessRun, HeadlessRunLogsStartSavedQuitAndEndsNormally) {
 // The cone's stand-alone scenes boot by name and run their frames to a normal end.
 TEST(InProcessRun, ConeScenesBootByNameAndRun) {
   for (const char* scene : {"radar-fan", "depth-test"}) {
-    TempDir dir;
+    RunFolder dir;
     fs::path events = dir.path / "events.jsonl";
-    auto program = Start(dir, {"--headless", "--scene", scene, "--fixed-dt", "0.02", "--frames",
+    auto program = StartProgram(dir, {"--headless", "--scene", scene, "--fixed-dt", "0.02", "--frames",
                                "90", "--events", events.string()});
     ASSERT_EQ(program->startCode(), -1) << scene;
     program->session().Run();
@@ -269,10 +252,10 @@ TEST(InProcessRun, ServiceOptionsGoOverTheSettingsAndHeadlessAdsFill) {
        "nofill"},
   };
   for (const Case& c : cases) {
-    TempDir dir;
+    RunFolder dir;
     std::vector<std::string> args = {"--headless", "--frames", "1"};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    auto program = Start(dir, args);
+    auto program = StartProgram(dir, args);
     ASSERT_EQ(program->startCode(), -1);
     Settings& settings = program->session().world().Service<Settings>();
     EXPECT_EQ(settings.GetString("sdk.remoteConfigAddress"), c.remote);
@@ -284,8 +267,8 @@ TEST(InProcessRun, ServiceOptionsGoOverTheSettingsAndHeadlessAdsFill) {
 }
 
 TEST(InProcessRun, AFingerTapOnTheShowcaseButtonPressesIt) {
-  TempDir dir;
-  auto program = Start(dir, {"--headless", "--fixed-dt", "0.02", "--scene", "showcase"});
+  RunFolder dir;
+  auto program = StartProgram(dir, {"--headless", "--fixed-dt", "0.02", "--scene", "showcase"});
   ASSERT_EQ(program->startCode(), -1);
   Session& session = program->session();
   session.StepFrames(2);
@@ -299,9 +282,9 @@ TEST(InProcessRun, AFingerTapOnTheShowcaseButtonPressesIt) {
 // The painter scene end to end: a finger drawn over the board is reported as painting it (and
 // nothing else), and the save button writes each subject's texture to the data folder as a PNG.
 TEST(InProcessRun, PaintingInThePainterSceneIsSavedByItsButton) {
-  TempDir dir;
+  RunFolder dir;
   fs::path events = dir.path / "events.jsonl";
-  auto program = Start(dir, {"--fixed-dt", "0.02", "--scene", "painter", "--events",
+  auto program = StartProgram(dir, {"--fixed-dt", "0.02", "--scene", "painter", "--events",
                              events.string()});
   ASSERT_EQ(program->startCode(), -1);
   Session& session = program->session();
@@ -335,13 +318,13 @@ TEST(InProcessRun, PaintingInThePainterSceneIsSavedByItsButton) {
 }
 
 TEST(InProcessRun, ScriptDrivesPauseAndQuit) {
-  TempDir dir;
+  RunFolder dir;
   fs::path script = dir.path / "run.jsonl";
   std::ofstream(script) << "# pause and come back, then quit\n"
                         << "{\"wait_frames\":5}\n{\"pause\":true}\n{\"wait_frames\":2}\n"
                         << "{\"pause\":false}\n{\"wait_seconds\":0.1}\n{\"quit\":true}\n";
   fs::path events = dir.path / "events.jsonl";
-  auto program = Start(dir, {"--headless", "--scene", "showcase", "--fixed-dt", "0.02", "--script",
+  auto program = StartProgram(dir, {"--headless", "--scene", "showcase", "--fixed-dt", "0.02", "--script",
                              script.string(),
                              "--events", events.string()});
   ASSERT_EQ(program->startCode(), -1);
@@ -359,12 +342,12 @@ TEST(InProcessRun, ScriptDrivesPauseAndQuit) {
 }
 
 TEST(InProcessRun, TheBotFlagStartsTheBuiltInPlayerAndAScriptStepStopsIt) {
-  TempDir dir;
+  RunFolder dir;
   fs::path script = dir.path / "run.jsonl";
   std::ofstream(script) << "{\"wait_frames\":3}\n{\"bot\":\"off\"}\n{\"wait_frames\":2}\n"
                         << "{\"bot\":\"on\"}\n{\"wait_frames\":2}\n{\"quit\":true}\n";
   fs::path events = dir.path / "events.jsonl";
-  auto program = Start(dir, {"--headless", "--fixed-dt", "0.02", "--bot", "--script",
+  auto program = StartProgram(dir, {"--headless", "--fixed-dt", "0.02", "--bot", "--script",
                              script.string(), "--events", events.string()});
   ASSERT_EQ(program->startCode(), -1);
   program->session().Run();
@@ -378,10 +361,10 @@ TEST(InProcessRun, TheBotFlagStartsTheBuiltInPlayerAndAScriptStepStopsIt) {
 }
 
 TEST(InProcessRun, ShowcaseScreenshotIsWrittenAtTheAskedFrame) {
-  TempDir dir;
+  RunFolder dir;
   fs::path shot = dir.path / "shot.png";
   fs::path events = dir.path / "events.jsonl";
-  auto program = Start(dir, {"--scene", "showcase", "--fixed-dt", "0.02", "--frames", "8",
+  auto program = StartProgram(dir, {"--scene", "showcase", "--fixed-dt", "0.02", "--frames", "8",
                              "--screenshot", shot.string() + "@5", "--events", events.string()});
   ASSERT_EQ(program->startCode(), -1);
   program->session().Run();
@@ -398,7 +381,7 @@ TEST(InProcessRun, ShowcaseScreenshotIsWrittenAtTheAskedFrame) {
   // Window sizes out of range keep the shipped size rather than losing the window.
   fs::path settings = dir.path / "settings.json";
   std::ofstream(settings) << R"({"window": {"width": -5, "height": 100000}})";
-  program = Start(dir, {"--scene", "showcase", "--fixed-dt", "0.02", "--frames", "2",
+  program = StartProgram(dir, {"--scene", "showcase", "--fixed-dt", "0.02", "--frames", "2",
                         "--screenshot", shot.string(), "--settings", settings.string()});
   ASSERT_EQ(program->startCode(), -1);
   program->session().Run();
@@ -410,7 +393,7 @@ TEST(InProcessRun, ShowcaseScreenshotIsWrittenAtTheAskedFrame) {
 // --- the whole program: exit codes, signals, what it prints ---
 
 TEST(ProgramTest, BadArgumentsAndUnknownSceneExitTwo) {
-  TempDir dir;
+  RunFolder dir;
   EXPECT_EQ(RunProgram({"--frames", "x"}), 2);
   EXPECT_EQ(RunProgram({"--headless", "--frames", "1", "--scene", "nowhere", "--data-dir",
                         dir.path.string()}),
@@ -422,7 +405,7 @@ TEST(ProgramTest, BadArgumentsAndUnknownSceneExitTwo) {
 }
 
 TEST(ProgramTest, SigtermIsAQuitNoticeThatSaves) {
-  TempDir dir;
+  RunFolder dir;
   fs::path events = dir.path / "events.jsonl";
   pid_t pid = Spawn(
       {"--headless", "--data-dir", (dir.path / "data").string(), "--events", events.string()});
@@ -439,19 +422,8 @@ TEST(ProgramTest, SigtermIsAQuitNoticeThatSaves) {
   EXPECT_EQ(all.back()["reason"], "signal");
 }
 
-// The player record in the prefs file of a data folder, or null when there is none.
-Json StoredRecord(const fs::path& data) {
-  Json prefs, record;
-  std::ifstream in(data / "prefs.json");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!ParseJson(text, prefs) || !prefs.contains("user_data") || !prefs["user_data"].is_string() ||
-      !ParseJson(prefs["user_data"].get<std::string>(), record))
-    return nullptr;
-  return record;
-}
-
 TEST(ProgramTest, MainSceneKeepsThePlayerRecordAcrossRunsEndedBySignalOrFrames) {
-  TempDir dir;
+  RunFolder dir;
   fs::path data = dir.path / "data";
   fs::path events = dir.path / "events.jsonl";
   pid_t pid = Spawn(
@@ -479,7 +451,7 @@ TEST(ProgramTest, MainSceneKeepsThePlayerRecordAcrossRunsEndedBySignalOrFrames) 
 // Two copies on one data folder would overwrite each other's saves: the second exits 2 at once,
 // saying why, and the first runs on and saves as usual.
 TEST(ProgramTest, ASecondCopyOnABusyDataFolderExitsTwo) {
-  TempDir dir;
+  RunFolder dir;
   fs::path events = dir.path / "events.jsonl";
   std::string data = (dir.path / "data").string();
   pid_t first = Spawn({"--headless", "--data-dir", data, "--events", events.string()});
@@ -517,7 +489,7 @@ TEST(ProgramTest, ASecondCopyOnABusyDataFolderExitsTwo) {
 }
 
 TEST(ProgramTest, FoldersAndDevicesAreBadInputsNotEndlessReads) {
-  TempDir dir;
+  RunFolder dir;
   std::string data = (dir.path / "data").string();
   // A script or level that is not a regular file is a bad argument, whatever it would read as.
   EXPECT_EQ(RunProgram(
@@ -533,7 +505,7 @@ TEST(ProgramTest, FoldersAndDevicesAreBadInputsNotEndlessReads) {
 }
 
 TEST(ProgramTest, AFailedScriptExitsTwoAndSaysWhyOnce) {
-  TempDir dir;
+  RunFolder dir;
   fs::path script = dir.path / "run.jsonl";
   fs::path err = dir.path / "stderr.txt";
   std::ofstream(script) << "{\"wait_frames\":1}\n{\"tap\":\"NoSuchButton\"}\n";
@@ -554,7 +526,7 @@ TEST(ProgramTest, WhatTheRunCouldNotWriteEndsItWithCodeOneAndAReason) {
     std::vector<std::string> args;
     const char* says;
   };
-  TempDir dir;
+  RunFolder dir;
   fs::path blocked = dir.path / "blocked";
   // A prefs.json that cannot be read (a folder by that name) is left alone: nothing is saved.
   fs::create_directories(blocked / "prefs.json" / "inside");
@@ -581,7 +553,7 @@ TEST(ProgramTest, WhatTheRunCouldNotWriteEndsItWithCodeOneAndAReason) {
 }
 
 TEST(ProgramTest, EventsDashWritesTheLogToStandardOutput) {
-  TempDir dir;
+  RunFolder dir;
   fs::path out = dir.path / "stdout.txt";
   EXPECT_EQ(Wait(Spawn({"--headless", "--scene", "showcase", "--fixed-dt", "0.02", "--frames", "2",
                         "--events", "-",
@@ -600,7 +572,7 @@ TEST(ProgramTest, RealTimeRunsAreHeldToTheFrameRate) {
   };
   const Case cases[] = {{{}, 60 / 2 + 3}, {{"--frame-rate", "30"}, 30 / 2 + 3}};
   for (const Case& c : cases) {
-    TempDir dir;
+    RunFolder dir;
     fs::path events = dir.path / "events.jsonl";
     std::vector<std::string> args = {"--headless",
                                      "--seconds",
@@ -618,7 +590,7 @@ TEST(ProgramTest, RealTimeRunsAreHeldToTheFrameRate) {
 }
 
 TEST(ProgramTest, CheckLevelsSaysWhatItCheckedAndNamesFaults) {
-  TempDir dir;
+  RunFolder dir;
   fs::path out = dir.path / "stdout.txt";
   EXPECT_EQ(Wait(Spawn({"--check-levels"}, out.string())), 0);
   std::string text = ReadText(out);
@@ -633,7 +605,7 @@ TEST(ProgramTest, CheckLevelsSaysWhatItCheckedAndNamesFaults) {
 }
 
 TEST(ProgramTest, AScreenshotNeedsARenderer) {
-  TempDir dir;
+  RunFolder dir;
   EXPECT_EQ(
       RunProgram({"--headless", "--frames", "1", "--screenshot", (dir.path / "shot.png").string(),
                   "--data-dir", (dir.path / "data").string()}),
