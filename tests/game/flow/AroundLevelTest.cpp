@@ -11,6 +11,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Layers.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 #include "game/boosters/IgnoreWall.h"
 #include "game/boosters/Invisibility.h"
@@ -59,6 +60,23 @@ class AroundLevelTest : public FlowFixture {
                                             Layers::NameToLayer(b));
   }
 };
+
+// The blocker shown after a win is what every touch lands on until the win panel opens, so no
+// finger reaches the screens under it in the wait.
+TEST_F(AroundLevelTest, WhileTheBlockerIsUpEveryTouchLandsOnIt) {
+  Build({Room("T0", 2.0f)});
+  flow->OnPlayModeHide();
+  ByHandOnly();
+  const EventSystem& events = EventSystem::Of(world());
+  const Vec2 points[] = {{540, 960}, {20, 20}, {1060, 1900}};
+  RunFor(5.4 + 1.0);
+  for (Vec2 p : points)
+    EXPECT_NE(events.Raycast(p), blocker) << "in play, at " << p.x << "," << p.y;
+  RunFor(1.25 + 0.1);  // the timer runs out: a Hide win
+  ASSERT_TRUE(blocker->activeSelf());
+  for (Vec2 p : points)
+    EXPECT_EQ(events.Raycast(p), blocker) << "in the wait, at " << p.x << "," << p.y;
+}
 
 TEST_F(AroundLevelTest, AWinOpensItsPanelThreeSecondsLaterWithTheCountsOfThatMoment) {
   Build({Room("T0", 2.0f)});

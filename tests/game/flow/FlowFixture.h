@@ -1,8 +1,7 @@
-// A session with the level flow wired as the main scene wires it (record saver, character
-// manager with the game's templates, game camera with the follow component, view cone, in-level
-// and start screens, the win, lose and rating panels and the toast, the boosters, win and lose
-// sounds, blocker), on small open-room level templates whose
-// duration, minimum and coins each test chooses. The event log is watched with the game time of
+// A session with the record's saver and the game the main scene builds (BuildGameScene: the level
+// flow with every screen, the camera, the cone, the boosters and the sounds), on small open-room
+// level templates whose duration, minimum and coins each test chooses; rewarded ads are granted
+// or refused as the test says. The event log is watched with the game time of
 // each event.
 #pragma once
 
@@ -42,6 +41,7 @@
 #include "game/characters/Hider.h"
 #include "game/characters/Seeker.h"
 #include "game/flow/GameFlow.h"
+#include "game/flow/GameScene.h"
 #include "game/level/LevelBuilder.h"
 #include "game/level/LevelController.h"
 #include "game/level/LevelData.h"
@@ -118,30 +118,25 @@ class FlowFixture : public ::testing::Test {
     w.CreateGameObject("SerializeEventHandler")->AddComponent<data::SerializeEventHandler>();
     data::UserData::current->level = level;
 
-    manager = w.CreateGameObject("CharacterManager")->AddComponent<CharacterManager>();
-    manager->hiderTemplate = CharacterTemplates::HiderTemplate();
-    manager->seekerTemplate = CharacterTemplates::SeekerTemplate();
-
-    GameObject* camObject = w.CreateGameObject("GameCamera");
-    camera = camObject->AddComponent<Camera>();
-    follow = camObject->AddComponent<CameraFollowPlayer>();
-    follow->SetEnabled(false);
-
-    effects::RadarLook cone;
-    cone.range = Seeker::kDefaultCatchDistance;
-    radar = effects::AddRadarVisualizer(w, cone);
-    radar->gameObject()->SetActive(false);
-
-    GameObject* canvasObject = w.CreateGameObject("Canvas");
-    canvasObject->AddComponent<Canvas>();
-    playView = ui::Screens::BuildPlayView(w, canvasObject->transform(), camera);
-    startView = ui::Screens::BuildStartView(w, canvasObject->transform());
-    blocker = w.CreateGameObject("Blocker");
-    blocker->SetActive(false);
-    winView = ui::Screens::BuildWinView(w, canvasObject->transform());
-    loseView = ui::Screens::BuildLoseView(w, canvasObject->transform());
-    rateView = ui::Screens::BuildRateView(w, canvasObject->transform());
-    ui::Screens::BuildToastView(w, canvasObject->transform());
+    std::vector<Template> templates;
+    for (LevelData& d : levels)
+      templates.push_back(LevelBuilder::MakeTemplate(
+          std::make_shared<const LevelData>(std::move(d)), RoomNavigation()));
+    GameScene scene = BuildGameScene(w, std::move(templates));
+    manager = scene.manager;
+    camera = scene.camera;
+    follow = scene.follow;
+    radar = scene.radar;
+    playView = scene.playView;
+    startView = scene.startView;
+    blocker = scene.blocker;
+    winView = scene.winView;
+    loseView = scene.loseView;
+    rateView = scene.rateView;
+    boosters = scene.boosters;
+    flow = scene.flow;
+    win = flow->audioSourceWin.Get();
+    lose = flow->audioSourceLose.Get();
     // Rewarded ads as the test says: granted at once, or none ready.
     ui::RewardedAds ads;
     ads.show = [this](std::function<void()> granted, std::function<void()> failed) {
@@ -155,32 +150,6 @@ class FlowFixture : public ::testing::Test {
     };
     winView->rewardedAds = ads;
     loseView->rewardedAds = ads;
-    boosters = AddBoosters(w);
-
-    GameObject* flowObject = w.CreateGameObject("GameFlow");
-    flowObject->SetActive(false);
-    flow = flowObject->AddComponent<GameFlow>();
-    for (LevelData& d : levels)
-      flow->levelTemplates.push_back(LevelBuilder::MakeTemplate(
-          std::make_shared<const LevelData>(std::move(d)), RoomNavigation()));
-    flow->gameCamera = camera;
-    flow->radarForward = radar;
-    flow->startView = startView;
-    flow->playView = playView;
-    flow->blocker = blocker;
-    flow->winView = winView;
-    flow->loseView = loseView;
-    flow->rateView = rateView;
-    flow->speedBooster = boosters.speed;
-    flow->invisibility = boosters.invisibility;
-    flow->ignoreWall = boosters.ignoreWall;
-    win = flowObject->AddComponent<AudioSource>();
-    win->SetClip(AudioSystem::Of(w).Sound("Win"));
-    lose = flowObject->AddComponent<AudioSource>();
-    lose->SetClip(AudioSystem::Of(w).Sound("Lose"));
-    flow->audioSourceWin = win;
-    flow->audioSourceLose = lose;
-    flowObject->SetActive(true);
     Step(1);
   }
 
