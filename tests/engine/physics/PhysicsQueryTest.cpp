@@ -2,6 +2,7 @@
 // must agree: static boxes in the grid, every collider tried one by one, and Bullet's queries.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "PhysicsFixture.h"
@@ -344,6 +345,64 @@ TEST_P(QueryTest, MovingAColliderAnswersAsPlacingItThereDoes) {
         EXPECT_EQ(moved.OverlapSphere(to, 0.5f, oa), placed.OverlapSphere(to, 0.5f, ob));
       }
       placed.RemoveCollider(p);
+    }
+  }
+}
+
+TEST_P(QueryTest, CapsuleSweepsSeeEachChangeAtOnce) {
+  // The same sweep by the same mover before and after one change to the world: the second
+  // answers for the world as it is now, not as it was at the first.
+  struct Case {
+    const char* name;
+    bool hitBefore, hitAfter;
+    std::function<void(PhysicsWorld&, ColliderId wall, ColliderId ball)> change;
+  };
+  const Case cases[] = {
+      {"a sphere moved into the path", false, true,
+       [](PhysicsWorld& w, ColliderId, ColliderId ball) {
+         w.SetPose(ball, Pose{{0, 1, 1.2f}, {}, {1, 1, 1}});
+       }},
+      {"a box added in the path", false, true,
+       [](PhysicsWorld& w, ColliderId, ColliderId) {
+         AddBox(w, {0, 1, 1.2f}, {2, 2, 0.2f}, Layer::Wall);
+       }},
+      {"the wall removed", true, false,
+       [](PhysicsWorld& w, ColliderId wall, ColliderId) { w.RemoveCollider(wall); }},
+      {"the wall disabled", true, false,
+       [](PhysicsWorld& w, ColliderId wall, ColliderId) { w.SetEnabled(wall, false); }},
+      {"the wall on a layer off the mask", true, false,
+       [](PhysicsWorld& w, ColliderId wall, ColliderId) { w.SetLayer(wall, Layer::Default); }},
+      {"the wall made a trigger", true, false,
+       [](PhysicsWorld& w, ColliderId wall, ColliderId) { w.SetTrigger(wall, true); }},
+      {"the wall moved out of the path", true, false,
+       [](PhysicsWorld& w, ColliderId wall, ColliderId) {
+         w.SetPose(wall, Pose{{0, 1, 30}, {}, {1, 1, 1}});
+       }},
+  };
+  const LayerMask mask = Layers::MaskOf(Layer::Wall) | Layers::MaskOf(Layer::AI);
+  for (const Case& c : cases) {
+    for (bool movingWall : {false, true}) {
+      SCOPED_TRACE(c.name);
+      SCOPED_TRACE(movingWall ? "moving wall" : "static wall");
+      PhysicsWorld w(GetParam());
+      ColliderId wall = AddBox(w, {0, 1, c.hitBefore ? 1.5f : 8.0f}, {2, 2, 0.2f}, Layer::Wall);
+      w.SetMoving(wall, movingWall);  // a moving box stays out of the grid in every path
+      ColliderId ball = AddSphere(w, {6, 1, 0}, 0.3f, Layer::AI);
+      w.SetMoving(ball, true);
+      ColliderDesc d;
+      d.shape = ShapeKind::Capsule;
+      d.radius = 0.3f;
+      d.height = 1.8f;
+      d.layer = Layer::AI;
+      ColliderId self = w.AddCollider(d, Pose{{0, 1, 0}, {}, {1, 1, 1}});
+      w.SetMoving(self, true);
+      PhysicsWorld::SweepHit hit;
+      const Vec3 from{0, 1, 0}, to{0, 1, 1.2f};
+      // A push-out first, as a move starts with one, over the same place.
+      EXPECT_EQ(w.ComputePenetration(from, 0.3f, 1.8f, mask, self), Vec3{});
+      ASSERT_EQ(w.SweepCapsule(from, to, 0.3f, 1.8f, mask, self, &hit), c.hitBefore);
+      c.change(w, wall, ball);
+      EXPECT_EQ(w.SweepCapsule(from, to, 0.3f, 1.8f, mask, self, &hit), c.hitAfter);
     }
   }
 }
