@@ -334,7 +334,8 @@ void ForEachSolidNear(const WorldState& impl, Vec3 lo, Vec3 hi, LayerMask mask, 
   });
   if ((impl.looseLayers & mask) == 0) return;
   for (const WorldState::LooseEntry& e : impl.loose) {
-    if (e.trigger || (e.layerBit & mask) == 0 || e.index == self || !e.Overlaps(lo, hi)) continue;
+    // The bounds first: they turn most entries away.
+    if (!e.Overlaps(lo, hi) || (e.solidBit & mask) == 0 || e.index == self) continue;
     const ColliderRecord& r = impl.records[e.index];
     if (r.world.kind == ShapeKind::Box)
       box(r.box, r.verticalAxis, e.index);
@@ -375,8 +376,8 @@ bool PhysicsWorld::SweepCapsule(Vec3 start, Vec3 end, float radius, float height
   // callback are built on the first such pair only.
   auto bullet = [&](const ColliderRecord& r) {
     if (!fallback)
-      fallback =
-          &impl_->Fallbacks().sweep.emplace(*impl_, start, end, radius, halfSegment, mask, selfIndex);
+      fallback = &impl_->Fallbacks().sweep.emplace(*impl_, start, end, radius, halfSegment, mask,
+                                                   selfIndex);
     fallback->Sweep(r);
   };
   ForEachSolidNear(

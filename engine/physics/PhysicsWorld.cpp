@@ -272,7 +272,7 @@ void physics_detail::WorldState::RebuildLoose() {
     if (!r.alive || !r.enabled || r.inGrid) continue;
     r.looseSlot = static_cast<uint32_t>(loose.size());
     const LayerMask bit = Layers::MaskOf(r.desc.layer);
-    loose.push_back({r.lo, r.hi, i, bit, r.desc.isTrigger});
+    loose.push_back({r.lo, r.hi, i, bit, r.desc.isTrigger ? 0u : bit, r.desc.isTrigger});
     looseLayers |= bit;
   }
 }

@@ -111,10 +111,12 @@ struct WorldState {
     Vec3 lo{}, hi{};
     uint32_t index = 0;
     LayerMask layerBit = 0;
+    LayerMask solidBit = 0;  // layerBit, or 0 for a trigger
     bool trigger = false;
+    // x and z first: colliders on one floor mostly overlap in y.
     bool Overlaps(Vec3 qlo, Vec3 qhi) const {
-      return lo.x <= qhi.x && hi.x >= qlo.x && lo.y <= qhi.y && hi.y >= qlo.y && lo.z <= qhi.z &&
-             hi.z >= qlo.z;
+      return lo.x <= qhi.x && hi.x >= qlo.x && lo.z <= qhi.z && hi.z >= qlo.z && lo.y <= qhi.y &&
+             hi.y >= qlo.y;
     }
   };
   std::vector<LooseEntry> loose;

@@ -158,10 +158,9 @@ TEST(IntersectTest, AlignedBoxesGiveTheGeneralTestsAnswersExactly) {
   Random rng(2718);
   for (int i = 0; i < 2000; ++i) {
     SCOPED_TRACE(i);
-    const OrientedBox fast =
-        MakeOrientedBox({rng.Range(-3.0f, 3.0f), rng.Range(-1.0f, 2.0f), rng.Range(-3.0f, 3.0f)},
-                        Quat::Identity(),
-                        {rng.Range(0.05f, 4.0f), rng.Range(0.05f, 1.5f), rng.Range(0.05f, 4.0f)});
+    const OrientedBox fast = MakeOrientedBox(
+        {rng.Range(-3.0f, 3.0f), rng.Range(-1.0f, 2.0f), rng.Range(-3.0f, 3.0f)}, Quat::Identity(),
+        {rng.Range(0.05f, 4.0f), rng.Range(0.05f, 1.5f), rng.Range(0.05f, 4.0f)});
     ASSERT_TRUE(fast.aligned);
     OrientedBox general = fast;
     general.aligned = false;
