@@ -104,6 +104,15 @@ void StaticBoxGrid::ForEachOverlapping(Vec3 lo, Vec3 hi, LayerMask mask, bool tr
   }
   if (nx_ == 0) return;
   const int qx0 = CellX(lo.x), qx1 = CellX(hi.x), qz0 = CellZ(lo.z), qz1 = CellZ(hi.z);
+  if (qx0 == qx1 && qz0 == qz1) {
+    // One cell (most small queries): every box in it is reported from it.
+    const size_t cell = size_t(qz0 * nx_ + qx0);
+    for (uint32_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) {
+      const Box& b = boxes_[cellItems_[k]];
+      if (Wanted(b, mask, triggers) && BoundsOverlap(b, lo, hi)) f(b);
+    }
+    return;
+  }
   for (int z = qz0; z <= qz1; ++z) {
     for (int x = qx0; x <= qx1; ++x) {
       const int cell = z * nx_ + x;
