@@ -9,46 +9,11 @@ namespace cubby::physics_detail {
 
 namespace {
 
-constexpr float kParallel = 1e-12f;
+using intersect_detail::Get;
+using intersect_detail::kParallel;
+using intersect_detail::SlabEntry;
 
-float Get(Vec3 v, int i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z); }
 void Set(Vec3& v, int i, float f) { (i == 0 ? v.x : (i == 1 ? v.y : v.z)) = f; }
-
-// First entry of p + t d into the axis-aligned box [-e, e] (local frame), for a p outside it.
-// Returns the entry time and which face (axis and side) was crossed.
-// invD, when given, is {1 / d.x, 1 / d.y, 1 / d.z}.
-bool SlabEntry(Vec3 p, Vec3 d, const float e[3], float tMax, float* t, int* axis, float* side,
-               const Vec3* invD = nullptr) {
-  float enter = -INFINITY, exit = INFINITY;
-  int enterAxis = -1;
-  float enterSide = 0;
-  for (int i = 0; i < 3; ++i) {
-    float pi = Get(p, i), di = Get(d, i);
-    if (std::fabs(di) < kParallel) {
-      if (std::fabs(pi) > e[i]) return false;
-      continue;
-    }
-    float inv = invD ? Get(*invD, i) : 1.0f / di;
-    float t1 = (-e[i] - pi) * inv, t2 = (e[i] - pi) * inv;
-    float s = -1.0f;  // the face crossed first is on the side the point comes from
-    if (t1 > t2) {
-      std::swap(t1, t2);
-      s = 1.0f;
-    }
-    if (t1 > enter) {
-      enter = t1;
-      enterAxis = i;
-      enterSide = s;
-    }
-    exit = std::min(exit, t2);
-    if (enter > exit) return false;
-  }
-  if (enterAxis < 0 || enter < 0.0f || enter > tMax) return false;
-  *t = enter;
-  *axis = enterAxis;
-  *side = enterSide;
-  return true;
-}
 
 // First t in [0, tMax] where p + t d is on the sphere, for a p outside it.
 bool SphereEntry(Vec3 c, float r, Vec3 p, Vec3 d, float tMax, float* t) {
@@ -141,12 +106,7 @@ int VerticalAxisOf(const OrientedBox& box) {
   return -1;
 }
 
-namespace {
-
-// invD, when given, is {1 / d.x, 1 / d.y, 1 / d.z}; only an aligned box can use it, since its
-// local direction is d itself.
-Contact PointBox(const OrientedBox& box, Vec3 p, Vec3 d, const Vec3* invD, float tMax,
-                 ContactResult* out) {
+Contact MovingPointBox(const OrientedBox& box, Vec3 p, Vec3 d, float tMax, ContactResult* out) {
   Vec3 lp = box.ToLocal(p);
   if (std::fabs(lp.x) <= box.extent[0] && std::fabs(lp.y) <= box.extent[1] &&
       std::fabs(lp.z) <= box.extent[2]) {
@@ -157,22 +117,10 @@ Contact PointBox(const OrientedBox& box, Vec3 p, Vec3 d, const Vec3* invD, float
   }
   int axis;
   float side;
-  if (!SlabEntry(lp, box.DirToLocal(d), box.extent, tMax, &out->t, &axis, &side,
-                 box.aligned ? invD : nullptr))
+  if (!SlabEntry(lp, box.DirToLocal(d), box.extent, tMax, &out->t, &axis, &side))
     return Contact::Miss;
   out->normal = box.axis[axis] * side;
   return Contact::Hit;
-}
-
-}  // namespace
-
-Contact MovingPointBox(const OrientedBox& box, Vec3 p, Vec3 d, float tMax, ContactResult* out) {
-  return PointBox(box, p, d, nullptr, tMax, out);
-}
-
-Contact MovingPointBox(const OrientedBox& box, Vec3 p, Vec3 d, Vec3 invD, float tMax,
-                       ContactResult* out) {
-  return PointBox(box, p, d, &invD, tMax, out);
 }
 
 Contact MovingPointSphere(Vec3 center, float radius, Vec3 p, Vec3 d, float tMax,

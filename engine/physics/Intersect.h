@@ -3,6 +3,9 @@
 // to engine/physics; callers pass world-space values and get world-space answers.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/math/Math.h"
 
 namespace cubby::physics_detail {
@@ -47,10 +50,11 @@ struct ContactResult {
 
 // The point against a box. Touching the surface counts as inside.
 Contact MovingPointBox(const OrientedBox& box, Vec3 p, Vec3 d, float tMax, ContactResult* out);
-// The same with invD = {1 / d.x, 1 / d.y, 1 / d.z} worked out once by the caller, for a ray
-// tried against many boxes: an aligned box then needs no division; the answer is the same.
-Contact MovingPointBox(const OrientedBox& box, Vec3 p, Vec3 d, Vec3 invD, float tMax,
-                       ContactResult* out);
+// Whether MovingPointBox(box, p, d, tMax) is a Hit, and then its t and normal, for a ray tried
+// against many boxes: invD = {1 / d.x, 1 / d.y, 1 / d.z} is worked out once by the caller, so an
+// aligned box needs no division, and the test is inline. The answers are the same.
+inline bool RayHitsBox(const OrientedBox& box, Vec3 p, Vec3 d, Vec3 invD, float tMax, float* t,
+                       Vec3* normal);
 // The point against a sphere.
 Contact MovingPointSphere(Vec3 center, float radius, Vec3 p, Vec3 d, float tMax,
                           ContactResult* out);
@@ -70,5 +74,65 @@ float SphereBoxPenetration(const OrientedBox& box, Vec3 p, float radius, Vec3* p
 // The same against the capsule around segment a-b.
 float SphereCapsulePenetration(Vec3 a, Vec3 b, float capsuleRadius, Vec3 p, float radius,
                                Vec3* push);
+
+namespace intersect_detail {
+
+inline constexpr float kParallel = 1e-12f;
+
+inline float Get(Vec3 v, int i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z); }
+
+// First entry of p + t d into the axis-aligned box [-e, e] (local frame), for a p outside it.
+// Returns the entry time and which face (axis and side) was crossed. invD, when given, is
+// {1 / d.x, 1 / d.y, 1 / d.z}.
+inline bool SlabEntry(Vec3 p, Vec3 d, const float e[3], float tMax, float* t, int* axis,
+                      float* side, const Vec3* invD = nullptr) {
+  float enter = -INFINITY, exit = INFINITY;
+  int enterAxis = -1;
+  float enterSide = 0;
+  for (int i = 0; i < 3; ++i) {
+    float pi = Get(p, i), di = Get(d, i);
+    if (std::fabs(di) < kParallel) {
+      if (std::fabs(pi) > e[i]) return false;
+      continue;
+    }
+    float inv = invD ? Get(*invD, i) : 1.0f / di;
+    float t1 = (-e[i] - pi) * inv, t2 = (e[i] - pi) * inv;
+    float s = -1.0f;  // the face crossed first is on the side the point comes from
+    if (t1 > t2) {
+      std::swap(t1, t2);
+      s = 1.0f;
+    }
+    if (t1 > enter) {
+      enter = t1;
+      enterAxis = i;
+      enterSide = s;
+    }
+    exit = std::min(exit, t2);
+    if (enter > exit) return false;
+  }
+  if (enterAxis < 0 || enter < 0.0f || enter > tMax) return false;
+  *t = enter;
+  *axis = enterAxis;
+  *side = enterSide;
+  return true;
+}
+
+}  // namespace intersect_detail
+
+inline bool RayHitsBox(const OrientedBox& box, Vec3 p, Vec3 d, Vec3 invD, float tMax, float* t,
+                       Vec3* normal) {
+  // MovingPointBox's steps, less the way out of a start inside (not a hit).
+  const Vec3 lp = box.ToLocal(p);
+  if (std::fabs(lp.x) <= box.extent[0] && std::fabs(lp.y) <= box.extent[1] &&
+      std::fabs(lp.z) <= box.extent[2])
+    return false;
+  int axis;
+  float side;
+  if (!intersect_detail::SlabEntry(lp, box.DirToLocal(d), box.extent, tMax, t, &axis, &side,
+                                   box.aligned ? &invD : nullptr))
+    return false;
+  *normal = box.axis[axis] * side;
+  return true;
+}
 
 }  // namespace cubby::physics_detail

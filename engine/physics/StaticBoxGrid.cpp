@@ -196,14 +196,15 @@ bool StaticBoxGrid::RaycastScan(Vec3 origin, Vec3 dir, float maxT, LayerMask mas
     const Candidate& cand = candidates[k];
     if (found && cand.enter > best) break;
     const Box& b = boxes_[cand.box];
-    ContactResult c;
-    if (MovingPointBox(b.shape, origin, dir, invDir, best, &c) != Contact::Hit) continue;
-    if (found && (c.t > best || (c.t == best && cand.box > bestBox))) continue;
-    best = c.t;
+    float t;
+    Vec3 normal;
+    if (!RayHitsBox(b.shape, origin, dir, invDir, best, &t, &normal)) continue;
+    if (found && (t > best || (t == best && cand.box > bestBox))) continue;
+    best = t;
     bestBox = cand.box;
     found = true;
-    hit->t = c.t;
-    hit->normal = c.normal;
+    hit->t = t;
+    hit->normal = normal;
     hit->owner = b.owner;
   }
   return found;
@@ -218,15 +219,16 @@ bool StaticBoxGrid::RaycastWalk(Vec3 origin, Vec3 dir, float maxT, LayerMask mas
   const Vec3 invDir{1.0f / dir.x, 1.0f / dir.y, 1.0f / dir.z};
   auto test = [&](const Box& b) {
     if (!Wanted(b, mask, triggers)) return;
-    ContactResult c;
-    if (MovingPointBox(b.shape, origin, dir, invDir, best, &c) != Contact::Hit) return;
+    float t;
+    Vec3 normal;
+    if (!RayHitsBox(b.shape, origin, dir, invDir, best, &t, &normal)) return;
     // Equal distances keep the first found, so that the answer does not depend on cell order
     // more than on the boxes' order.
-    if (found && c.t >= best) return;
-    best = c.t;
+    if (found && t >= best) return;
+    best = t;
     found = true;
-    hit->t = c.t;
-    hit->normal = c.normal;
+    hit->t = t;
+    hit->normal = normal;
     hit->owner = b.owner;
   };
   for (uint32_t i : wide_) test(boxes_[i]);

@@ -171,16 +171,22 @@ TEST(IntersectTest, AlignedBoxesGiveTheGeneralTestsAnswersExactly) {
     const float radius = rng.Range(0.05f, 0.6f), tMax = rng.Range(0.2f, 1.0f);
     const Vec3 invD{1.0f / d.x, 1.0f / d.y, 1.0f / d.z};
 
-    ContactResult a, b, c;
+    ContactResult a, b;
     const Contact ka = MovingPointBox(fast, p, d, tMax, &a);
     const Contact kb = MovingPointBox(general, p, d, tMax, &b);
-    const Contact kc = MovingPointBox(fast, p, d, invD, tMax, &c);
     ASSERT_EQ(ka, kb);
-    ASSERT_EQ(kc, kb);
     EXPECT_EQ(a.t, b.t);
     EXPECT_EQ(a.normal, b.normal);
-    EXPECT_EQ(c.t, b.t);
-    EXPECT_EQ(c.normal, b.normal);
+    // The rays' inline test, on both forms of the box.
+    const OrientedBox* forms[] = {&fast, &general};
+    for (const OrientedBox* box : forms) {
+      float t = -1;
+      Vec3 normal;
+      ASSERT_EQ(RayHitsBox(*box, p, d, invD, tMax, &t, &normal), kb == Contact::Hit);
+      if (kb != Contact::Hit) continue;
+      EXPECT_EQ(t, b.t);
+      EXPECT_EQ(normal, b.normal);
+    }
 
     ASSERT_EQ(MovingPointRoundedBox(fast, radius, p, d, tMax, &a),
               MovingPointRoundedBox(general, radius, p, d, tMax, &b));
