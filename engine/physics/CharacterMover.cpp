@@ -161,13 +161,26 @@ uint32_t CharacterMover::Move(Vec3 displacement) {
   }
   const float walkableY = walkableY_;
   Vec3 c = position_ + center_;
-  // A sweep that starts inside something reports a hit at once; start from outside instead.
-  c += world_.ComputePenetration(c, radius_, height_, mask, collider_);
-
   Vec3 horizontal{displacement.x, 0.0f, displacement.z};
   float hLen = horizontal.Length();
   float up = 0.0f;
   float step = Clamp(stepOffset, 0.0f, height_);
+  const float probe = skinWidth * 2.0f + 1e-3f;
+  {
+    // Every sweep and push-out below stays within the capsule's reach of its path: up by the
+    // step, across by the horizontal move, down or up by the vertical one, then the probe (a
+    // little more for rounding). The world gathers what is there once for all of them.
+    const float halfSegment = std::max(height_ * 0.5f - radius_, 0.0f);
+    const float pad = 0.05f;
+    const Vec3 reach{radius_ + hLen + pad, radius_ + halfSegment + pad, radius_ + hLen + pad};
+    const float below = std::max(-displacement.y, 0.0f) + probe;
+    const float above = std::max(step, displacement.y);
+    world_.PrepareCapsuleQueries(c - reach - Vec3{0, below, 0}, c + reach + Vec3{0, above, 0}, mask,
+                                 collider_);
+  }
+  // A sweep that starts inside something reports a hit at once; start from outside instead.
+  c += world_.ComputePenetration(c, radius_, height_, mask, collider_);
+
   if (grounded_ && step > 0.0f && hLen > 1e-6f) {
     PhysicsWorld::SweepHit hit;
     Vec3 top = c + Vec3{0, step, 0};
@@ -188,13 +201,13 @@ uint32_t CharacterMover::Move(Vec3 displacement) {
   if (std::fabs(vertical) > 1e-7f) {
     int n = std::min(kMaxSubsteps, static_cast<int>(std::ceil(std::fabs(vertical) / radius_)));
     Vec3 part{0.0f, vertical / static_cast<float>(n), 0.0f};
-    for (int i = 0; i < n && !(flags_ & CollisionFlags::Below); ++i) c = Slide(c, part, true, mask, walkableY);
+    for (int i = 0; i < n && !(flags_ & CollisionFlags::Below); ++i)
+      c = Slide(c, part, true, mask, walkableY);
   }
 
   // The last downward step may stop just short of the floor without touching it; a short probe
   // finds it, so that standing still and walking do not flicker between grounded and falling.
   if (!(flags_ & CollisionFlags::Below) && displacement.y <= 0.0f) {
-    float probe = skinWidth * 2.0f + 1e-3f;
     PhysicsWorld::SweepHit hit;
     if (world_.SweepCapsule(c, c - Vec3{0, probe, 0}, radius_, height_, mask, collider_, &hit) &&
         hit.normal.y >= walkableY) {

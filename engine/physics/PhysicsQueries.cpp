@@ -329,22 +329,59 @@ namespace {
 template <typename OnBox, typename OnOther>
 void ForEachSolidNear(const WorldState& impl, Vec3 lo, Vec3 hi, LayerMask mask, uint32_t self,
                       OnBox&& box, OnOther&& other) {
-  impl.grid.ForEachOverlapping(lo, hi, mask, false, [&](const StaticBoxGrid::Box& b) {
+  auto gridBox = [&](const StaticBoxGrid::Box& b) {
     if (b.owner != self) box(b.shape, int(b.verticalAxis), b.owner);
-  });
-  if ((impl.looseLayers & mask) == 0) return;
-  for (const WorldState::LooseEntry& e : impl.loose) {
-    // The bounds first: they turn most entries away.
-    if (!e.Overlaps(lo, hi) || (e.solidBit & mask) == 0 || e.index == self) continue;
+  };
+  auto looseOne = [&](const WorldState::LooseEntry& e) {
     const ColliderRecord& r = impl.records[e.index];
     if (r.world.kind == ShapeKind::Box)
       box(r.box, r.verticalAxis, e.index);
     else
       other(r, e.index);
+  };
+  if (const WorldState::NearSolids* near = impl.NearSolidsFor(lo, hi, mask, self)) {
+    impl.grid.ForEachOverlappingAmong(near->boxes.data(), near->boxes.size(), lo, hi, gridBox);
+    for (uint32_t slot : near->loose) {
+      const WorldState::LooseEntry& e = impl.loose[slot];
+      if (e.Overlaps(lo, hi)) looseOne(e);
+    }
+    return;
+  }
+  impl.grid.ForEachOverlapping(lo, hi, mask, false, gridBox);
+  if ((impl.looseLayers & mask) == 0) return;
+  for (const WorldState::LooseEntry& e : impl.loose) {
+    // The bounds first: they turn most entries away.
+    if (!e.Overlaps(lo, hi) || (e.solidBit & mask) == 0 || e.index == self) continue;
+    looseOne(e);
   }
 }
 
 }  // namespace
+
+void PhysicsWorld::PrepareCapsuleQueries(Vec3 lo, Vec3 hi, LayerMask mask, ColliderId self) const {
+  WorldState& im = *impl_;
+  WorldState::NearSolids& n = im.near;
+  n.changes = ~uint64_t{0};  // nothing gathered until the end
+  if (im.settings.bulletQueries) return;
+  im.EnsureLayout();
+  n.mask = mask;
+  n.self = self.valid() ? self.index : 0xffffffffu;
+  n.lo = lo;
+  n.hi = hi;
+  n.boxes.clear();
+  im.grid.CollectOverlapping(lo, hi, mask, false, n.boxes);
+  // More boxes than a query can order: the queries search the grid themselves.
+  if (n.boxes.size() > StaticBoxGrid::kMaxAmong) return;
+  n.loose.clear();
+  if ((im.looseLayers & mask) != 0) {
+    for (uint32_t slot = 0; slot < im.loose.size(); ++slot) {
+      const WorldState::LooseEntry& e = im.loose[slot];
+      if (e.Overlaps(lo, hi) && (e.solidBit & mask) != 0 && e.index != n.self)
+        n.loose.push_back(slot);
+    }
+  }
+  n.changes = im.changes;
+}
 
 bool PhysicsWorld::SweepCapsule(Vec3 start, Vec3 end, float radius, float height, LayerMask mask,
                                 ColliderId self, SweepHit* hit) const {

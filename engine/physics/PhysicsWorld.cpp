@@ -186,6 +186,7 @@ void physics_detail::WorldState::Refresh(ColliderRecord& r, bool forceShape) {
 }
 
 void physics_detail::WorldState::Place(ColliderRecord& r) {
+  ++changes;
   WorldShape& s = r.world;
   s.center = r.pose.position + r.centerOffset;
   r.object->getWorldTransform().setOrigin(ToBt(s.center));
@@ -244,6 +245,7 @@ void physics_detail::WorldState::DropPairsOf(uint32_t index) {
 void physics_detail::WorldState::RebuildGrid() {
   gridDirty = false;
   looseDirty = true;
+  ++changes;
   std::vector<StaticBoxGrid::Box> boxes;
   for (uint32_t i = 0; i < records.size(); ++i) {
     ColliderRecord& r = records[i];
@@ -264,6 +266,7 @@ void physics_detail::WorldState::RebuildGrid() {
 
 void physics_detail::WorldState::RebuildLoose() {
   looseDirty = false;
+  ++changes;
   loose.clear();
   looseLayers = 0;
   for (uint32_t i = 0; i < records.size(); ++i) {
@@ -322,6 +325,7 @@ void PhysicsWorld::RemoveCollider(ColliderId id) {
   if (!r) return;
   if (r->inGrid || r->GridEligible()) impl_->gridDirty = true;
   impl_->looseDirty = true;
+  ++impl_->changes;
   impl_->world->removeCollisionObject(r->object.get());
   r->object.reset();
   r->shape.reset();
@@ -400,6 +404,7 @@ void PhysicsWorld::SetEnabled(ColliderId id, bool enabled) {
   if (!r || r->enabled == enabled) return;
   bool wasGridded = r->inGrid || r->GridEligible();
   r->enabled = enabled;
+  ++impl_->changes;
   if (wasGridded || r->GridEligible()) impl_->gridDirty = true;
   impl_->looseDirty = true;
   if (!enabled) impl_->DropPairsOf(id.index);
@@ -415,6 +420,7 @@ void PhysicsWorld::SetMoving(ColliderId id, bool moving) {
   if (!r || r->moving == moving) return;
   bool wasGridded = r->inGrid || r->GridEligible();
   r->moving = moving;
+  ++impl_->changes;
   if (wasGridded || r->GridEligible()) impl_->gridDirty = true;
 }
 

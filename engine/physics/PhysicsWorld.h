@@ -130,6 +130,12 @@ class PhysicsWorld {
   // (skipping self), resolving the deepest contact first; zero when it does not penetrate.
   Vec3 ComputePenetration(Vec3 centre, float radius, float height, LayerMask mask, ColliderId self,
                           int iterations = 4) const;
+  // Gathers the solid colliders on mask (skipping self) whose bounds overlap [lo, hi], so that
+  // the capsule sweeps and push-outs that follow with the same mask and self, whose bounds lie
+  // inside, pick from those few instead of searching the level each (a mover's one move). Only
+  // a saving: the answers are the same with or without, and any change to the world (a
+  // collider added, removed, moved or changed) drops what was gathered.
+  void PrepareCapsuleQueries(Vec3 lo, Vec3 hi, LayerMask mask, ColliderId self) const;
 
   // Number of static boxes currently in the static grid (tests and benches).
   int StaticGridBoxCount() const;

@@ -127,6 +127,31 @@ struct WorldState {
   // change only marks the slot; SyncBullet brings them up to date before a Bullet world query
   // (reference rays and sweeps, push-outs, the trigger step).
   std::vector<uint32_t> staleAabbs;
+  // Bumped by every change a query could see: a collider added, removed, moved, changed,
+  // enabled or disabled, the grid or the loose list rebuilt.
+  uint64_t changes = 0;
+  // What PhysicsWorld::PrepareCapsuleQueries gathered: the solid colliders (on mask, no
+  // triggers, not self) whose bounds overlap [lo, hi]. Good while changes, mask and self are the
+  // same; a sweep or push-out inside the bounds picks from these in the order the full search
+  // gives, so with the same answers.
+  struct NearSolids {
+    uint64_t changes = ~uint64_t{0};
+    LayerMask mask = 0;
+    uint32_t self = 0;
+    Vec3 lo{}, hi{};
+    std::vector<uint32_t> boxes;  // grid box indices, ascending
+    std::vector<uint32_t> loose;  // loose slots, ascending
+  };
+  NearSolids near;
+  // The gathered solids when they hold a query over [lo, hi], else null.
+  const NearSolids* NearSolidsFor(Vec3 lo, Vec3 hi, LayerMask mask, uint32_t self) const {
+    const NearSolids& n = near;
+    const bool holds = n.changes == changes && n.mask == mask && n.self == self && n.lo.x <= lo.x &&
+                       n.lo.y <= lo.y && n.lo.z <= lo.z && n.hi.x >= hi.x && n.hi.y >= hi.y &&
+                       n.hi.z >= hi.z;
+    return holds ? &n : nullptr;
+  }
+
   // Room for the Bullet objects that capsule sweeps and push-outs build for the pairs they have
   // no exact test for (see PhysicsQueries.cpp): made the first time one is needed and rebuilt in
   // place after that, so that no query pays for them unless it uses them and none allocates.

@@ -82,10 +82,12 @@ void StaticBoxGrid::Build(std::vector<Box> boxes, size_t slabScanMaxBoxes) {
   const float spreadX = maxX - minX, spreadZ = maxZ - minZ;
   std::vector<uint32_t> gridded;
   for (uint32_t i = 0; i < boxes_.size(); ++i) {
-    const Box& b = boxes_[i];
+    Box& b = boxes_[i];
     bool wide =
         boxes_.size() > 4 && b.hi.x - b.lo.x > 0.5f * spreadX && b.hi.z - b.lo.z > 0.5f * spreadZ;
     (wide ? wide_ : gridded).push_back(i);
+    b.x0 = b.z0 = 0;
+    b.x1 = b.z1 = -1;  // in no cell until the gridded ones get theirs below
   }
   if (gridded.empty()) return;
 
@@ -131,6 +133,15 @@ void StaticBoxGrid::Build(std::vector<Box> boxes, size_t slabScanMaxBoxes) {
     for (int z = b.z0; z <= b.z1; ++z)
       for (int x = b.x0; x <= b.x1; ++x) cellItems_[fill[size_t(z * nx_ + x)]++] = i;
   }
+}
+
+void StaticBoxGrid::CollectOverlapping(Vec3 lo, Vec3 hi, LayerMask mask, bool triggers,
+                                       std::vector<uint32_t>& out) const {
+  const size_t first = out.size();
+  ForEachOverlapping(lo, hi, mask, triggers, [&](const Box& b) {
+    out.push_back(static_cast<uint32_t>(&b - boxes_.data()));
+  });
+  std::sort(out.begin() + static_cast<long>(first), out.end());
 }
 
 bool StaticBoxGrid::Raycast(Vec3 origin, Vec3 dir, float maxT, LayerMask mask, bool triggers,

@@ -21,7 +21,7 @@ class StaticBoxGrid {
     LayerMask layerBit = 0;
     bool trigger = false;
     int8_t verticalAxis = -1;  // the box axis pointing up or down, -1 when tilted
-    // Cells covered (inclusive); unused for wide boxes.
+    // Cells covered (inclusive); x1 < x0 for a wide box, which is in no cell.
     int16_t x0 = 0, z0 = 0, x1 = -1, z1 = -1;
   };
 
@@ -54,6 +54,17 @@ class StaticBoxGrid {
   // overlap [lo, hi].
   template <typename F>
   void ForEachOverlapping(Vec3 lo, Vec3 hi, LayerMask mask, bool triggers, F&& f) const;
+  // Appends to out the indices (ascending) of the boxes ForEachOverlapping reports, for a caller
+  // that then asks small queries inside [lo, hi] (ForEachOverlappingAmong).
+  void CollectOverlapping(Vec3 lo, Vec3 hi, LayerMask mask, bool triggers,
+                          std::vector<uint32_t>& out) const;
+  // Calls f(box) for the boxes among candidates (at most kMaxAmong box indices, ascending, all
+  // on the query's layers, such as CollectOverlapping gives for a region that holds [lo, hi])
+  // whose bounds overlap [lo, hi], in the order ForEachOverlapping(lo, hi, ...) reports them, so
+  // that a query keeping the first of equal hits answers the same either way.
+  static constexpr size_t kMaxAmong = 64;
+  template <typename F>
+  void ForEachOverlappingAmong(const uint32_t* candidates, size_t n, Vec3 lo, Vec3 hi, F&& f) const;
 
  private:
   bool Wanted(const Box& b, LayerMask mask, bool triggers) const {
@@ -125,6 +136,37 @@ void StaticBoxGrid::ForEachOverlapping(Vec3 lo, Vec3 hi, LayerMask mask, bool tr
       }
     }
   }
+}
+
+template <typename F>
+void StaticBoxGrid::ForEachOverlappingAmong(const uint32_t* candidates, size_t n, Vec3 lo, Vec3 hi,
+                                            F&& f) const {
+  // ForEachOverlapping's order: the wide boxes first, in box order; then the others by the cell
+  // each is reported from (the first cell that both it and the query cover; rows of z, then x),
+  // in box order within a cell.
+  struct Item {
+    int z, x;
+    uint32_t box;
+  };
+  Item items[kMaxAmong];
+  int count = 0;
+  const int qx0 = nx_ ? CellX(lo.x) : 0, qz0 = nx_ ? CellZ(lo.z) : 0;
+  for (size_t k = 0; k < n && k < kMaxAmong; ++k) {
+    const Box& b = boxes_[candidates[k]];
+    if (!BoundsOverlap(b, lo, hi)) continue;
+    if (b.x1 < b.x0) {
+      f(b);
+      continue;
+    }
+    const Item item{std::max<int>(b.z0, qz0), std::max<int>(b.x0, qx0), candidates[k]};
+    int j = count++;
+    for (; j > 0 &&
+           (items[j - 1].z > item.z || (items[j - 1].z == item.z && items[j - 1].x > item.x));
+         --j)
+      items[j] = items[j - 1];
+    items[j] = item;
+  }
+  for (int j = 0; j < count; ++j) f(boxes_[items[j].box]);
 }
 
 }  // namespace cubby::physics_detail

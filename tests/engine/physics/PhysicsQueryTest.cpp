@@ -398,6 +398,9 @@ TEST_P(QueryTest, CapsuleSweepsSeeEachChangeAtOnce) {
       w.SetMoving(self, true);
       PhysicsWorld::SweepHit hit;
       const Vec3 from{0, 1, 0}, to{0, 1, 1.2f};
+      // Gathered for the place first, as a mover does for its move: what the world gathered
+      // must not outlive the change.
+      w.PrepareCapsuleQueries({-1, -1, -1}, {1, 3, 3}, mask, self);
       // A push-out first, as a move starts with one, over the same place.
       EXPECT_EQ(w.ComputePenetration(from, 0.3f, 1.8f, mask, self), Vec3{});
       ASSERT_EQ(w.SweepCapsule(from, to, 0.3f, 1.8f, mask, self, &hit), c.hitBefore);
@@ -422,6 +425,61 @@ TEST(QueryGridTest, StaticBoxesGoInTheGridAndMovedOnesLeaveIt) {
   ASSERT_TRUE(world.Raycast({0, 1, 0}, {0, 0, -1}, 10, &hit));
   EXPECT_EQ(hit.collider, door);
   EXPECT_NEAR(hit.distance, 5.9f, 1e-3f);
+}
+
+TEST(QueryPrepareTest, PreparedQueriesAnswerAsUnpreparedOnes) {
+  // Twin worlds of random boxes (some turned, some tilted) and moving spheres; one gathers a
+  // region before each run of capsule queries around it, some of which leave the region. Every
+  // answer must be the same to the last bit, which hit included.
+  Random rng(31337);
+  PhysicsWorld prepared, plain;
+  std::vector<ColliderId> ids;
+  for (int i = 0; i < 60; ++i) {
+    const Vec3 c{rng.Range(-10.0f, 10.0f), rng.Range(0.0f, 2.0f), rng.Range(-10.0f, 10.0f)};
+    const Vec3 size{rng.Range(0.2f, 5.0f), rng.Range(0.2f, 2.5f), rng.Range(0.2f, 5.0f)};
+    const Quat rot = i % 7 == 0   ? Quat::Euler(rng.Range(0.0f, 50.0f), rng.Range(0.0f, 360.0f), 0)
+                     : i % 3 == 0 ? Quat::Euler(0, rng.Range(0.0f, 360.0f), 0)
+                                  : Quat::Identity();
+    const ColliderId a = AddBox(prepared, c, size, Layer::Wall, false, 0, rot);
+    EXPECT_EQ(AddBox(plain, c, size, Layer::Wall, false, 0, rot), a);
+    ids.push_back(a);
+  }
+  for (int i = 0; i < 8; ++i) {
+    const Vec3 c{rng.Range(-10.0f, 10.0f), 1.0f, rng.Range(-10.0f, 10.0f)};
+    const ColliderId a = AddSphere(prepared, c, 0.4f, Layer::AI);
+    EXPECT_EQ(AddSphere(plain, c, 0.4f, Layer::AI), a);
+    prepared.SetMoving(a, true);
+    plain.SetMoving(a, true);
+  }
+  const LayerMask mask = Layers::MaskOf(Layer::Wall) | Layers::MaskOf(Layer::AI);
+  int hits = 0;
+  for (int q = 0; q < 300; ++q) {
+    SCOPED_TRACE(q);
+    const Vec3 at{rng.Range(-9.0f, 9.0f), rng.Range(0.8f, 2.0f), rng.Range(-9.0f, 9.0f)};
+    const Vec3 half{rng.Range(0.5f, 2.0f), rng.Range(1.0f, 2.0f), rng.Range(0.5f, 2.0f)};
+    prepared.PrepareCapsuleQueries(at - half, at + half, mask, {});
+    for (int k = 0; k < 4; ++k) {
+      const Vec3 end = at + DirectionOfHeading(rng.Range(0.0f, 360.0f)) * rng.Range(0.0f, 3.0f) +
+                       Vec3{0, rng.Range(-0.5f, 0.5f), 0};
+      PhysicsWorld::SweepHit a, b;
+      const bool ha = prepared.SweepCapsule(at, end, 0.3f, 1.8f, mask, {}, &a);
+      ASSERT_EQ(ha, plain.SweepCapsule(at, end, 0.3f, 1.8f, mask, {}, &b));
+      hits += ha;
+      if (ha) {
+        EXPECT_EQ(a.fraction, b.fraction);
+        EXPECT_EQ(a.normal, b.normal);
+        EXPECT_EQ(a.collider, b.collider);
+      }
+      EXPECT_EQ(prepared.ComputePenetration(end, 0.3f, 1.8f, mask, {}),
+                plain.ComputePenetration(end, 0.3f, 1.8f, mask, {}));
+    }
+    if (q % 50 == 49) {  // a change between runs: the next gathering starts afresh
+      const Pose p{{rng.Range(-8.0f, 8.0f), 1, rng.Range(-8.0f, 8.0f)}, {}, {1, 1, 1}};
+      prepared.SetPose(ids[size_t(q) % ids.size()], p);
+      plain.SetPose(ids[size_t(q) % ids.size()], p);
+    }
+  }
+  EXPECT_GT(hits, 200) << "enough sweeps hit to mean something";
 }
 
 TEST(QueryInputTest, BadSizesAndPosesFallBackSafely) {
