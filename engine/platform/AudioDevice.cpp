@@ -1,7 +1,6 @@
 // The SDL audio output behind AudioDevice.
 #include "engine/platform/AudioDevice.h"
 
-#include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -10,10 +9,14 @@
 #include <string>
 
 #include "engine/log/Log.h"
+#include "engine/platform/Sdl_internal.h"
 
 namespace cubby {
 
 namespace {
+
+// SDL's entry points once Open has loaded them; every use below comes after that.
+const sdl::Api& Sdl() { return *sdl::IfLoaded(); }
 // Points file descriptor 2 at /dev/null for its lifetime. The sound libraries under SDL (ALSA's
 // above all) print their own errors straight to it while SDL probes them: nine lines on a machine
 // without a sound card, where SDL's error text already says what matters. Only the probing is
@@ -65,14 +68,16 @@ bool AudioDevice::Open(Mixer mixer) {
     Close();
     return false;
   };
+  std::string loadError;
+  if (!sdl::Load(&loadError)) return silent("no audio system (" + loadError + ")");
   int started;
   {
     QuietStderr quiet;
-    started = SDL_InitSubSystem(SDL_INIT_AUDIO);
+    started = Sdl().InitSubSystem(SDL_INIT_AUDIO);
   }
-  if (started != 0) return silent(std::string("no audio system (") + SDL_GetError() + ")");
+  if (started != 0) return silent(std::string("no audio system (") + Sdl().GetError() + ")");
   subsystemStarted_ = true;
-  const char* driver = SDL_GetCurrentAudioDriver();
+  const char* driver = Sdl().GetCurrentAudioDriver();
   // The dummy driver accepts the device but plays nothing: no point in mixing for it.
   if (!driver || std::strcmp(driver, "dummy") == 0) return silent("no audio output device");
   {
@@ -92,23 +97,24 @@ bool AudioDevice::Open(Mixer mixer) {
   SDL_AudioDeviceID id;
   {
     QuietStderr quiet;
-    id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    id = Sdl().OpenAudioDevice(nullptr, 0, &want, &have, 0);
   }
-  if (id == 0) return silent(std::string("cannot open the audio output (") + SDL_GetError() + ")");
+  if (id == 0)
+    return silent(std::string("cannot open the audio output (") + Sdl().GetError() + ")");
   device_ = id;
   bufferFrames_ = have.samples;
-  SDL_PauseAudioDevice(id, 0);
+  Sdl().PauseAudioDevice(id, 0);
   Log::Info(std::string("audio: playing through ") + driver);
   return true;
 }
 
 void AudioDevice::Close() {
   if (device_ != 0) {
-    SDL_CloseAudioDevice(device_);  // waits for a running callback to finish
+    Sdl().CloseAudioDevice(device_);  // waits for a running callback to finish
     device_ = 0;
   }
   if (subsystemStarted_) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    Sdl().QuitSubSystem(SDL_INIT_AUDIO);
     subsystemStarted_ = false;
   }
   bufferFrames_ = 0;
@@ -122,7 +128,7 @@ void AudioDevice::SetMixer(Mixer mixer) {
 }
 
 void AudioDevice::SetPaused(bool paused) {
-  if (device_ != 0) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+  if (device_ != 0) Sdl().PauseAudioDevice(device_, paused ? 1 : 0);
 }
 
 }  // namespace cubby

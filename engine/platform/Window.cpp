@@ -2,19 +2,22 @@
 // events.
 #include "engine/platform/Window.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
 #include "engine/log/Log.h"
+#include "engine/platform/Sdl_internal.h"
 
 namespace cubby {
 
 namespace {
 
 SDL_Window* AsWindow(void* p) { return static_cast<SDL_Window*>(p); }
+
+// SDL's entry points once a window has been opened (which loaded them); every use below comes
+// after a successful Open.
+const sdl::Api& Sdl() { return *sdl::IfLoaded(); }
 
 bool DisplayAvailable() {
   const char* x = std::getenv("DISPLAY");
@@ -23,7 +26,7 @@ bool DisplayAvailable() {
 }
 
 std::string KeyName(SDL_Keycode code) {
-  std::string name = SDL_GetKeyName(code);
+  std::string name = Sdl().GetKeyName(code);
   std::transform(name.begin(), name.end(), name.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return name;
@@ -53,45 +56,46 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::stri
 }
 
 bool Window::Open(const WindowSettings& settings, bool offscreen, std::string* error) {
+  if (!sdl::Load(error)) return false;
   // The environment's SDL_VIDEODRIVER picks the display driver; the fallback overrides it.
   if (offscreen)
-    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    Sdl().SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
   else
-    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    Sdl().ResetHint(SDL_HINT_VIDEODRIVER);
   // Let the program decide what a close request means; SDL must not quit on its own.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    if (error) *error = std::string("SDL video init failed: ") + SDL_GetError();
+  Sdl().SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (Sdl().InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (error) *error = std::string("SDL video init failed: ") + Sdl().GetError();
     return false;
   }
-  SDL_GL_ResetAttributes();
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  Sdl().GL_ResetAttributes();
+  Sdl().GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  Sdl().GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  Sdl().GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  Sdl().GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  Sdl().GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  Sdl().GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  Sdl().GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  Sdl().GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
   SDL_Window* win =
-      SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                       settings.width, settings.height, flags);
+      Sdl().CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         settings.width, settings.height, flags);
   if (!win) {
-    if (error) *error = std::string("window creation failed: ") + SDL_GetError();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (error) *error = std::string("window creation failed: ") + Sdl().GetError();
+    Sdl().QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
-  SDL_GLContext ctx = SDL_GL_CreateContext(win);
+  SDL_GLContext ctx = Sdl().GL_CreateContext(win);
   if (!ctx) {
-    if (error) *error = std::string("GL ES 3.0 context creation failed: ") + SDL_GetError();
-    SDL_DestroyWindow(win);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (error) *error = std::string("GL ES 3.0 context creation failed: ") + Sdl().GetError();
+    Sdl().DestroyWindow(win);
+    Sdl().QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
-  SDL_GL_MakeCurrent(win, ctx);
-  SDL_GL_SetSwapInterval(0);
+  Sdl().GL_MakeCurrent(win, ctx);
+  Sdl().GL_SetSwapInterval(0);
   window_ = win;
   context_ = ctx;
   hasGL_ = true;
@@ -100,62 +104,63 @@ bool Window::Open(const WindowSettings& settings, bool offscreen, std::string* e
   // the driver wait for a frame, so the commands of frame after frame queue up unexecuted.
   // Finishing each frame at the swap is what a real window's swap does through vsync. The entry
   // point comes through SDL's GL loader; no GL header is needed here.
-  finishFrame_ = offscreen ? reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"))
-                           : nullptr;
-  const char* drv = SDL_GetCurrentVideoDriver();
+  finishFrame_ =
+      offscreen ? reinterpret_cast<void (*)()>(Sdl().GL_GetProcAddress("glFinish")) : nullptr;
+  const char* drv = Sdl().GetCurrentVideoDriver();
   driver_ = drv ? drv : "unknown";
   return true;
 }
 
 Window::~Window() {
-  if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+  if (context_) Sdl().GL_DeleteContext(static_cast<SDL_GLContext>(context_));
   if (window_) {
-    SDL_DestroyWindow(AsWindow(window_));
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    Sdl().DestroyWindow(AsWindow(window_));
+    Sdl().QuitSubSystem(SDL_INIT_VIDEO);
   }
 }
 
 int Window::DrawableWidth() const {
   if (!window_) return headlessWidth_;
   int w = 0, h = 0;
-  SDL_GL_GetDrawableSize(AsWindow(window_), &w, &h);
+  Sdl().GL_GetDrawableSize(AsWindow(window_), &w, &h);
   return w;
 }
 
 int Window::DrawableHeight() const {
   if (!window_) return headlessHeight_;
   int w = 0, h = 0;
-  SDL_GL_GetDrawableSize(AsWindow(window_), &w, &h);
+  Sdl().GL_GetDrawableSize(AsWindow(window_), &w, &h);
   return h;
 }
 
 void Window::Swap() {
   if (!window_) return;
-  SDL_GL_SwapWindow(AsWindow(window_));
+  Sdl().GL_SwapWindow(AsWindow(window_));
   if (finishFrame_) finishFrame_();
 }
 
 bool Window::SetVsync(bool on) {
   if (!context_ || offscreen_) return false;
-  return SDL_GL_SetSwapInterval(on ? 1 : 0) == 0;
+  return Sdl().GL_SetSwapInterval(on ? 1 : 0) == 0;
 }
 
 int Window::RefreshRate() const {
   if (!window_ || offscreen_) return 0;
   SDL_DisplayMode mode{};
-  if (SDL_GetWindowDisplayMode(AsWindow(window_), &mode) != 0) return 0;
+  if (Sdl().GetWindowDisplayMode(AsWindow(window_), &mode) != 0) return 0;
   return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
 }
 
 void* Window::GetProcAddress(const char* name) {
-  if (!SDL_WasInit(SDL_INIT_VIDEO)) return nullptr;
-  return SDL_GL_GetProcAddress(name);
+  const sdl::Api* api = sdl::IfLoaded();
+  if (!api || !api->WasInit(SDL_INIT_VIDEO)) return nullptr;
+  return api->GL_GetProcAddress(name);
 }
 
 void Window::PollEvents(std::vector<WindowEvent>& out) {
   if (!window_) return;
   int winW = 1, winH = 1;
-  SDL_GetWindowSize(AsWindow(window_), &winW, &winH);
+  Sdl().GetWindowSize(AsWindow(window_), &winW, &winH);
   int drawW = DrawableWidth(), drawH = DrawableHeight();
   // Mouse positions come in window points; the renderer counts drawable pixels from the bottom.
   float sx = winW > 0 ? static_cast<float>(drawW) / winW : 1.0f;
@@ -167,7 +172,7 @@ void Window::PollEvents(std::vector<WindowEvent>& out) {
     return static_cast<int>(fingers_.size());
   };
   SDL_Event e;
-  while (SDL_PollEvent(&e)) {
+  while (Sdl().PollEvent(&e)) {
     WindowEvent ev;
     switch (e.type) {
       case SDL_QUIT:

@@ -1,6 +1,7 @@
 #include "engine/sdk/HttpClient.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cctype>
@@ -10,9 +11,65 @@ namespace cubby::sdk {
 
 namespace {
 
-void GlobalInit() {
+// libcurl's entry points, loaded with the system's dynamic loader on the first request rather
+// than linked: curl and the TLS, Kerberos, LDAP and compression libraries under it are about
+// thirty libraries that a run making no request (every headless run, any run before its first
+// request) would otherwise map and relocate at start-up.
+struct Curl {
+  decltype(&::curl_global_init) global_init;
+  decltype(&::curl_easy_init) easy_init;
+  decltype(&::curl_easy_setopt) easy_setopt;
+  decltype(&::curl_easy_perform) easy_perform;
+  decltype(&::curl_easy_getinfo) easy_getinfo;
+  decltype(&::curl_easy_strerror) easy_strerror;
+  decltype(&::curl_easy_cleanup) easy_cleanup;
+  decltype(&::curl_slist_append) slist_append;
+  decltype(&::curl_slist_free_all) slist_free_all;
+};
+
+template <typename Fn>
+bool Resolve(void* library, const char* name, Fn& out, std::string& error) {
+  void* symbol = ::dlsym(library, name);
+  if (!symbol) error = std::string("libcurl has no ") + name;
+  out = reinterpret_cast<Fn>(symbol);
+  return symbol != nullptr;
+}
+
+// Loads libcurl and runs its global set-up once for the process (from whichever worker thread
+// asks first); null with the reason in *error when it cannot be loaded.
+const Curl* LoadCurl(std::string* error) {
   static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  static const Curl* loaded = nullptr;
+  static std::string failure;
+  std::call_once(once, [] {
+    void* lib = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) lib = ::dlopen("libcurl.so", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+      const char* why = ::dlerror();
+      failure = std::string("libcurl could not be loaded (") + (why ? why : "not found") + ")";
+      return;
+    }
+    // Kept for the life of the process, as curl's global state must be.
+    static Curl api{};
+    std::string& e = failure;
+    if (!(Resolve(lib, "curl_global_init", api.global_init, e) &&
+          Resolve(lib, "curl_easy_init", api.easy_init, e) &&
+          Resolve(lib, "curl_easy_setopt", api.easy_setopt, e) &&
+          Resolve(lib, "curl_easy_perform", api.easy_perform, e) &&
+          Resolve(lib, "curl_easy_getinfo", api.easy_getinfo, e) &&
+          Resolve(lib, "curl_easy_strerror", api.easy_strerror, e) &&
+          Resolve(lib, "curl_easy_cleanup", api.easy_cleanup, e) &&
+          Resolve(lib, "curl_slist_append", api.slist_append, e) &&
+          Resolve(lib, "curl_slist_free_all", api.slist_free_all, e)))
+      return;
+    if (api.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+      failure = "libcurl could not start";
+      return;
+    }
+    loaded = &api;
+  });
+  if (!loaded && error) *error = failure;
+  return loaded;
 }
 
 struct Sink {
@@ -56,46 +113,46 @@ HttpResponse Perform(const HttpRequest& request) {
     out.error = "the address is not http:, https: or file:";
     return out;
   }
-  GlobalInit();
-  CURL* curl = curl_easy_init();
+  const Curl* c = LoadCurl(&out.error);
+  if (!c) return out;
+  CURL* curl = c->easy_init();
   if (!curl) {
     out.error = "curl could not start";
     return out;
   }
   Sink sink{&out.body, request.maxResponseBytes};
   char errorBuffer[CURL_ERROR_SIZE] = {};
-  curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,file");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, request.connectTimeoutMs);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, request.totalTimeoutMs);
-  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
-                   static_cast<curl_off_t>(request.maxResponseBytes));
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Write);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, request.cancel);
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, "cubby");
+  c->easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+  c->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,file");
+  c->easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  c->easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  c->easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+  c->easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  c->easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  c->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  c->easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, request.connectTimeoutMs);
+  c->easy_setopt(curl, CURLOPT_TIMEOUT_MS, request.totalTimeoutMs);
+  c->easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
+                 static_cast<curl_off_t>(request.maxResponseBytes));
+  c->easy_setopt(curl, CURLOPT_WRITEFUNCTION, Write);
+  c->easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+  c->easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+  c->easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  c->easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
+  c->easy_setopt(curl, CURLOPT_XFERINFODATA, request.cancel);
+  c->easy_setopt(curl, CURLOPT_USERAGENT, "cubby");
   curl_slist* headers = nullptr;
-  for (const std::string& h : request.headers) headers = curl_slist_append(headers, h.c_str());
-  if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  for (const std::string& h : request.headers) headers = c->slist_append(headers, h.c_str());
+  if (headers) c->easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
   if (request.method == "POST") {
-    curl_easy_setopt(curl, CURLOPT_POST, 1L);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
-                     static_cast<curl_off_t>(request.body.size()));
+    c->easy_setopt(curl, CURLOPT_POST, 1L);
+    c->easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+    c->easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
   }
-  CURLcode rc = curl_easy_perform(curl);
+  CURLcode rc = c->easy_perform(curl);
   if (rc == CURLE_OK) {
     out.transferred = true;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &out.status);
+    c->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &out.status);
   } else if (sink.overflow || rc == CURLE_FILESIZE_EXCEEDED) {
     out.error = "the answer is larger than " + std::to_string(request.maxResponseBytes) + " bytes";
   } else if (rc == CURLE_OPERATION_TIMEDOUT) {
@@ -104,11 +161,11 @@ HttpResponse Perform(const HttpRequest& request) {
     out.error = "cancelled";
   } else {
     // curl's messages can carry the host name but not the path or query (where keys go).
-    out.error = curl_easy_strerror(rc);
+    out.error = c->easy_strerror(rc);
   }
   if (!out.transferred) out.body.clear();
-  if (headers) curl_slist_free_all(headers);
-  curl_easy_cleanup(curl);
+  if (headers) c->slist_free_all(headers);
+  c->easy_cleanup(curl);
   return out;
 }
 

@@ -15,6 +15,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -602,6 +603,48 @@ TEST(ProgramTest, CheckLevelsSaysWhatItCheckedAndNamesFaults) {
   text = ReadText(out);
   EXPECT_NE(text.find("broken.json"), std::string::npos) << text;
   EXPECT_NE(text.find("levels: checked 1 file (broken.json)"), std::string::npos) << text;
+}
+
+// What the dynamic loader mapped during a whole run of the program, as its "files" trace lists
+// them (one "file=NAME" line per library opened, at start or later with dlopen).
+std::string LoadedLibraries(const std::vector<std::string>& args, const fs::path& folder) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e)
+    if (std::string_view(*e).rfind("LD_DEBUG", 0) != 0) env.emplace_back(*e);
+  env.push_back("LD_DEBUG=files");
+  env.push_back("LD_DEBUG_OUTPUT=" + (folder / "ld").string());
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::vector<char*> argv = {const_cast<char*>(kProgram.c_str())};
+  std::vector<std::string> copy = args;
+  for (auto& a : copy) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  EXPECT_EQ(posix_spawn(&pid, kProgram.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
+  EXPECT_EQ(Wait(pid), 0);
+  std::string text;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.path().filename().string().rfind("ld.", 0) == 0) text += ReadText(entry.path());
+  return text;
+}
+
+// A run without a window never loads the window system, the sound system or the network
+// library (SDL, the display and audio libraries below it, libcurl): they are loaded when a
+// window, the audio output or a request first needs them, so they cost a headless start nothing.
+TEST(ProgramTest, AHeadlessRunLoadsNoWindowSoundOrNetworkLibrary) {
+  for (const char* scene : {"showcase", "main"}) {
+    SCOPED_TRACE(scene);
+    RunFolder dir;
+    std::string data = (dir.path / "data").string();
+    std::string trace = LoadedLibraries(
+        {"--headless", "--frames", "2", "--scene", scene, "--data-dir", data}, dir.path);
+    // The trace is real: the C++ runtime the program links is in it.
+    ASSERT_NE(trace.find("file=libstdc++"), std::string::npos) << trace;
+    for (const char* library : {"libSDL2", "libcurl", "libX11", "libwayland", "libasound",
+                                "libpulse", "libssl", "libgnutls"})
+      EXPECT_EQ(trace.find(std::string("file=") + library), std::string::npos) << library;
+  }
 }
 
 TEST(ProgramTest, AScreenshotNeedsARenderer) {
