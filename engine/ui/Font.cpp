@@ -1,13 +1,18 @@
 // Font loading through stb_truetype, the fontconfig default lookup and the distance-field atlas.
 #include "engine/ui/Font.h"
 
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <span>
 
 #include "engine/log/Log.h"
 #include "engine/platform/Settings.h"
@@ -44,10 +49,46 @@ bool& DefaultResolved() {
 }  // namespace
 
 struct Font::Impl {
-  std::vector<uint8_t> bytes;
+  // The font's bytes: a read-only mapping of its file, or bytes the font owns (from memory, or
+  // read from a file that cannot be mapped).
+  std::span<const uint8_t> bytes;
+  std::vector<uint8_t> owned;
+  void* mapping = nullptr;
+  size_t mappingSize = 0;
   FontFaceLayout layout;
   stbtt_fontinfo info{};
+
+  ~Impl() {
+    if (mapping) ::munmap(mapping, mappingSize);
+  }
+  void Own(std::vector<uint8_t> data) {
+    owned = std::move(data);
+    bytes = owned;
+  }
 };
+
+namespace {
+
+// Maps a regular file read-only, as the system's own font libraries do: a CJK font is several
+// megabytes of which the glyphs shown touch a few pages, and reading it all cost start-up a copy
+// and the zeroed memory to copy into. Null when the file cannot be mapped (a pipe, an empty
+// file); the caller reads it instead. Fonts are replaced by writing a new file, never rewritten
+// in place, so a mapped font keeps its bytes for the run.
+void* MapFile(const std::string& path, size_t& size) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  void* mapping = nullptr;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    size = static_cast<size_t>(st.st_size);
+    mapping = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (mapping == MAP_FAILED) mapping = nullptr;
+  }
+  ::close(fd);
+  return mapping;
+}
+
+}  // namespace
 
 Font::Font() : impl_(std::make_unique<Impl>()) {}
 Font::~Font() = default;
@@ -58,31 +99,39 @@ std::shared_ptr<Font> Font::Load(const std::string& path, int faceIndex, std::st
 
 std::shared_ptr<Font> Font::LoadFile(const std::string& path, int faceIndex, std::string* error,
                                      bool systemFont) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    const std::string why = "font: cannot open \"" + path + "\"";
-    if (error) *error = why;
-    else Log::Warning(why);
-    return nullptr;
-  }
-  // One read of the whole file (a system CJK font is several megabytes: reading it a character
-  // at a time through a stream iterator took longer than the rest of start-up's font work).
-  std::vector<uint8_t> bytes;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  in.seekg(0, std::ios::beg);
-  if (size > 0 && in) {
-    bytes.resize(static_cast<size_t>(size));
-    in.read(reinterpret_cast<char*>(bytes.data()), size);
-    bytes.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-  } else {
-    // A file whose size cannot be told (a pipe): read to its end.
-    in.clear();
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
   std::shared_ptr<Font> font(new Font());
+  size_t mappedSize = 0;
+  if (void* mapping = MapFile(path, mappedSize)) {
+    font->impl_->mapping = mapping;
+    font->impl_->mappingSize = mappedSize;
+    font->impl_->bytes = {static_cast<const uint8_t*>(mapping), mappedSize};
+  } else {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+      const std::string why = "font: cannot open \"" + path + "\"";
+      if (error) *error = why;
+      else Log::Warning(why);
+      return nullptr;
+    }
+    // One read of the whole file (reading it a character at a time through a stream iterator
+    // took longer than the rest of start-up's font work).
+    std::vector<uint8_t> bytes;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0 && in) {
+      bytes.resize(static_cast<size_t>(size));
+      in.read(reinterpret_cast<char*>(bytes.data()), size);
+      bytes.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    } else {
+      // A file whose size cannot be told (a pipe): read to its end.
+      in.clear();
+      bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    font->impl_->Own(std::move(bytes));
+  }
   std::string why;
-  if (!font->Init(std::move(bytes), faceIndex, path, &why, systemFont)) {
+  if (!font->Init(faceIndex, path, &why, systemFont)) {
     why = "font: \"" + path + "\" is not a usable TrueType font (face " +
           std::to_string(faceIndex) + "): " + why;
     if (error) *error = why;
@@ -96,7 +145,8 @@ std::shared_ptr<Font> Font::FromMemory(std::vector<uint8_t> bytes, int faceIndex
                                        std::string name, std::string* error) {
   std::shared_ptr<Font> font(new Font());
   std::string why;
-  if (!font->Init(std::move(bytes), faceIndex, name, &why, false)) {
+  font->impl_->Own(std::move(bytes));
+  if (!font->Init(faceIndex, name, &why, false)) {
     why = "font: \"" + name + "\" is not a usable TrueType font (face " +
           std::to_string(faceIndex) + "): " + why;
     if (error) *error = why;
@@ -106,10 +156,8 @@ std::shared_ptr<Font> Font::FromMemory(std::vector<uint8_t> bytes, int faceIndex
   return font;
 }
 
-bool Font::Init(std::vector<uint8_t> bytes, int faceIndex, std::string name, std::string* error,
-                bool systemFont) {
+bool Font::Init(int faceIndex, std::string name, std::string* error, bool systemFont) {
   name_ = std::move(name);
-  impl_->bytes = std::move(bytes);
   // stb_truetype trusts every offset it reads: the file is checked first, and only a face
   // whose tables all lie inside it is handed over.
   if (!CheckFontFace(impl_->bytes, faceIndex, impl_->layout, error, systemFont)) return false;

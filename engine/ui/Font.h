@@ -90,8 +90,8 @@ class Font {
   // systemFont: a font the system's font configuration named, whose CFF outlines are trusted.
   static std::shared_ptr<Font> LoadFile(const std::string& path, int faceIndex, std::string* error,
                                         bool systemFont);
-  bool Init(std::vector<uint8_t> bytes, int faceIndex, std::string name, std::string* error,
-            bool systemFont);
+  // Checks and reads the bytes already placed in impl_.
+  bool Init(int faceIndex, std::string name, std::string* error, bool systemFont);
   // Whether a glyph's outline passed its check and its box fits a sane bitmap.
   bool OutlineUsable(int glyph) const;
   bool Pack(int w, int h, int& x, int& y);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/log/Log.h"
 #include "engine/ui/Font.h"
@@ -30,6 +31,46 @@ std::string Refusal(const TinyFont& font, int face = 0) {
   FontFaceLayout layout;
   std::string error;
   return CheckFontFace(font.bytes, face, layout, &error) ? std::string() : error;
+}
+
+// A font file is mapped, not read: it must load and draw exactly as the same bytes from memory,
+// and a file cut short, empty or missing is refused with a reason, never read past its end.
+TEST(FontCheck, AFontFileLoadsAsItsBytesDoAndABadOneIsRefused) {
+  TinyFont tiny = MakeTinyFont();
+  const std::string whole(tiny.bytes.begin(), tiny.bytes.end());
+  cubby::testing::TempFolder folder;
+  folder.Write("tiny.ttf", whole);
+  auto fromFile = Font::Load(folder.File("tiny.ttf"));
+  auto fromMemory = Font::FromMemory(tiny.bytes, 0, "tiny");
+  ASSERT_NE(fromFile, nullptr);
+  ASSERT_NE(fromMemory, nullptr);
+  EXPECT_EQ(fromFile->ascent(), fromMemory->ascent());
+  EXPECT_EQ(fromFile->Kerning('A', 'B'), fromMemory->Kerning('A', 'B'));
+  for (uint32_t c : {uint32_t('A'), uint32_t('B')}) {
+    const GlyphInfo& a = fromFile->Glyph(c);
+    const GlyphInfo& b = fromMemory->Glyph(c);
+    EXPECT_TRUE(a.present) << c;
+    EXPECT_EQ(a.advance, b.advance) << c;
+    EXPECT_EQ(a.boxMin, b.boxMin) << c;
+    EXPECT_EQ(a.boxMax, b.boxMax) << c;
+  }
+  EXPECT_EQ(fromFile->atlas().pixels, fromMemory->atlas().pixels);
+
+  struct Case {
+    const char* name;
+    bool written;          // false: no such file
+    std::string contents;  // what the file holds
+  };
+  const std::vector<Case> bad = {{"half.ttf", true, whole.substr(0, whole.size() / 2)},
+                                 {"header.ttf", true, whole.substr(0, 12)},
+                                 {"empty.ttf", true, ""},
+                                 {"missing.ttf", false, ""}};
+  for (const Case& c : bad) {
+    if (c.written) folder.Write(c.name, c.contents);
+    std::string error;
+    EXPECT_EQ(Font::Load(folder.File(c.name), 0, &error), nullptr) << c.name;
+    EXPECT_NE(error.find(c.name), std::string::npos) << c.name << ": " << error;
+  }
 }
 
 TEST(FontCheck, TheTinyFontLoadsDrawsAndKerns) {
