@@ -96,6 +96,7 @@ class GameObject final : public Object {
   friend class World;
   friend class Transform;
   friend class Component;
+  friend size_t& HierarchySlot(GameObject*);
   GameObject(World& world, std::string name);
   void Attach(std::unique_ptr<Component> component);
   template <typename T>

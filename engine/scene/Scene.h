@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/HierarchyList.h"
+
 namespace cubby {
 
 class GameObject;
@@ -26,7 +28,7 @@ class Scene {
   bool isLoaded() const { return loaded_; }
   // A unique id per opened scene (a scene loaded twice has two handles).
   int handle() const { return handle_; }
-  const std::vector<GameObject*>& rootObjects() const { return roots_; }
+  const HierarchyList<GameObject>& rootObjects() const { return roots_; }
   int rootCount() const { return static_cast<int>(roots_.size()); }
 
  private:
@@ -37,7 +39,7 @@ class Scene {
   std::string name_;
   bool loaded_ = false;
   int handle_ = 0;
-  std::vector<GameObject*> roots_;
+  HierarchyList<GameObject> roots_;
 };
 
 }  // namespace cubby

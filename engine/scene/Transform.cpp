@@ -88,13 +88,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   Vec3 ws = lossyScale();
   Scene* oldScene = go->scene();
 
-  if (parent_) {
-    auto& siblings = parent_->children_;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
-  } else if (go->scene_) {
-    auto& roots = go->scene_->roots_;
-    roots.erase(std::remove(roots.begin(), roots.end(), go), roots.end());
-  }
+  if (parent_)
+    parent_->children_.Remove(this);
+  else if (go->scene_)
+    go->scene_->roots_.Remove(go);
   parent_ = parent;
   if (parent) {
     parent->children_.push_back(this);
@@ -122,34 +119,22 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
 int Transform::GetSiblingIndex() const {
   const GameObject* go = gameObject();
-  if (parent_) {
-    auto it = std::find(parent_->children_.begin(), parent_->children_.end(), this);
-    return static_cast<int>(it - parent_->children_.begin());
-  }
+  if (parent_) return static_cast<int>(parent_->children_.IndexOf(const_cast<Transform*>(this)));
   if (!go->scene_) return 0;
-  auto& roots = go->scene_->roots_;
-  auto it = std::find(roots.begin(), roots.end(), go);
-  return static_cast<int>(it - roots.begin());
+  return static_cast<int>(go->scene_->roots_.IndexOf(const_cast<GameObject*>(go)));
 }
-
-namespace {
-template <typename T>
-void MoveTo(std::vector<T*>& list, T* item, int index) {
-  auto it = std::find(list.begin(), list.end(), item);
-  if (it == list.end()) return;
-  list.erase(it);
-  size_t at = static_cast<size_t>(std::clamp(index, 0, static_cast<int>(list.size())));
-  list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), item);
-}
-}  // namespace
 
 void Transform::SetSiblingIndex(int index) {
   GameObject* go = gameObject();
+  const size_t at = static_cast<size_t>(std::max(index, 0));
   if (parent_)
-    MoveTo(parent_->children_, this, index);
+    parent_->children_.MoveTo(this, at);
   else if (go->scene_)
-    MoveTo(go->scene_->roots_, go, index);
+    go->scene_->roots_.MoveTo(go, at);
 }
+
+size_t& HierarchySlot(Transform* member) { return member->hierarchySlot_; }
+size_t& HierarchySlot(GameObject* member) { return member->transform_->hierarchySlot_; }
 
 Transform* Transform::Find(std::string_view path) const {
   const Transform* t = this;

@@ -3,10 +3,10 @@
 #pragma once
 
 #include <string_view>
-#include <vector>
 
 #include "engine/math/Math.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/HierarchyList.h"
 
 namespace cubby {
 
@@ -64,7 +64,7 @@ class Transform final : public Component {
   void SetParent(Transform* parent, bool worldPositionStays = true);
   int childCount() const { return static_cast<int>(children_.size()); }
   Transform* GetChild(int index) const { return children_.at(static_cast<size_t>(index)); }
-  const std::vector<Transform*>& children() const { return children_; }
+  const HierarchyList<Transform>& children() const { return children_; }
   // Position among the parent's children (or among the scene's roots).
   int GetSiblingIndex() const;
   void SetSiblingIndex(int index);
@@ -78,11 +78,14 @@ class Transform final : public Component {
  private:
   friend class GameObject;
   friend class World;
+  friend size_t& HierarchySlot(Transform*);
+  friend size_t& HierarchySlot(GameObject*);
   Vec3 localPosition_{};
   Quat localRotation_{};
   Vec3 localScale_{1, 1, 1};
   Transform* parent_ = nullptr;
-  std::vector<Transform*> children_;
+  HierarchyList<Transform> children_;
+  size_t hierarchySlot_ = 0;  // place in the parent's children, or in the scene's roots
 };
 
 }  // namespace cubby

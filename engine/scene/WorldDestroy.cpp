@@ -62,12 +62,10 @@ void World::DestroyImmediate(GameObject* object) {
 void World::RemoveFromParentOrScene(GameObject& go) {
   Transform* t = go.transform_;
   if (t->parent_) {
-    auto& s = t->parent_->children_;
-    s.erase(std::remove(s.begin(), s.end(), t), s.end());
+    t->parent_->children_.Remove(t);
     t->parent_ = nullptr;
   } else if (go.scene_) {
-    auto& roots = go.scene_->roots_;
-    roots.erase(std::remove(roots.begin(), roots.end(), &go), roots.end());
+    go.scene_->roots_.Remove(&go);
     go.scene_ = nullptr;
   }
 }

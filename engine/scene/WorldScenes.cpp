@@ -150,10 +150,7 @@ void World::DontDestroyOnLoad(GameObject* object) {
   if (!object) return;
   GameObject* root = object->transform_->root()->gameObject();
   if (root->scene_ == persistent_.get()) return;
-  if (root->scene_) {
-    auto& roots = root->scene_->roots_;
-    roots.erase(std::remove(roots.begin(), roots.end(), root), roots.end());
-  }
+  if (root->scene_) root->scene_->roots_.Remove(root);
   root->scene_ = persistent_.get();
   persistent_->roots_.push_back(root);
 }
