@@ -62,6 +62,26 @@ void BM_DisableOneByOne(benchmark::State& state) {
 }
 BENCHMARK(BM_DisableOneByOne)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+// Destroying N root objects one by one, oldest first (as a wave of spawned objects is cleared, or
+// a game tears down what it made): each removal from the scene's ordered root list must not cost
+// a pass over the roots still there.
+void BM_DestroyRootsOneByOne(benchmark::State& state) {
+  const int objects = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto world = std::make_unique<World>();
+    std::vector<GameObject*> roots;
+    for (int i = 0; i < objects; ++i) roots.push_back(world->CreateGameObject("root"));
+    state.ResumeTiming();
+    for (GameObject* g : roots) world->DestroyImmediate(g);
+    state.PauseTiming();
+    world.reset();
+    state.ResumeTiming();
+  }
+  state.counters["objects"] = objects;
+}
+BENCHMARK(BM_DestroyRootsOneByOne)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace cubby
 
