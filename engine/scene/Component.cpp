@@ -14,8 +14,8 @@ Component::~Component() = default;
 Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
 
 World& Component::world() const {
-  assert(gameObject_ && "component used before it was added to a GameObject");
-  return gameObject_->world();
+  assert(world_ && "component used before it was added to a GameObject");
+  return *world_;
 }
 
 const Time& Component::time() const { return world().time(); }

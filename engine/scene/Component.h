@@ -5,9 +5,11 @@
 // routines and its named delayed calls.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/scene/Object.h"
 #include "engine/scene/Routine.h"
@@ -19,6 +21,15 @@ class Transform;
 class World;
 class Collider;  // defined by the physics module
 struct Time;
+
+// The per-frame calls a component type overrides, so that the frame loop passes over the others
+// without touching them (bits of Component::phases_).
+enum ComponentPhase : uint8_t {
+  kPhaseUpdate = 1,
+  kPhaseFixedUpdate = 2,
+  kPhaseLateUpdate = 4,
+  kPhaseAll = kPhaseUpdate | kPhaseFixedUpdate | kPhaseLateUpdate,
+};
 
 class Component : public Object {
  public:
@@ -79,6 +90,7 @@ class Component : public Object {
   friend class GameObject;
   friend class World;
   GameObject* gameObject_ = nullptr;
+  World* world_ = nullptr;  // the object's world, kept here so time() needs no trip through it
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
@@ -87,6 +99,26 @@ class Component : public Object {
   bool tornDown_ = false;  // OnDisable/OnDestroy of its destruction have begun
   bool startQueued_ = false;
   int updateSlot_ = -1;  // index in the World's update list while enabledActive_
+  // The per-frame calls this component's type overrides (all unless AddComponent learnt better).
+  uint8_t phases_ = kPhaseAll;
 };
+
+// The per-frame calls T overrides: a call T takes unchanged from Component is left out. When the
+// member cannot be named from here (private in T, overloaded), T counts as overriding it.
+template <typename T>
+constexpr uint8_t OverriddenPhases() {
+  uint8_t phases = kPhaseAll;
+  if constexpr (requires { requires std::is_same_v<decltype(&T::Update), void (Component::*)()>; })
+    phases &= uint8_t(~kPhaseUpdate);
+  if constexpr (requires {
+                  requires std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
+                })
+    phases &= uint8_t(~kPhaseFixedUpdate);
+  if constexpr (requires {
+                  requires std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+                })
+    phases &= uint8_t(~kPhaseLateUpdate);
+  return phases;
+}
 
 }  // namespace cubby

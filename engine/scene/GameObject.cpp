@@ -10,6 +10,7 @@ GameObject::GameObject(World& world, std::string name) : world_(world), name_(st
   auto t = std::unique_ptr<Transform>(new Transform());
   transform_ = t.get();
   t->gameObject_ = this;
+  t->world_ = &world;
   // The Transform needs no lifecycle calls; it counts as awake and enabled from the start.
   t->awoken_ = true;
   t->started_ = true;
@@ -43,6 +44,7 @@ void GameObject::SetActive(bool active) {
 void GameObject::Attach(std::unique_ptr<Component> component) {
   Component* c = component.get();
   c->gameObject_ = this;
+  c->world_ = &world_;
   components_.push_back(std::move(component));
   world_.OnComponentAttached(*c);
 }

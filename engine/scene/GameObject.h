@@ -47,6 +47,7 @@ class GameObject final : public Object {
   template <typename T, typename... Args>
   T* AddComponent(Args&&... args) {
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    owned->phases_ = OverriddenPhases<T>();
     Ref<T> added(owned.get());
     Attach(std::move(owned));
     return added.Get();

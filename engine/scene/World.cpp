@@ -86,20 +86,20 @@ void World::Install(size_t key, std::unique_ptr<ServiceBase> holder, void* ptr, 
 // Frame loop
 
 template <typename F>
-void World::ForEachEnabled(F&& f, bool startedOnly) {
+void World::ForEachEnabled(uint8_t need, F&& f) {
   ++iterating_;
   size_t n = enabled_.size();
   for (size_t i = 0; i < n && i < enabled_.size(); ++i) {
-    Component* c = enabled_[i];
-    if (c && c->enabledActive_ && (c->started_ || !startedOnly)) f(*c);
+    const UpdateEntry e = enabled_[i];
+    if (e.component && (e.flags & need) == need) f(*e.component);
   }
   --iterating_;
   if (iterating_ == 0 && enabledLive_ != enabled_.size()) {
     size_t out = 0;
-    for (Component* c : enabled_)
-      if (c) {
-        c->updateSlot_ = static_cast<int>(out);
-        enabled_[out++] = c;
+    for (const UpdateEntry& e : enabled_)
+      if (e.component) {
+        e.component->updateSlot_ = static_cast<int>(out);
+        enabled_[out++] = e;
       }
     enabled_.resize(out);
   }
@@ -136,7 +136,8 @@ void World::Tick(float dt) {
     time_.fixedTime = static_cast<float>(fixedTimeD_);
     time_.inFixedStep = true;
     time_.deltaTime = time_.fixedDeltaTime;
-    ForEachEnabled([](Component& c) { Guarded(c, "FixedUpdate", [&] { c.FixedUpdate(); }); });
+    ForEachEnabled(kStarted | kPhaseFixedUpdate,
+                   [](Component& c) { Guarded(c, "FixedUpdate", [&] { c.FixedUpdate(); }); });
     RunHooks(Phase::FixedStep);
     time_.inFixedStep = false;
     time_.deltaTime = delta;
@@ -144,12 +145,14 @@ void World::Tick(float dt) {
   }
   if (steps == 32) fixedTimeD_ = timeD_;
 
-  ForEachEnabled([](Component& c) { Guarded(c, "Update", [&] { c.Update(); }); });
+  ForEachEnabled(kStarted | kPhaseUpdate,
+                 [](Component& c) { Guarded(c, "Update", [&] { c.Update(); }); });
   RunHooks(Phase::AfterUpdate);
   routines_->Tick();
   RunDelayedCalls();
   RunHooks(Phase::Animate);
-  ForEachEnabled([](Component& c) { Guarded(c, "LateUpdate", [&] { c.LateUpdate(); }); });
+  ForEachEnabled(kStarted | kPhaseLateUpdate,
+                 [](Component& c) { Guarded(c, "LateUpdate", [&] { c.LateUpdate(); }); });
   RunHooks(Phase::Render);
   ProcessDestroys();
   RunHooks(Phase::EndOfFrame);
@@ -202,16 +205,14 @@ void World::RunDelayedCalls() {
 }
 
 void World::SendApplicationPause(bool paused) {
-  ForEachEnabled(
-      [paused](Component& c) {
-        Guarded(c, "OnApplicationPause", [&] { c.OnApplicationPause(paused); });
-      },
-      false);
+  ForEachEnabled(0, [paused](Component& c) {
+    Guarded(c, "OnApplicationPause", [&] { c.OnApplicationPause(paused); });
+  });
 }
 
 void World::SendApplicationQuit() {
   ForEachEnabled(
-      [](Component& c) { Guarded(c, "OnApplicationQuit", [&] { c.OnApplicationQuit(); }); }, false);
+      0, [](Component& c) { Guarded(c, "OnApplicationQuit", [&] { c.OnApplicationQuit(); }); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -295,7 +296,7 @@ void World::EnableComponent(Component& c) {
   ActivationScope scope(*this);
   c.enabledActive_ = true;
   c.updateSlot_ = static_cast<int>(enabled_.size());
-  enabled_.push_back(&c);
+  enabled_.push_back({&c, static_cast<uint8_t>(c.phases_ | (c.started_ ? kStarted : 0))});
   ++enabledLive_;
   Guarded(c, "OnEnable", [&] { c.OnEnable(); });
   if (!c.started_) QueueStart(c);
@@ -306,8 +307,8 @@ void World::DisableComponent(Component& c) {
   ActivationScope scope(*this);
   c.enabledActive_ = false;
   if (c.updateSlot_ >= 0 && static_cast<size_t>(c.updateSlot_) < enabled_.size() &&
-      enabled_[static_cast<size_t>(c.updateSlot_)] == &c) {
-    enabled_[static_cast<size_t>(c.updateSlot_)] = nullptr;
+      enabled_[static_cast<size_t>(c.updateSlot_)].component == &c) {
+    enabled_[static_cast<size_t>(c.updateSlot_)] = {nullptr, 0};
     --enabledLive_;
   }
   c.updateSlot_ = -1;
@@ -316,7 +317,7 @@ void World::DisableComponent(Component& c) {
   // made disabling or destroying n components one by one (a scene unloading) cost n x n; a list
   // that is mostly holes without a pass in between is swept at once, so it stays within twice
   // the live components.
-  if (iterating_ == 0 && enabledLive_ * 2 < enabled_.size()) ForEachEnabled([](Component&) {});
+  if (iterating_ == 0 && enabledLive_ * 2 < enabled_.size()) ForEachEnabled(0, [](Component&) {});
 }
 
 void World::QueueStart(Component& c) {
@@ -337,6 +338,9 @@ void World::RunPendingStarts() {
       c->startQueued_ = false;
       if (c->started_ || !c->enabledActive_) continue;
       c->started_ = true;
+      if (const auto slot = static_cast<size_t>(c->updateSlot_);
+          slot < enabled_.size() && enabled_[slot].component == c)
+        enabled_[slot].flags |= kStarted;
       Guarded(*c, "Start", [&] { c->Start(); });
     }
   }

@@ -319,9 +319,10 @@ class World {
   void DoUnloadScene(Scene& scene);
   void VisitObjects(bool includeInactive, const std::function<bool(GameObject&)>& fn) const;
   Scene* TargetSceneForNewObjects();
-  // Calls f on every active, enabled component (only started ones unless told otherwise).
+  // Calls f on every active, enabled component whose entry has every bit of need (kStarted and
+  // the phase bits), judged from the update list alone.
   template <typename F>
-  void ForEachEnabled(F&& f, bool startedOnly = true);
+  void ForEachEnabled(uint8_t need, F&& f);
 
   MainThreadQueue mainThread_;
   Time time_;
@@ -337,7 +338,15 @@ class World {
   std::vector<GameObject*> builtRoots_;
 
   std::vector<std::unique_ptr<GameObject>> objects_;
-  std::vector<Component*> enabled_;  // active and enabled components; null slots compacted
+  // An active, enabled component with what the frame loop asks of it kept beside the pointer (its
+  // overridden phases and whether it has started), so that a pass skips a component without
+  // reading it: components live scattered over the heap, the list is contiguous.
+  struct UpdateEntry {
+    Component* component;
+    uint8_t flags;
+  };
+  static constexpr uint8_t kStarted = 0x80;
+  std::vector<UpdateEntry> enabled_;  // null entries compacted by the next pass
   size_t enabledLive_ = 0;
   std::vector<Component*> pendingStart_;
   std::vector<Ref<GameObject>> destroyObjects_;
