@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <vector>
 
 namespace cubby {
 
@@ -129,6 +130,104 @@ bool ParseJson(std::string_view text, Json& out, std::string* error, int maxDept
     if (error) *error = WithoutExceptionId(e.what());
     return false;
   }
+}
+
+namespace {
+
+// The SAX events of one document, turned into member calls for a top-level object; values below
+// a member (lists, objects) are built in full, as the DOM parser would build them.
+class MemberReader {
+ public:
+  using Member = std::function<void(const std::string&, Json&&)>;
+  MemberReader(const Member& member, Json& topLevel) : member_(member), top_(topLevel) {}
+
+  bool null() { return Value(Json(nullptr)); }
+  bool boolean(bool v) { return Value(Json(v)); }
+  bool number_integer(Json::number_integer_t v) { return Value(Json(v)); }
+  bool number_unsigned(Json::number_unsigned_t v) { return Value(Json(v)); }
+  bool number_float(Json::number_float_t v, const std::string&) { return Value(Json(v)); }
+  bool string(std::string& v) { return Value(Json(v)); }
+  bool binary(Json::binary_t& v) { return Value(Json::binary(v)); }
+  bool start_object(std::size_t) { return Open(Json::object()); }
+  bool start_array(std::size_t) { return Open(Json::array()); }
+  bool end_object() { return Close(); }
+  bool end_array() { return Close(); }
+  bool key(std::string& k) {
+    (open_.empty() ? memberKey_ : open_.back().key) = k;
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+    error_ = WithoutExceptionId(e.what());
+    return false;
+  }
+  const std::string& error() const { return error_; }
+
+ private:
+  struct Container {
+    Json value;
+    std::string key;  // the key of the value being read, when value is an object
+  };
+  bool Value(Json&& v) {
+    if (!started_) {  // a top-level scalar
+      started_ = true;
+      top_ = std::move(v);
+    } else if (!open_.empty()) {
+      Json& into = open_.back().value;
+      if (into.is_array())
+        into.push_back(std::move(v));
+      else
+        into[open_.back().key] = std::move(v);  // a repeated key keeps its last value
+    } else {
+      member_(memberKey_, std::move(v));
+    }
+    return true;
+  }
+  bool Open(Json&& empty) {
+    if (!started_ && empty.is_object()) {
+      started_ = true;
+      top_ = Json::object();
+      topIsObject_ = true;
+      return true;
+    }
+    started_ = true;
+    open_.push_back({std::move(empty), {}});
+    return true;
+  }
+  bool Close() {
+    if (open_.empty()) return true;  // the top-level object ends
+    Json v = std::move(open_.back().value);
+    open_.pop_back();
+    if (open_.empty() && !topIsObject_) {
+      top_ = std::move(v);
+      return true;
+    }
+    return Value(std::move(v));
+  }
+
+  const Member& member_;
+  Json& top_;
+  bool started_ = false;
+  bool topIsObject_ = false;
+  std::string memberKey_;
+  std::vector<Container> open_;
+  std::string error_;
+};
+
+}  // namespace
+
+bool ParseJsonMembers(std::string_view text, const MemberReader::Member& member, Json& topLevel,
+                      std::string* error, int maxDepth) {
+  topLevel = Json();
+  if (size_t deep = FindTooDeep(text, maxDepth); deep != std::string_view::npos) {
+    if (error)
+      *error = "lists and objects nested deeper than " + std::to_string(maxDepth) + " levels at " +
+               LineAndColumn(text, deep);
+    return false;
+  }
+  MemberReader reader(member, topLevel);
+  if (Json::sax_parse(text.begin(), text.end(), &reader)) return true;
+  if (error) *error = reader.error();
+  return false;
 }
 
 std::string ClampOutOfRangeNumbers(std::string_view text) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -19,6 +20,16 @@ inline constexpr int kMaxJsonDepth = 64;
 // input or on lists and objects nested deeper than maxDepth; never throws.
 bool ParseJson(std::string_view text, Json& out, std::string* error = nullptr,
                int maxDepth = kMaxJsonDepth);
+
+// Parses text like ParseJson, but hands a top-level object over member by member, in the order
+// of the text, without building the object: member(key, value) is called for each (a repeated
+// key comes once per time it appears). A flat document of n members then costs one pass instead
+// of n insertions into a sorted object. topLevel is set to an empty object when the top level is
+// an object, else to the whole value. Returns false and sets error as ParseJson does on
+// malformed input; members passed before the fault was found are then the caller's to drop.
+bool ParseJsonMembers(std::string_view text,
+                      const std::function<void(const std::string& key, Json&& value)>& member,
+                      Json& topLevel, std::string* error = nullptr, int maxDepth = kMaxJsonDepth);
 
 // The parser refuses a whole document over one number beyond the range of a double
 // ("coin":1e400). This returns text with each such number (outside strings) replaced by the

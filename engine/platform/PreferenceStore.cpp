@@ -3,12 +3,14 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
 #include "engine/json/Json.h"
 #include "engine/log/Log.h"
@@ -76,23 +78,46 @@ bool ParseEntries(std::string_view text, Entries& out, std::string& problem) {
     problem = "the file is empty";
     return false;
   }
-  Json doc;
+  // The members are read in the order of the text, without building a JSON object first; a
+  // file the store wrote has its keys sorted, so they go into the map at its end, each in
+  // constant time.
+  struct Member {
+    std::string key;
+    PreferenceStore::Value value;
+    const char* unsupported;  // what the value is when the store cannot hold it, else null
+  };
+  std::vector<Member> members;
+  Json top;
   std::string error;
-  if (!ParseJson(text, doc, &error)) {
+  const bool parsed = ParseJsonMembers(
+      text,
+      [&](const std::string& key, Json&& value) {
+        Member m{key, {}, nullptr};
+        if (!ToValue(value, m.value)) m.unsupported = TypeName(value);
+        members.push_back(std::move(m));
+      },
+      top, &error);
+  if (!parsed) {
     problem = "not valid JSON (" + error + ")";
     return false;
   }
-  if (!doc.is_object()) {
-    problem = std::string("the top level is ") + JsonTypeName(doc) + ", not an object";
+  if (!top.is_object()) {
+    problem = std::string("the top level is ") + JsonTypeName(top) + ", not an object";
     return false;
   }
+  // Key order, with a repeated key's last value winning (as a parsed JSON object has it); the
+  // first fault reported is that of the first key in this order.
+  auto byKey = [](const Member& a, const Member& b) { return a.key < b.key; };
+  if (!std::is_sorted(members.begin(), members.end(), byKey))
+    std::stable_sort(members.begin(), members.end(), byKey);
   int bad = 0;
-  for (auto it = doc.begin(); it != doc.end(); ++it) {
-    PreferenceStore::Value value;
-    if (ToValue(*it, value)) {
-      out.emplace(it.key(), std::move(value));
+  for (size_t i = 0; i < members.size(); ++i) {
+    Member& m = members[i];
+    if (i + 1 < members.size() && members[i + 1].key == m.key) continue;
+    if (!m.unsupported) {
+      out.emplace_hint(out.end(), std::move(m.key), std::move(m.value));
     } else if (bad++ == 0) {
-      problem = "key \"" + it.key() + "\" holds " + TypeName(*it);
+      problem = "key \"" + m.key + "\" holds " + m.unsupported;
     }
   }
   if (bad > 1) problem += " (and " + std::to_string(bad - 1) + " more unsupported values)";
