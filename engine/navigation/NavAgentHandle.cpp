@@ -83,6 +83,7 @@ void NavAgentHandle::ResetPath() {
   a->destinationFailed = false;
   if (a->crowdIndex >= 0) system_->impl().crowd->resetMoveTarget(a->crowdIndex);
   system_->impl().Touch();
+  system_->impl().Recheck(*a);
 }
 
 bool NavAgentHandle::isStopped() const {
@@ -145,6 +146,7 @@ void NavAgentHandle::SetVelocity(Vec3 velocity) {
   // carried into the next one.
   std::memcpy(ag->nvel, ag->vel, sizeof ag->vel);
   system_->impl().Touch();
+  system_->impl().Recheck(*a);
 }
 
 Vec3 NavAgentHandle::position() const {

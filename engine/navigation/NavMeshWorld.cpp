@@ -131,6 +131,7 @@ bool NavMeshWorld::Impl::GrowCrowd() {
   crowd = next;
   capacity = n;
   Touch();
+  for (NavAgentRecord* a : order) Recheck(*a);  // a neighbour not moved over is gone
   return true;
 }
 
@@ -218,6 +219,12 @@ void NavMeshWorld::Impl::PushParams(NavAgentRecord& a) {
   a.appliedAvoidance = avoid;
 }
 
+void NavMeshWorld::Impl::Recheck(NavAgentRecord& a) {
+  if (a.crowdIndex < 0) return;
+  if (EffectiveSpeed(a) != a.appliedMaxSpeed || WantsAvoidance(a) != a.appliedAvoidance)
+    PushParams(a);
+}
+
 bool NavMeshWorld::Impl::RequestTarget(NavAgentRecord& a) {
   if (a.crowdIndex < 0) return false;
   Touch();
@@ -226,11 +233,14 @@ bool NavMeshWorld::Impl::RequestTarget(NavAgentRecord& a) {
   if (!ref) {
     crowd->resetMoveTarget(a.crowdIndex);
     a.destinationFailed = true;
+    Recheck(a);
     return false;
   }
   a.destination = onMesh;
   a.destinationFailed = false;
-  return crowd->requestMoveTarget(a.crowdIndex, ref, F3(onMesh));
+  const bool requested = crowd->requestMoveTarget(a.crowdIndex, ref, F3(onMesh));
+  Recheck(a);
+  return requested;
 }
 
 bool NavMeshWorld::Impl::Place(NavAgentRecord& a) {
@@ -532,11 +542,7 @@ bool AtRest(const dtCrowdAgent& ag) {
 void NavMeshWorld::Update(float dt) {
   Impl& m = *impl_;
   if (!(dt > 0.0f)) return;
-  for (NavAgentRecord& a : m.agents) {
-    if (!a.alive || a.crowdIndex < 0) continue;
-    if (m.EffectiveSpeed(a) != a.appliedMaxSpeed || m.WantsAvoidance(a) != a.appliedAvoidance)
-      m.PushParams(a);
-  }
+  // The parameters this step reads were pushed after the last step (and by every change since).
   m.lastDt = dt;
   ++m.tick;
   // At rest nothing the step reads has changed since it last moved no one: skip it.
@@ -544,6 +550,8 @@ void NavMeshWorld::Update(float dt) {
   m.crowd->update(dt, nullptr);
   ++m.crowdSteps;
   bool rest = true;
+  // Parameters pushed below are changes for the next step to see, not part of this rest.
+  const uint64_t changesAfterStep = m.changes;
   for (NavAgentRecord& a : m.agents) {
     if (!a.alive || a.crowdIndex < 0) continue;
     const dtCrowdAgent* ag = m.crowd->getAgent(a.crowdIndex);
@@ -565,8 +573,10 @@ void NavMeshWorld::Update(float dt) {
         a.heading = Repeat360(a.heading + Clamp(DeltaAngle(a.heading, target), -step, step));
       }
     }
+    // Read while the agent is at hand, for the next step (its time step taken to be this one's).
+    m.Recheck(a);
   }
-  m.changesAtRest = rest ? m.changes : ~0ull;
+  m.changesAtRest = rest ? changesAfterStep : ~0ull;
 }
 
 }  // namespace cubby

@@ -81,6 +81,11 @@ struct NavMeshWorld::Impl {
   dtCrowdAgentParams CrowdParams(const NavAgentRecord& a, float maxSpeed, bool avoid) const;
   bool WantsAvoidance(const NavAgentRecord& a) const;
   void PushParams(NavAgentRecord& a);
+  // Pushes the agent's parameters when its braking speed or avoidance has changed from what the
+  // crowd was last told. Done for every agent after each crowd step, and at once by whatever
+  // changes an agent between steps, so that the next step reads them up to date without a pass
+  // of its own over the agents.
+  void Recheck(NavAgentRecord& a);
   bool RequestTarget(NavAgentRecord& a);
   float EffectiveSpeed(const NavAgentRecord& a) const;
   float Remaining(NavAgentRecord& a);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/log/Log.h"
@@ -242,6 +243,32 @@ TEST(NavCrowdTest, GrowingTheCrowdKeepsEveryAgentWalking) {
     return std::all_of(agents.begin(), agents.end(), arrived);
   }));
   EXPECT_LT(Vec3::Distance(first.position(), {4, 0, -2}), 0.1f);
+}
+
+TEST_F(NavAgentTest, CrossingAgentsRetargetedBetweenFramesAllArrive) {
+  // Eight agents on a circle in the left room each walk to the opposite point, passing one
+  // another in the middle (avoidance on and off as neighbours come and go); half way, half of
+  // them are sent back where they came from between two frames. Every one arrives and stands.
+  const Vec3 centre{-3, 0, 0};
+  std::vector<NavAgentHandle> agents;
+  std::vector<Vec3> starts, goals;
+  for (int i = 0; i < 8; ++i) {
+    const float angle = 6.2831853f * float(i) / 8.0f;
+    const Vec3 offset{2.2f * std::cos(angle), 0, 2.2f * std::sin(angle)};
+    starts.push_back(centre + offset);
+    goals.push_back(centre - offset);
+    agents.push_back(nav_.AddAgent(starts.back()));
+    ASSERT_TRUE(agents.back().SetDestination(goals.back()));
+  }
+  RunUntil(nav_, 0.8f, [] { return false; });
+  for (size_t i = 0; i < agents.size(); i += 2) {
+    ASSERT_TRUE(agents[i].SetDestination(starts[i]));
+    goals[i] = starts[i];
+  }
+  EXPECT_TRUE(
+      RunUntil(nav_, 20.0f, [&] { return std::all_of(agents.begin(), agents.end(), Arrived); }));
+  for (size_t i = 0; i < agents.size(); ++i)
+    EXPECT_LT(Vec3::Distance(agents[i].position(), goals[i]), 0.1f) << "agent " << i;
 }
 
 TEST(NavCrowdTest, CrowdIsFullOnlyAtItsLargestSize) {
