@@ -55,9 +55,7 @@ class HierarchyList {
     }
     // An iterator at or past the end equals end(), so a list shortened by a compaction during a
     // walk ends the walk instead of reading past it.
-    bool operator==(const Iterator& o) const {
-      return Pos() == o.Pos() && items_ == o.items_;
-    }
+    bool operator==(const Iterator& o) const { return Pos() == o.Pos() && items_ == o.items_; }
 
    private:
     friend class HierarchyList;
