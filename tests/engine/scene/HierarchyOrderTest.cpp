@@ -90,6 +90,7 @@ TEST_P(HierarchyOrderTest, RootsAndChildrenKeepTheirOrderThroughRemovals) {
         std::vector<GameObject*> targets;
         void Update() override {
           for (GameObject* g : targets) world().Destroy(g);
+          targets.clear();
         }
       };
       auto* d = elsewhere->AddComponent<Destroyer>();
@@ -97,9 +98,10 @@ TEST_P(HierarchyOrderTest, RootsAndChildrenKeepTheirOrderThroughRemovals) {
         d->targets.push_back(roots[size_t(i)]);
         d->targets.push_back(children[size_t(i)]);
       }
-      world.Tick(0.01f);  // Start
-      world.Tick(0.01f);  // Update queues the destroys; they run at the frame's end
-      d->targets.clear();
+      // The first Update queues the destroys; they run at the frame's end.
+      world.Tick(0.01f);
+      world.Tick(0.01f);
+      ASSERT_TRUE(d->targets.empty());
     }
     // Positions, sibling indices and lookups agree with the order.
     std::vector<std::string> wantRoots{"elsewhere", "parent"}, wantChildren;
