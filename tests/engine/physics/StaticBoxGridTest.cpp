@@ -67,8 +67,23 @@ TEST(StaticBoxGridTest, OverlapQueriesReportEachOverlappingBoxOnce) {
                        b.hi.y >= c.y - half.y && b.lo.z <= c.z + half.z && b.hi.z >= c.z - half.z;
         if (overlap && (b.layerBit & mask) && (triggers || !b.trigger)) want.push_back(b.owner);
       }
+      // Gathered once over a larger region, then picked again for the query: the same boxes
+      // in the very order the query reports them.
+      std::vector<uint32_t> gathered, picked;
+      const Vec3 grow{rng.Range(0.0f, 3.0f), rng.Range(0.0f, 1.0f), rng.Range(0.0f, 3.0f)};
+      grid.CollectOverlapping(c - half - grow, c + half + grow, mask, triggers, gathered);
+      EXPECT_TRUE(std::is_sorted(gathered.begin(), gathered.end()));
+      if (gathered.size() <= StaticBoxGrid::kMaxAmong) {
+        grid.ForEachOverlappingAmong(
+            gathered.data(), gathered.size(), c - half, c + half,
+            [&](const StaticBoxGrid::Box& b) { picked.push_back(b.owner); });
+        EXPECT_EQ(picked, got);
+      }
       std::sort(got.begin(), got.end());
       EXPECT_EQ(got, want);
+      std::vector<uint32_t> collected;
+      grid.CollectOverlapping(c - half, c + half, mask, triggers, collected);
+      EXPECT_EQ(collected, want) << "box indices are the owners here";
     }
   }
 }
