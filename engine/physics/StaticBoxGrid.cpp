@@ -139,9 +139,13 @@ void StaticBoxGrid::CollectOverlapping(Vec3 lo, Vec3 hi, LayerMask mask, bool tr
                                        std::vector<uint32_t>& out) const {
   const size_t first = out.size();
   ForEachOverlapping(lo, hi, mask, triggers, [&](const Box& b) {
-    out.push_back(static_cast<uint32_t>(&b - boxes_.data()));
+    // Insertion by index: a region holds few boxes.
+    const uint32_t index = static_cast<uint32_t>(&b - boxes_.data());
+    size_t k = out.size();
+    out.push_back(index);
+    for (; k > first && out[k - 1] > index; --k) out[k] = out[k - 1];
+    out[k] = index;
   });
-  std::sort(out.begin() + static_cast<long>(first), out.end());
 }
 
 bool StaticBoxGrid::Raycast(Vec3 origin, Vec3 dir, float maxT, LayerMask mask, bool triggers,
