@@ -91,6 +91,8 @@ void GraphicsDevice::BeginFrame(float timeSeconds) {
   stats_ = {};
 }
 
+void GraphicsDevice::Finish() { glFinish(); }
+
 // ---------------------------------------------------------------------------------------------
 // Targets
 
@@ -316,10 +318,21 @@ void GraphicsDevice::Render(const RenderCamera& camera, std::span<const DrawItem
   };
   std::vector<Entry> entries;
   entries.reserve(items.size());
+  const Frustum frustum = Frustum::FromViewProjection(proj * view);
   for (const DrawItem& item : items) {
     if (!item.mesh || !(camera.cullingMask & Layers::MaskOf(item.layer))) {
       ++stats_.culled;
       continue;
+    }
+    if (item.bounded) {
+      float margin = 0;
+      for (const auto& m : item.materials)
+        if (m) margin = std::max(margin, m->boundsMargin);
+      const Vec3 pad{margin, margin, margin};
+      if (!frustum.Intersects({item.bounds.min - pad, item.bounds.max + pad})) {
+        ++stats_.outsideFrustum;
+        continue;
+      }
     }
     float depth =
         view.MultiplyPoint3x4(item.model.MultiplyPoint3x4(item.mesh->bounds().center())).z;

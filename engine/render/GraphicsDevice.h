@@ -9,30 +9,37 @@
 
 #include "engine/math/Math.h"
 #include "engine/render/Image.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/RenderSettings.h"
 
 namespace cubby {
 
 class Material;
 class MaterialPropertyBlock;
-class Mesh;
 class RenderCamera;
 class RenderTexture;
 class Shader;
 
-// One renderer's contribution to a camera's frame: the mesh is drawn once per material.
+// One renderer's contribution to a camera's frame: the mesh is drawn once per material. With
+// bounded set, bounds is the world box that holds everything the item draws, and cameras whose
+// view volume misses it skip the item; without it (shapes a shader moves past the mesh's own
+// vertices, such as billboards) the item is drawn by every camera whose mask lets it through.
 struct DrawItem {
   Mesh* mesh = nullptr;
   Mat4 model;
   std::span<const std::shared_ptr<Material>> materials;
   const MaterialPropertyBlock* block = nullptr;  // per-renderer overrides, may be null
   int layer = 0;
+  bool bounded = false;
+  Bounds bounds;
 };
 
-// Counters of the last frame (reset by BeginFrame).
+// Counters of the last frame (reset by BeginFrame), summed over its cameras: draw calls made,
+// items a camera's culling mask left out, items outside a camera's view volume.
 struct RenderStats {
   int drawCalls = 0;
   int culled = 0;
+  int outsideFrustum = 0;
   int cameras = 0;
 };
 
@@ -57,6 +64,8 @@ class GraphicsDevice {
   // Starts a frame: resets the statistics and the time uniform.
   void BeginFrame(float timeSeconds);
   const RenderStats& stats() const { return stats_; }
+  // Waits until the GPU has carried out every command issued so far (benchmarks time with it).
+  void Finish();
 
   // The active target: a render texture, or null for the screen. Draws, clears and read-backs
   // below go to it. Cameras set it for their own render and restore it afterwards.
@@ -67,9 +76,10 @@ class GraphicsDevice {
 
   void Clear(bool depth, bool color, Color c = Color::Clear());
 
-  // Renders the items that pass camera.cullingMask through the camera into its target (texture or
-  // screen): clears as the camera says, draws opaque queues first, then transparent ones back to
-  // front. The active target is restored afterwards.
+  // Renders the items that pass camera.cullingMask and, when bounded, touch the camera's view
+  // volume through the camera into its target (texture or screen): clears as the camera says,
+  // draws opaque queues first, then transparent ones back to front. The active target is restored
+  // afterwards.
   void Render(const RenderCamera& camera, std::span<const DrawItem> items,
               const RenderSettings& settings);
 

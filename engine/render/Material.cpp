@@ -1,6 +1,8 @@
 // Material construction, cloning and blend presets.
 #include "engine/render/Material.h"
 
+#include <cmath>
+
 #include "engine/log/Log.h"
 
 namespace cubby {
@@ -36,6 +38,7 @@ std::shared_ptr<Material> Material::Outline(Color color, float width, std::strin
   auto m = Create(Shader::Find("Cubby/Outline"), std::move(name));
   m->SetColor(color);
   m->SetFloat("_OutlineWidth", width);
+  m->boundsMargin = std::fabs(width);
   m->cull = CullMode::Front;
   m->renderQueue = kAfterSilhouetteQueue;
   return m;

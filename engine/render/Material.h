@@ -97,6 +97,10 @@ class Material {
   bool zTest = true;
   DepthCompare depthCompare = DepthCompare::LessEqual;
   int renderQueue = RenderQueue::Geometry;
+  // How far (metres, in the world) this material's shader may move a vertex away from where the
+  // mesh puts it; cameras widen an object's box by it before deciding the object is out of view.
+  // Outline sets its width.
+  float boundsMargin = 0.0f;
   // Alpha blending without depth writes in the Transparent queue.
   void SetBlend(BlendMode mode);
 

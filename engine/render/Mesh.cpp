@@ -20,6 +20,47 @@ std::shared_ptr<Mesh> Mesh::Create(std::string name) {
   return m;
 }
 
+Bounds Bounds::Transformed(const Mat4& m) const {
+  // Each output axis takes, per input axis, the smaller and the larger of the two products.
+  Bounds out{{m.m[3][0], m.m[3][1], m.m[3][2]}, {m.m[3][0], m.m[3][1], m.m[3][2]}};
+  const float lo[3] = {min.x, min.y, min.z}, hi[3] = {max.x, max.y, max.z};
+  float* omin[3] = {&out.min.x, &out.min.y, &out.min.z};
+  float* omax[3] = {&out.max.x, &out.max.y, &out.max.z};
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 3; ++col) {
+      float a = m.m[col][row] * lo[col], b = m.m[col][row] * hi[col];
+      *omin[row] += std::min(a, b);
+      *omax[row] += std::max(a, b);
+    }
+  return out;
+}
+
+Frustum Frustum::FromViewProjection(const Mat4& vp) {
+  auto row = [&](int r) { return Vec4{vp.m[0][r], vp.m[1][r], vp.m[2][r], vp.m[3][r]}; };
+  auto add = [](Vec4 a, Vec4 b, float s) {
+    return Vec4{a.x + s * b.x, a.y + s * b.y, a.z + s * b.z, a.w + s * b.w};
+  };
+  const Vec4 x = row(0), y = row(1), z = row(2), w = row(3);
+  Frustum f;
+  f.planes[0] = add(w, x, 1);   // left
+  f.planes[1] = add(w, x, -1);  // right
+  f.planes[2] = add(w, y, 1);   // bottom
+  f.planes[3] = add(w, y, -1);  // top
+  f.planes[4] = add(w, z, 1);   // near
+  f.planes[5] = add(w, z, -1);  // far
+  return f;
+}
+
+bool Frustum::Intersects(const Bounds& b) const {
+  for (const Vec4& p : planes) {
+    // The corner furthest along the plane's normal: if even it is outside, the box is.
+    Vec3 far{p.x >= 0 ? b.max.x : b.min.x, p.y >= 0 ? b.max.y : b.min.y,
+             p.z >= 0 ? b.max.z : b.min.z};
+    if (p.x * far.x + p.y * far.y + p.z * far.z + p.w < 0) return false;
+  }
+  return true;
+}
+
 Mesh::Mesh() = default;
 
 Mesh::~Mesh() {

@@ -17,6 +17,19 @@ struct Bounds {
   Vec3 min, max;
   Vec3 center() const { return (min + max) * 0.5f; }
   Vec3 size() const { return max - min; }
+  bool operator==(const Bounds&) const = default;
+  // The axis-aligned box around this box moved by an affine matrix (rotation, scale, translation).
+  Bounds Transformed(const Mat4& m) const;
+};
+
+// The six planes of a camera's view volume, taken from its projection x world-to-camera matrix
+// (OpenGL clip space). A plane (n, d) keeps the points p with dot(n, p) + d >= 0.
+struct Frustum {
+  Vec4 planes[6];
+  static Frustum FromViewProjection(const Mat4& viewProjection);
+  // False only when the box lies wholly outside one of the planes (conservative: a box near a
+  // corner of the volume may pass while missing it).
+  bool Intersects(const Bounds& box) const;
 };
 
 // Front faces wind clockwise seen from outside (left-handed); MeshBuilder helpers do that for

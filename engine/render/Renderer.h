@@ -13,6 +13,21 @@
 
 namespace cubby {
 
+// The world box of a mesh placed by a matrix, kept between frames: it is computed again only when
+// the matrix (the object's transform) or the mesh's own box has changed since the last call.
+class WorldBoundsCache {
+ public:
+  const Bounds& Get(const Mesh& mesh, const Mat4& model);
+  // Times the box was computed (not served from the cache).
+  int refreshes() const { return refreshes_; }
+
+ private:
+  Mat4 model_;
+  Bounds local_, world_;
+  bool valid_ = false;
+  int refreshes_ = 0;
+};
+
 // Base of the components the RenderSystem draws. The object's layer decides which cameras see it;
 // every material in sharedMaterials draws the whole mesh once more (outline and see-through
 // passes); the property block overrides material values for this renderer only.
@@ -44,15 +59,20 @@ class Renderer : public Component {
   MaterialPropertyBlock block_;
 };
 
-// Draws one mesh at the object's transform.
+// Draws one mesh at the object's transform; cameras that do not see the mesh's world box skip it.
 class MeshRenderer : public Renderer {
  public:
   std::shared_ptr<Mesh> mesh;
   void Collect(std::vector<DrawItem>& out) override;
+  const WorldBoundsCache& boundsCache() const { return bounds_; }
+
+ private:
+  WorldBoundsCache bounds_;
 };
 
 // Draws a part-built character (a CharacterModel): part i goes through the object's
-// transform times pose[i]. An animator writes pose; SetModel resets it to the rest pose.
+// transform times pose[i]. An animator writes pose; SetModel resets it to the rest pose. Each part
+// is skipped by cameras that do not see its world box.
 class CharacterRenderer : public Renderer {
  public:
   void SetModel(CharacterModel model);
@@ -62,6 +82,7 @@ class CharacterRenderer : public Renderer {
 
  private:
   CharacterModel model_;
+  std::vector<WorldBoundsCache> bounds_;
 };
 
 }  // namespace cubby
