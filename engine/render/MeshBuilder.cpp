@@ -16,6 +16,32 @@ uint32_t MeshBuilder::Vertex(Vec3 p, Vec3 n, Color c, Vec2 uv) {
   return static_cast<uint32_t>(positions_.size() - 1);
 }
 
+void MeshBuilder::AddMesh(const Mesh& mesh) {
+  const auto& v = mesh.vertices();
+  const auto& n = mesh.normals();
+  const auto& c = mesh.colors();
+  const auto& uv = mesh.uvs();
+  const bool hasN = n.size() >= v.size(), hasC = c.size() >= v.size(),
+             hasUv = uv.size() >= v.size();
+  const uint32_t base = static_cast<uint32_t>(positions_.size());
+  for (size_t i = 0; i < v.size(); ++i)
+    Vertex(v[i], hasN ? n[i] : Vec3::Up(), hasC ? c[i] : Color::White(), hasUv ? uv[i] : Vec2{});
+  // A mirroring transform turns clockwise triangles anticlockwise: swap two corners back.
+  const Mat4& m = transform_;
+  const float det = m.m[0][0] * (m.m[1][1] * m.m[2][2] - m.m[2][1] * m.m[1][2]) -
+                    m.m[1][0] * (m.m[0][1] * m.m[2][2] - m.m[2][1] * m.m[0][2]) +
+                    m.m[2][0] * (m.m[0][1] * m.m[1][2] - m.m[1][1] * m.m[0][2]);
+  const bool mirrored = det < 0;
+  const auto& t = mesh.triangles();
+  for (size_t i = 0; i + 2 < t.size(); i += 3) {
+    if (t[i] >= v.size() || t[i + 1] >= v.size() || t[i + 2] >= v.size()) continue;
+    if (mirrored)
+      indices_.insert(indices_.end(), {base + t[i], base + t[i + 2], base + t[i + 1]});
+    else
+      indices_.insert(indices_.end(), {base + t[i], base + t[i + 1], base + t[i + 2]});
+  }
+}
+
 void MeshBuilder::AddTriangle(Vec3 a, Vec3 b, Vec3 c, Vec3 outward, Color color) {
   Vec3 n = outward.Normalized();
   // Front faces have Cross(b - a, c - a) along the outward side; swap to make it so.

@@ -39,6 +39,12 @@ class MeshBuilder {
   // A flat ring (annulus) facing up.
   void AddFlatRing(Vec3 center, float inner, float outer, Color color, int segments = 32);
 
+  // Every triangle of mesh, through the current transform, keeping its colours and texture
+  // coordinates: many objects' meshes become one mesh drawn at once. Attributes the mesh lacks
+  // take the mesh defaults (normal up, white, uv 0); indices past its vertices are dropped with
+  // their triangle.
+  void AddMesh(const Mesh& mesh);
+
   size_t vertexCount() const { return positions_.size(); }
   std::shared_ptr<Mesh> Build(std::string name = "") const;
 
