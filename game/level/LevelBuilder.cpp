@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <string>
 
 #include "effects/paint/PaintRigs.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Shader.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
@@ -52,25 +54,52 @@ void MakeSolid(GameObject& go, const std::shared_ptr<Material>& material) {
   renderer->SetSharedMaterial(material);
 }
 
-// The floor's box in unit space (the object is scaled to the floor's size) with a soft two-tone
-// tile pattern on top, about kFloorTile metres a tile, tinted by the floor material.
+// The floor is the unit box in a material that tiles its top face: a soft two-tone pattern of
+// about kFloorTile metres a tile, tinted by the floor colour. The pattern comes from the top face's
+// texture coordinates (0..1 across the floor in x and z), so the floor is shaded once, with no
+// second surface drawn over it.
 constexpr float kFloorTile = 2.0f;
-std::shared_ptr<Mesh> FloorMesh(Vec2 size) {
-  MeshBuilder b;
-  b.AddBox({0, 0, 0}, {1, 1, 1}, Color::Hex(0xd8d8d8), Color::White(), Color::Hex(0x9a9a9a));
-  int nx = std::clamp(static_cast<int>(std::lround(size.x / kFloorTile)), 1, 64);
-  int nz = std::clamp(static_cast<int>(std::lround(size.y / kFloorTile)), 1, 64);
-  // Just above the box's top face (0.5 in unit space), so the tiles win the depth test.
-  const float y = 0.5f + 0.01f;
-  const Color light = Color::White(), dark = Color::Hex(0xf1f1f1);
-  for (int i = 0; i < nx; ++i)
-    for (int j = 0; j < nz; ++j) {
-      float x0 = -0.5f + static_cast<float>(i) / nx, x1 = -0.5f + static_cast<float>(i + 1) / nx;
-      float z0 = -0.5f + static_cast<float>(j) / nz, z1 = -0.5f + static_cast<float>(j + 1) / nz;
-      b.AddQuad({x0, y, z0}, {x1, y, z0}, {x1, y, z1}, {x0, y, z1}, Vec3::Up(),
-                ((i + j) & 1) ? dark : light);
+constexpr float kFloorDarkTile = 241.0f / 255.0f;  // the darker tiles' shade of the floor colour
+
+const char* const kFloorFragment = R"(
+uniform vec4 _Tiles;  // tiles across x and z, the darker tiles' shade
+void main() {
+  vec4 base = v_color * _Color * texture(_MainTex, v_uv);
+  vec3 n = normalize(v_normal);
+  if (n.y > 0.5) {
+    vec2 tiles = max(_Tiles.xy, vec2(1.0));
+    vec2 tile = min(floor(v_uv * tiles), tiles - 1.0);
+    if (mod(tile.x + tile.y, 2.0) >= 1.0) base.rgb *= _Tiles.z;
+  }
+  // The distance per fragment: across one quad the size of the floor, a distance interpolated from
+  // its four corners would bend the fog.
+  o_color = vec4(CubbyFog(CubbyLight(base.rgb, n, v_world), length(v_world - u_cameraPos)), base.a);
+}
+)";
+
+std::shared_ptr<Shader> FloorShader() {
+  static const std::shared_ptr<Shader> shader = [] {
+    auto s = Shader::Register("Game/LevelFloor", Shader::StandardVertexBody(),
+                              std::string(Shader::LitFragmentLibrary()) + kFloorFragment);
+    if (s) {
+      s->SetTag("RenderType", "Opaque");
+      s->SetDefault("_Color", Vec4{1, 1, 1, 1});
+      s->SetDefault("_Tiles", Vec4{1, 1, 1, 0});
     }
-  return b.Build("LevelFloor");
+    return s;
+  }();
+  return shader;
+}
+
+std::shared_ptr<Material> FloorMaterial(Vec2 size, Color color) {
+  auto material = Material::Create(FloorShader(), "Floor");
+  material->SetColor(color);
+  auto tiles = [](float metres) {
+    return static_cast<float>(
+        std::clamp(static_cast<int>(std::lround(metres / kFloorTile)), 1, 64));
+  };
+  material->SetVector("_Tiles", {tiles(size.x), tiles(size.y), kFloorDarkTile, 0});
+  return material;
 }
 
 // The puddles' one material, tinted per puddle; the mesh's rim is a shade darker than its middle.
@@ -80,13 +109,18 @@ std::shared_ptr<Material> PuddleMaterial() {
   return material;
 }
 
-GameObject* BoxObject(GameObject& parent, const char* name, int layer, const LevelBox& box,
-                      const std::shared_ptr<Material>& material) {
-  GameObject* go = Child(parent, name, layer);
-  Transform* t = go->transform();
+// Places a box object: position = centre, turned about y, scale = size.
+void Place(GameObject& go, const LevelBox& box) {
+  Transform* t = go.transform();
   t->SetLocalPosition(box.center);
   t->SetLocalRotation(Quat::Euler(0.0f, box.rotationY, 0.0f));
   t->SetLocalScale(box.size);
+}
+
+GameObject* BoxObject(GameObject& parent, const char* name, int layer, const LevelBox& box,
+                      const std::shared_ptr<Material>& material) {
+  GameObject* go = Child(parent, name, layer);
+  Place(*go, box);
   MakeSolid(*go, material);
   return go;
 }
@@ -100,13 +134,12 @@ void Build(GameObject& root, const std::shared_ptr<const LevelData>& data,
   controller->data = data;
   controller->navigationData = navigationData;
   controller->materialWall = Material::Lit(d.wallColor, "Wall");
-  controller->materialFloor = Material::Lit(d.floorColor, "Floor");
+  controller->materialFloor = FloorMaterial(d.floorSize, d.floorColor);
 
   GameObject* floor = Child(root, "Floor", Layer::Floor);
   floor->transform()->SetLocalPosition({0, -kFloorThickness / 2, 0});
   floor->transform()->SetLocalScale({d.floorSize.x, kFloorThickness, d.floorSize.y});
   MakeSolid(*floor, controller->materialFloor);
-  floor->GetComponent<MeshRenderer>()->mesh = FloorMesh(d.floorSize);
 
   GameObject* walls = Child(root, "Walls");
   for (const LevelBox& box : d.walls)

@@ -15,10 +15,12 @@ class LevelBuilder {
   // The template of one level. Each instance is a root named after the level, placed at the
   // origin, carrying a LevelController (duration, minHiderSeekCount, characterPoints, data), with
   // these children:
-  //   "Floor"            layer Floor; a box 0.1 m deep whose top is at y = 0 (scale = its size)
+  //   "Floor"            layer Floor; a box 0.1 m deep whose top is at y = 0 (scale = its size),
+  //                      a unit BoxCollider and a MeshRenderer of the unit box in the floor
+  //                      material, whose shader tiles the top face (about 2 m a tile)
   //   "Walls"/"Wall"     layer Wall, one per wall box (position = centre, turned about y,
   //                      scale = size), with a unit BoxCollider and a MeshRenderer of a unit
-  //                      box in the wall material; the floor likewise in the floor material
+  //                      box in the wall material
   //   "Doors"/"Door"     layer Door, the same placement, with a DoorMarker
   //   "CharacterPoints"  at the start centre, with CharacterPoints (radius from the data)
   //   "HidePositions"    at the origin, with HidePositionManager; one "HidePoint" child per point
