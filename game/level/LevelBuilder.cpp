@@ -141,9 +141,23 @@ void Build(GameObject& root, const std::shared_ptr<const LevelData>& data,
   floor->transform()->SetLocalScale({d.floorSize.x, kFloorThickness, d.floorSize.y});
   MakeSolid(*floor, controller->materialFloor);
 
-  GameObject* walls = Child(root, "Walls");
-  for (const LevelBox& box : d.walls)
-    BoxObject(*walls, "Wall", Layer::Wall, box, controller->materialWall);
+  // Walls never move and share one material: each keeps its object and collider, and all of them
+  // are drawn as one mesh on "Walls" (at the root's origin, so wall placements are its local
+  // space), one draw call however many walls the level has.
+  GameObject* walls = Child(root, "Walls", Layer::Wall);
+  MeshBuilder wallMesh;
+  for (const LevelBox& box : d.walls) {
+    GameObject* wall = Child(*walls, "Wall", Layer::Wall);
+    Place(*wall, box);
+    wall->AddComponent<BoxCollider>();
+    wallMesh.SetTransform(Mat4::TRS(box.center, Quat::Euler(0.0f, box.rotationY, 0.0f), box.size));
+    wallMesh.AddMesh(*UnitBox());
+  }
+  if (wallMesh.vertexCount() > 0) {
+    auto* renderer = walls->AddComponent<MeshRenderer>();
+    renderer->mesh = wallMesh.Build("LevelWalls");
+    renderer->SetSharedMaterial(controller->materialWall);
+  }
 
   GameObject* doors = Child(root, "Doors");
   for (const LevelDoor& door : d.doors)

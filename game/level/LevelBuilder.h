@@ -18,10 +18,12 @@ class LevelBuilder {
   //   "Floor"            layer Floor; a box 0.1 m deep whose top is at y = 0 (scale = its size),
   //                      a unit BoxCollider and a MeshRenderer of the unit box in the floor
   //                      material, whose shader tiles the top face (about 2 m a tile)
+  //   "Walls"            layer Wall, at the origin; a MeshRenderer in the wall material of every
+  //                      wall's box merged into one mesh (none when the level has no walls)
   //   "Walls"/"Wall"     layer Wall, one per wall box (position = centre, turned about y,
-  //                      scale = size), with a unit BoxCollider and a MeshRenderer of a unit
-  //                      box in the wall material
-  //   "Doors"/"Door"     layer Door, the same placement, with a DoorMarker
+  //                      scale = size), with a unit BoxCollider and no renderer of its own
+  //   "Doors"/"Door"     layer Door, the same placement, with a DoorMarker, a unit BoxCollider
+  //                      and a MeshRenderer of the unit box in the wall material
   //   "CharacterPoints"  at the start centre, with CharacterPoints (radius from the data)
   //   "HidePositions"    at the origin, with HidePositionManager; one "HidePoint" child per point
   //   "Coins"/"Coin"     at each coin (the coin's centre), with a CoinMarker and a lying coin

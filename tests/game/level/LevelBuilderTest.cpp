@@ -57,10 +57,24 @@ TEST(LevelBuilderTest, InstanceCarriesTheLevelTree) {
   EXPECT_EQ(wall->lossyScale(), (Vec3{1, 1, 2}));
   EXPECT_NEAR(wall->eulerAngles().y, 30.0f, 1e-3f);
   EXPECT_NE(wall->gameObject()->GetComponent<BoxCollider>(), nullptr);
-  auto* wallRenderer = wall->gameObject()->GetComponent<MeshRenderer>();
+  EXPECT_EQ(wall->gameObject()->GetComponent<MeshRenderer>(), nullptr)
+      << "walls are drawn merged, by their parent";
+  auto* wallRenderer = walls->gameObject()->GetComponent<MeshRenderer>();
   ASSERT_NE(wallRenderer, nullptr);
+  EXPECT_EQ(walls->gameObject()->layer(), Layer::Wall);
   ASSERT_NE(level->materialWall, nullptr);
   EXPECT_EQ(wallRenderer->sharedMaterials().at(0), level->materialWall);
+  ASSERT_TRUE(wallRenderer->mesh);
+  EXPECT_EQ(wallRenderer->mesh->vertexCount(), 5u * 24u) << "the five walls' boxes";
+  // The mesh reaches the sample wall's far corner: (2, 0.5, 3) + 30 degrees of (0.5, 0.5, 1).
+  const Vec3 corner = wall->TransformPoint({0.5f, 0.5f, 0.5f});
+  bool found = false;
+  for (Vec3 v : wallRenderer->mesh->vertices()) found = found || (v - corner).Length() < 1e-4f;
+  EXPECT_TRUE(found) << "no merged vertex at the wall's corner";
+  auto* doorRenderer =
+      root->transform()->Find("Doors/Door")->gameObject()->GetComponent<MeshRenderer>();
+  ASSERT_NE(doorRenderer, nullptr) << "doors keep renderers of their own";
+  EXPECT_EQ(doorRenderer->sharedMaterials().at(0), level->materialWall);
   EXPECT_EQ(level->materialWall->color(), data->wallColor);
   ASSERT_NE(level->materialFloor, nullptr);
   EXPECT_EQ(level->materialFloor->color(), data->floorColor);

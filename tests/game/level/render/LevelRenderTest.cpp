@@ -1,7 +1,10 @@
-// Level templates as drawn through a real GL ES context and read back: the floor's tiles.
+// Level templates as drawn through a real GL ES context and read back: the floor's tiles, and the
+// walls merged into one mesh against each wall drawn on its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"
@@ -12,6 +15,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "game/level/LevelBuilder.h"
+#include "game/level/LevelController.h"
 #include "tests/engine/render/RenderTestContext.h"
 
 namespace cubby::game {
@@ -98,6 +102,59 @@ TEST_F(LevelRenderTest, TheFloorTopShowsItsTilesWithNoSurfaceOverIt) {
   for (auto [l, k] : {std::pair{light.r, dark.r}, {light.g, dark.g}, {light.b, dark.b}})
     EXPECT_NEAR(k, l * shade, 2.5f / 255.0f)
         << "light " << Describe(light) << ", dark " << Describe(dark);
+}
+
+// A level of border walls, turned inner walls and a door seen at a slant (sides and tops in view):
+// the merged walls draw the picture that one renderer per wall draws, in one draw call.
+TEST_F(LevelRenderTest, MergedWallsDrawWhatOneRendererPerWallDraws) {
+  REQUIRE_DEVICE();
+  LevelData d = LevelData::Fallback();
+  d.wallColor = Color{0.55f, 0.6f, 0.9f, 1};
+  d.walls.push_back({{-2, 0.75f, 1}, {4, 1.5f, 0.3f}, 30});
+  d.walls.push_back({{3, 1.0f, -2}, {0.4f, 2, 5}, -20});
+  d.walls.push_back({{0, 0.5f, -5}, {2, 1, 2}, 0});
+  d.doors = {{{{1, 1, 3}, {1.2f, 2, 0.1f}, 90}, false}};
+  GameObject* root = Build(d);
+  GameObject* top = world.CreateGameObject("Slant");
+  top->transform()->SetPositionAndRotation({0, 14, -14}, Quat::Euler(45, 0, 0));
+  Camera* camera = top->AddComponent<Camera>();
+  camera->fieldOfView = 50;
+  camera->backgroundColor = Color::Black();
+  camera->targetTexture = RenderTexture::Create(kShot, kShot, 24, RenderTextureFormat::ARGB32);
+
+  Image merged = Shoot(*camera);
+  const int mergedDraws = Device()->stats().drawCalls;
+
+  // The same walls, each drawn by a renderer of its own with the door's unit box.
+  Transform* walls = root->transform()->Find("Walls");
+  auto* door = root->transform()->Find("Doors/Door")->gameObject()->GetComponent<MeshRenderer>();
+  ASSERT_NE(door, nullptr);
+  walls->gameObject()->GetComponent<MeshRenderer>()->SetEnabled(false);
+  for (int i = 0; i < walls->childCount(); ++i) {
+    auto* r = walls->GetChild(i)->gameObject()->AddComponent<MeshRenderer>();
+    r->mesh = door->mesh;
+    r->SetSharedMaterial(root->GetComponent<LevelController>()->materialWall);
+  }
+  Image apart = Shoot(*camera);
+  const int apartDraws = Device()->stats().drawCalls;
+
+  EXPECT_EQ(apartDraws - mergedDraws, static_cast<int>(d.walls.size()) - 1)
+      << "seven walls in one draw call instead of seven";
+  ASSERT_EQ(merged.pixels.size(), apart.pixels.size());
+  int wallPixels = 0, differing = 0, largest = 0;
+  for (size_t i = 0; i < merged.pixels.size(); i += 4) {
+    int diff = 0;
+    for (size_t c = 0; c < 3; ++c)
+      diff = std::max(diff, std::abs(int(merged.pixels[i + c]) - int(apart.pixels[i + c])));
+    largest = std::max(largest, diff);
+    if (diff > 0) ++differing;
+    Color px{merged.pixels[i] / 255.0f, merged.pixels[i + 1] / 255.0f,
+             merged.pixels[i + 2] / 255.0f};
+    if (px.b > px.r + 0.1f) ++wallPixels;
+  }
+  EXPECT_GT(wallPixels, kShot * kShot / 20) << "the walls are in the picture";
+  EXPECT_LE(largest, 2) << "the largest channel difference";
+  EXPECT_LE(differing, kShot * kShot / 500) << "pixels that differ at all";
 }
 
 }  // namespace
