@@ -25,6 +25,7 @@
 #include "engine/scene/World.h"
 #include "engine/sdk/AdNetwork.h"
 #include "engine/session/Session.h"
+#include "engine/ui/FontLookupCache.h"
 #include "game/audio/GameSounds.h"
 #include "game/bot/PlayerBot.h"
 #include "game/level/LevelCheck.h"
@@ -137,6 +138,8 @@ int Program::SetUp() {
   const bool adsVisible = window_->HasGL() && !window_->IsOffscreen();
   if (!adsVisible && settings->GetString("ads.policy").empty())
     settings->SetValue("ads.policy", "fill");
+  // The default font's lookup is kept with the player's data, so a later start skips fontconfig.
+  SetFontLookupCacheFile(data->File("fontlookup.json"));
   SessionServices services;
   services.settings = std::move(settings);
   services.dataFolder = std::move(data);

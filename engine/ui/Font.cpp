@@ -12,12 +12,15 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <optional>
 #include <span>
 
 #include "engine/log/Log.h"
+#include "engine/platform/AtomicFile.h"
 #include "engine/platform/Settings.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/FontCheck.h"
+#include "engine/ui/FontLookupCache.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
@@ -46,6 +49,8 @@ bool& DefaultResolved() {
   static bool resolved = false;
   return resolved;
 }
+// What the default font asks fontconfig for: a font with Chinese characters.
+constexpr const char* kDefaultPattern = ":lang=zh-cn";
 }  // namespace
 
 struct Font::Impl {
@@ -341,7 +346,28 @@ std::shared_ptr<Font> Font::LoadDefault(const std::string& configured) {
   if (!font) {
     std::string file;
     int face = 0;
-    if (FindWithFontconfig(":lang=zh-cn", file, face)) font = LoadFile(file, face, nullptr, true);
+    // A later start takes the font the stored lookup names while it is current; a first start,
+    // or one after the system's fonts changed, asks fontconfig and stores its answer.
+    const std::string& cache = FontLookupCacheFile();
+    std::string stamp;
+    if (!cache.empty()) {
+      stamp = FontConfigurationStamp();
+      std::string text;
+      if (ReadWholeFile(cache, kMaxFontLookupBytes, text) == FileRead::Ok)
+        if (std::optional<FontLookup> stored = ReadFontLookup(text, kDefaultPattern, stamp)) {
+          std::string ignored;  // a stored font that no longer loads is looked up afresh
+          font = LoadFile(stored->file, stored->face, &ignored, true);
+          if (font) file = stored->file;
+        }
+    }
+    if (!font && FindWithFontconfig(kDefaultPattern, file, face)) {
+      font = LoadFile(file, face, nullptr, true);
+      // Not kept when it cannot be written: the next start asks fontconfig again.
+      if (font && !cache.empty()) {
+        const std::string text = FontLookupText(kDefaultPattern, stamp, {file, face});
+        if (!text.empty()) WriteFileAtomically(cache, text);
+      }
+    }
     // The game's labels are Chinese: a matched font without CJK glyphs would show empty boxes.
     if (font && !font->HasGlyph(0x5173)) {
       Log::Warning("font: \"" + file + "\" has no Chinese characters; install fonts-wqy-microhei");
