@@ -1,6 +1,7 @@
 // The behaviour nodes and their factory.
 #include "variant/Nodes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -150,7 +151,13 @@ void WalkNode::Walk(Vec3 destination) {
 }
 
 bool WalkNode::Arrived() const {
-  return !_meshAgent || (_meshAgent->remainingDistance() <= 0.0f && !_meshAgent->pathPending());
+  // The crowd brakes the unit to a stop within its stopping distance, which leaves a few
+  // millimetres to go even with none: that is arrived.
+  constexpr float kArrivalSlack = 0.01f;
+  return !_meshAgent ||
+         (_meshAgent->remainingDistance() <=
+              std::max(0.0f, _meshAgent->stoppingDistance()) + kArrivalSlack &&
+          !_meshAgent->pathPending());
 }
 
 void WalkNode::Process() {

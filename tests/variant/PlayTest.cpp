@@ -149,6 +149,48 @@ TEST_F(PlayTest, AHiderPicksANewPlaceOnlyWhileTheSeekerClosesIn) {
   }
 }
 
+TEST_F(PlayTest, AWalkingNodeIsDoneOnceItsUnitHasReachedThePlace) {
+  // The crowd brakes a unit to a stop at the place, a few millimetres short of it, and keeps its
+  // body clear of the edge of the walkable floor, so a place past the edge is reached a radius
+  // short: the node must count either as arrived, or the unit's graph waits there for ever.
+  // A seek play: the player's seeker stands at the south wall, its shapes nowhere near the places.
+  Press(context->Get<GameView>()->menuHud->BtnSeek);
+  Step(1);
+  UnitView* unit = Level().Units[2];
+  EnemyController* hider = ControllerOf(*manager, unit);
+  ASSERT_NE(hider, nullptr);
+  // Every computer unit's graph is let go: only the node under test walks anything.
+  for (const auto& e : manager->Enemies()) e->Dispose();
+  core::Context child(*context);
+  core::Injector injector(child);
+  child.Install(hider, &injector);
+  struct Place {
+    Vec3 at;
+    Vec2 reached;  // where the unit can stand nearest to it
+  };
+  const Place places[] = {{{1, 0, 1}, {1, 1}},
+                          {{-2, 0, 3}, {-2, 3}},
+                          {{-4, 0, 1}, {-4, 1}},
+                          {{7.5f, 0, 3}, {6.7f, 3}},  // past the east edge
+                          {{8, 0, 8}, {6.7f, 6.7f}},  // past the north-east corner
+                          {{-7.2f, 0, -1}, {-6.7f, -1}}};
+  for (const Place& place : places) {
+    PathToNode node;
+    node._position = place.at;
+    injector.Inject(&node);
+    GameObject* graphObject = world.CreateGameObject("Graph");
+    auto* graph = graphObject->AddComponent<Animator>();
+    node.OnStateEnter(*graph, AnimatorStateInfo{});
+    for (int frame = 0; frame < 30 * 5 && !node.IsCompleted(); ++frame) {
+      Step(1);
+      node.Process();
+    }
+    EXPECT_TRUE(node.IsCompleted()) << place.at.x << ", " << place.at.z;
+    EXPECT_LT(Vec2::Distance(unit->Position(), place.reached), 0.35f) << place.at.x;
+    node.Dispose();
+  }
+}
+
 TEST_F(PlayTest, TwoUnitsOnOneCoinAreBothPaidAndACollectedCoinPaysNoMore) {
   Press(context->Get<GameView>()->menuHud->BtnHide);
   Step(1);
