@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/Scenes.h"
+#include "core/MathUtil.h"
 #include "engine/adpanel/AdPanelViewer.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/BotSwitch.h"
@@ -97,6 +98,9 @@ int Program::SetUp() {
           ? *options_.seed
           : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   Random::Global().Seed(seed);
+  // The variant's computer units draw from the framework's own generator: the same seed, so a
+  // seeded run of either game repeats.
+  core::MathUtil::SeedRandomSystem(seed);
 
   WindowSettings ws;
   ws.width = config.GetInt("window.width", 540);
