@@ -31,6 +31,7 @@
 #include "game/bot/PlayerBot.h"
 #include "game/level/LevelCheck.h"
 #include "game/level/LevelFile.h"
+#include "variant/VariantBot.h"
 #include "variant/VariantLevel.h"
 #include "variant/VariantScenes.h"
 
@@ -161,9 +162,12 @@ int Program::SetUp() {
   if (audio.Open(options_.headless || !config.GetBool("audio.enabled", true)))
     audio.PrepareSounds();
   RegisterScenes(world, options_);
-  // The bot plays the shipped game's player, lives across scene loads and plays only while its
-  // switch is on.
-  if (options_.game != "variant") game::PlayerBot::Install(world);
+  // The bot of the game being run plays its player, lives across scene loads and plays only
+  // while its switch is on.
+  if (options_.game == "variant")
+    variant::VariantBot::Install(world);
+  else
+    game::PlayerBot::Install(world);
   world.Service<BotSwitch>().Set(options_.bot);
 
   std::string scene =
