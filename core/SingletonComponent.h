@@ -1,5 +1,6 @@
 // SingletonComponent<T>: one registered instance per component type, found or made on demand
-// through Instance, kept across scene loads by default; later duplicates destroy themselves.
+// through Instance (in the caller's world), kept across scene loads by default; later duplicates
+// destroy themselves.
 #pragma once
 
 #include <cxxabi.h>
@@ -37,11 +38,12 @@ class SingletonComponent : public Component {
   // When true, the registered instance's whole object survives the loading of another scene.
   bool dontDestroyOnLoad = true;
 
-  // The registered T: the one already registered; else the first active T in the loaded
-  // scenes; else a new object named after T holding a fresh T. Never null while a World exists.
-  static T* Instance() {
+  // The registered T: the one already registered; else the first active T in world's loaded
+  // scenes; else a new object in world named after T holding a fresh T. Never null. Components
+  // pass their own world (Instance(world())), so the search and the new object are in the world
+  // the caller belongs to.
+  static T* Instance(World& world) {
     if (T* existing = instance_.Get()) return existing;
-    World& world = World::Current();
     instance_ = world.FindObjectOfType<T>();
     if (!instance_) {
       GameObject* go = world.CreateGameObject(ShortTypeName<T>());
@@ -53,6 +55,9 @@ class SingletonComponent : public Component {
     if (result && result->dontDestroyOnLoad) world.DontDestroyOnLoad(result->gameObject());
     return result;
   }
+  // Instance on the current World, for code that holds no object of a world. Never null while a
+  // World exists.
+  static T* Instance() { return Instance(World::Current()); }
 
   // Whether an instance is registered and alive. Never searches, never creates.
   static bool IsInstanceExisting() { return static_cast<bool>(instance_); }

@@ -58,10 +58,15 @@ void Timer::Update() {
 
 void Timer::LateUpdate() { _postTickListener.Invoke(); }
 
+float Timer::time(const World& world) {
+  const auto& source = EngineTimeSource();
+  return source ? source() : world.time().time;
+}
+
 float Timer::time() {
+  if (const World* world = World::CurrentOrNull()) return time(*world);
   const auto& source = EngineTimeSource();
   if (source) return source();
-  if (const World* world = World::CurrentOrNull()) return world->time().time;
   return std::chrono::duration<float>(std::chrono::steady_clock::now() - kProcessStart).count();
 }
 

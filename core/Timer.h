@@ -9,6 +9,10 @@
 #include "core/Injectable.h"
 #include "core/OneListener.h"
 
+namespace cubby {
+class World;
+}
+
 namespace cubby::core {
 
 // Timer reads a clock of signed 32-bit milliseconds (by default the system's count since boot,
@@ -59,9 +63,11 @@ class Timer : public Injectable {
   // Called by the owner once per frame after every other per-frame update: fires POST_TICK.
   void LateUpdate();
 
-  // The engine's game time in seconds, independent of any Timer: the current World's scaled
-  // time when a World exists, else the time since the process started, unless a source was set
-  // with SetEngineTimeSource.
+  // The engine's game time in seconds, independent of any Timer: world's scaled time, unless a
+  // source was set with SetEngineTimeSource. Code that belongs to a world passes it.
+  static float time(const World& world);
+  // The same for code that holds no object of a world: the current World's scaled time when a
+  // World exists, else the time since the process started (or the source's).
   static float time();
   // source: returns the engine time in seconds; an empty function restores the default.
   static void SetEngineTimeSource(std::function<float()> source);

@@ -49,6 +49,9 @@ EXEMPT_FROM_LIBRARY_RULE = ("tests/", "bench/", "fuzz/")
 # through the process's current world.
 NO_CURRENT_WORLD = ("game/", "ui/", "effects/", "engine/ui/")
 CURRENT_WORLD = re.compile(r"\bWorld::(Current|CurrentOrNull|SetCurrent)\b")
+# The framework's forms without a world read the current one: there, the forms that take the
+# component's world (SingletonComponent's Instance(world()), Timer::time(world())).
+CURRENT_WORLD_FORMS = re.compile(r"::Instance\(\)|\bTimer::time\(\)")
 
 
 def main() -> int:
@@ -64,6 +67,9 @@ def main() -> int:
             if rel.startswith(NO_CURRENT_WORLD) and CURRENT_WORLD.search(line.split("//", 1)[0]):
                 faults.append(f"{rel}:{lineno}: {top}/ code may not use the current World; "
                               "use its component's world()")
+            if rel.startswith(NO_CURRENT_WORLD) and CURRENT_WORLD_FORMS.search(line.split("//", 1)[0]):
+                faults.append(f"{rel}:{lineno}: {top}/ code may not use a form that reads the current "
+                              "World; pass its component's world()")
             m = INCLUDE.match(line)
             if not m:
                 continue

@@ -85,7 +85,7 @@ bool GameHud::SetTimeLeft(float startTime, float duration, bool isGreenTimeRemai
   if (_imgTimeLeft && _imgTimeLeft->transform()->parent())
     _imgTimeLeft->transform()->parent()->gameObject()->SetActive(shown);
   if (!shown) return false;
-  float remaining = std::max(startTime + duration - core::Timer::time(), 0.0f);
+  float remaining = std::max(startTime + duration - core::Timer::time(world()), 0.0f);
   Color color = _colors ? _colors->regular : Color::White();
   if (std::ceil(remaining) <= 10 && _colors)
     color = isGreenTimeRemain ? _colors->green : _colors->pink;

@@ -35,7 +35,7 @@ std::string Number(float v) {
   return s;
 }
 
-float Now() { return core::Timer::time(); }
+float Now(const World& world) { return core::Timer::time(world); }
 
 // Reads a number member of a node's parameters; false with error when present but not a number.
 bool ReadNumber(const Json& p, const char* key, float& out, std::string* error) {
@@ -227,7 +227,7 @@ std::string RotateByNode::ToString() const {
 void RotateByNode::Enter() {
   _startAngle = graph_->transform()->localEulerAngles().y;
   if (Transform* unit = graph_->transform()->parent()) _startAngle = unit->localEulerAngles().y;
-  _startTime = Now();
+  _startTime = Now(graph_->world());
   float speed = _enemyController ? _enemyController->RotationSpeed() : 300.0f;
   _time = speed > 0 ? _angle / speed : 0.0f;
   if (_enemyController) _enemyController->View()->Walk();
@@ -235,7 +235,7 @@ void RotateByNode::Enter() {
 
 void RotateByNode::Process() {
   if (!_enemyController) return;
-  float t = _time > 0 ? (Now() - _startTime) / _time : 1.0f;
+  float t = _time > 0 ? (Now(graph_->world()) - _startTime) / _time : 1.0f;
   _enemyController->View()->Rotation(Lerp(_startAngle, _startAngle + _angle, t));
   if (t >= 1) NextNode();
 }
@@ -246,10 +246,10 @@ void RotateByNode::Dispose() {
 
 std::string TimeNode::ToString() const { return Node::ToString() + " Time: " + Number(_time); }
 
-void TimeNode::Enter() { _endTime = Now() + _time; }
+void TimeNode::Enter() { _endTime = Now(graph_->world()) + _time; }
 
 void TimeNode::Process() {
-  if (Now() > _endTime) {
+  if (Now(graph_->world()) > _endTime) {
     Completed();
     NextNode();
   }

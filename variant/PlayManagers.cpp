@@ -122,7 +122,7 @@ void RescueUnitsManager::OnPostTick() {
   World& world = _view->world();
   if ((world.time().frameCount & 1) == 0) return;
   float reload = _config->GetValue(GameParam::RescueReloadDuration);
-  float now = core::Timer::time();
+  float now = core::Timer::time(world);
   for (size_t i = 0; i < _view->Units.size(); ++i) {
     UnitView* unit = _view->Units[i];
     if (!unit || !unit->IsDied()) continue;

@@ -37,7 +37,7 @@ namespace cubby::variant {
 
 namespace {
 constexpr float kNever = std::numeric_limits<float>::max();
-float Now() { return core::Timer::time(); }
+float Now(const World& world) { return core::Timer::time(world); }
 }  // namespace
 
 void HideGameHud(GameView& view) {
@@ -63,7 +63,7 @@ void GameHudMediator::Show() {
 }
 
 void GameHudMediator::StartLevelTimer() {
-  _startTime = Now();
+  _startTime = Now(_view->world());
   _timer->POST_TICK.Add(core::Bind(this, &GameHudMediator::OnPostTick));
   _view->SetTimeLeft(_startTime, _levelView->Duration, _isHided);
 }
@@ -191,7 +191,8 @@ void EndGameHudMediator::OnRestart() {
   const bool win = _isWin;
   const int level = model->Level;
   const std::string position = win ? "next" : "replay";
-  services::AdManager::Instance()->ShowInterstitialAd(
+  services::AdManager* ads = services::AdManager::Instance(_view->world());
+  ads->ShowInterstitialAd(
       [view, model, states, win] {
         if (!view) return;
         model->Progress(win, view->world().sceneCountInBuild());
@@ -214,7 +215,7 @@ void BaseGamePlayState::Initialize() {
   retired_.clear();
   _gameModel->IsTimeOut = false;
   if (_gameView->gameHud) _gameView->gameHud->Show();
-  _startTime = Now() + _config->GetValue(GameParam::GameStartDelayDuration);
+  _startTime = Now(_gameView->world()) + _config->GetValue(GameParam::GameStartDelayDuration);
   AddMediator(std::make_unique<CagesManager>(), _gameView);
   AddMediator(std::make_unique<RescueUnitsManager>(), _levelView);
   AddMediator(std::make_unique<CoinsManager>(), _levelView);
@@ -246,7 +247,7 @@ void GamePlayHideState::Initialize() {
 }
 
 void GamePlayHideState::OnSecond() {
-  if (Now() > _startTime) {
+  if (Now(_gameView->world()) > _startTime) {
     _gameManager->CreateEnemy(_levelView->Units[0], false);
     _startTime = kNever;
   }
@@ -287,7 +288,7 @@ void GamePlaySeekState::Initialize() {
 
 void GamePlaySeekState::OnSecond() {
   auto& units = _levelView->Units;
-  if (Now() > _startTime) {
+  if (Now(_gameView->world()) > _startTime) {
     if (_gameView->cameraFollower)
       _gameView->cameraFollower->Zoom(_config->GetValue(GameParam::CameraGameZoom), true);
     _gameManager->CreatePlayer(units[0], false);

@@ -16,7 +16,7 @@ void Hider::StartGame() {
   layerInvisible = Layers::NameToLayer("Invisible");
   layerDefault = Layers::NameToLayer("Default");
   isPlaying = true;
-  CharacterManager* manager = CharacterManager::Instance();
+  CharacterManager* manager = CharacterManager::Instance(world());
   seeker = manager->seeker;
   hiders = manager->HidersView();
   OnStartGame.Emit();

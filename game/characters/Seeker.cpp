@@ -15,7 +15,7 @@ namespace cubby::game {
 void Seeker::StartGame() {
   isPlaying = true;
   catchDistanceSqr = catchDistance * catchDistance;
-  hiders = CharacterManager::Instance()->HidersView();
+  hiders = CharacterManager::Instance(world())->HidersView();
   wallBitmask = Layers::GetMask("Wall", "Door");
   OnStartGame.Emit();
 }

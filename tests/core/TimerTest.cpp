@@ -114,5 +114,21 @@ TEST(TimerClockTest, EngineTimeSourceCanBeReplacedAndRestored) {
   EXPECT_GE(Timer::time(), 0.0f) << "without a world: time since the process started";
 }
 
+// Code of a world reads that world's time, whichever world is current; a source still wins.
+TEST(TimerClockTest, TheGivenWorldsTimeIsReadNotTheCurrentOnes) {
+  World mine;
+  mine.Tick(0.25f);
+  mine.Tick(0.25f);
+  World current;  // made last, so it is the current world
+  current.Tick(0.1f);
+  ASSERT_EQ(&World::Current(), &current);
+  EXPECT_FLOAT_EQ(Timer::time(mine), mine.time().time);
+  EXPECT_FLOAT_EQ(Timer::time(), current.time().time);
+  EXPECT_NE(mine.time().time, current.time().time);
+  Timer::SetEngineTimeSource([] { return 42.5f; });
+  EXPECT_FLOAT_EQ(Timer::time(mine), 42.5f);
+  Timer::SetEngineTimeSource(nullptr);
+}
+
 }  // namespace
 }  // namespace cubby::core

@@ -3,15 +3,17 @@
 
 #include <utility>
 
+#include "engine/scene/World.h"
 #include "services/ads/AdManager.h"
 #include "services/analytics/AppEventTracker.h"
 
 namespace cubby::ui {
 
-RewardedAds RewardedAds::FromAdManager() {
+RewardedAds RewardedAds::FromAdManager(World& world) {
   RewardedAds ads;
-  ads.show = [](std::function<void()> succeeded, std::function<void()> failed) {
-    services::AdManager::Instance()->ShowRewardedAd(std::move(succeeded), std::move(failed));
+  // The screens holding these hooks live in that world, so it outlives every call.
+  ads.show = [w = &world](std::function<void()> succeeded, std::function<void()> failed) {
+    services::AdManager::Instance(*w)->ShowRewardedAd(std::move(succeeded), std::move(failed));
   };
   ads.report = [](const std::string& position, bool succeeded) {
     services::AppEventTracker::PushEvent_Rewarded_Ads(position, succeeded);

@@ -6,6 +6,10 @@
 #include <functional>
 #include <string>
 
+namespace cubby {
+class World;
+}
+
 namespace cubby::ui {
 
 // The text shown when a rewarded offer is pressed and no ad can be played.
@@ -24,9 +28,9 @@ struct RewardedAds {
   // Unset: outcomes are not reported.
   Report report;
 
-  // Rewarded ads from AdManager::Instance() (made when the scene has none), outcomes as the
+  // Rewarded ads from the world's AdManager (made when the scene has none), outcomes as the
   // "ad_status" reports of AppEventTracker.
-  static RewardedAds FromAdManager();
+  static RewardedAds FromAdManager(World& world);
 };
 
 }  // namespace cubby::ui

@@ -597,7 +597,7 @@ WinView* Screens::BuildWinView(World& world, Transform* canvasRoot) {
   GameObject* go = root->gameObject();
   go->SetActive(false);
   auto* view = go->AddComponent<WinView>();
-  view->rewardedAds = RewardedAds::FromAdManager();
+  view->rewardedAds = RewardedAds::FromAdManager(world);
   Transform* r = root->transform();
   Veil(world, r);
   Ribbon(world, r, 770, kGold, kGoldDark, "胜利!", true);
@@ -662,7 +662,7 @@ LoseView* Screens::BuildLoseView(World& world, Transform* canvasRoot) {
   GameObject* go = root->gameObject();
   go->SetActive(false);
   auto* view = go->AddComponent<LoseView>();
-  view->rewardedAds = RewardedAds::FromAdManager();
+  view->rewardedAds = RewardedAds::FromAdManager(world);
   Transform* r = root->transform();
   Veil(world, r);
   Ribbon(world, r, 700, Color::Hex(0x7C8BA8), Color::Hex(0x4D5873), "失败", false);

@@ -86,6 +86,23 @@ TEST_F(SingletonTest, OverriddenCreationStepIsFoundOnFirstReadThenCached) {
   EXPECT_EQ(LazyManager::Instance(), lazy);  // no new search
 }
 
+// A component asks in its own world: the search and the new object are there, even while another
+// world is the current one.
+TEST_F(SingletonTest, InstanceInAGivenWorldSearchesAndMakesItThereNotInTheCurrentOne) {
+  World other;  // made last, so it is the current world
+  ASSERT_EQ(&World::Current(), &other);
+  CharacterManagerLike* made = CharacterManagerLike::Instance(world);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(&made->world(), &world);
+  EXPECT_EQ(made->gameObject()->scene(), world.persistentScene());
+  EXPECT_TRUE(other.FindObjectsOfType<CharacterManagerLike>().empty());
+  world.Destroy(made->gameObject());
+
+  auto* placed = world.CreateGameObject("placed")->AddComponent<LazyManager>();
+  other.CreateGameObject("elsewhere")->AddComponent<LazyManager>();
+  EXPECT_EQ(LazyManager::Instance(world), placed);
+}
+
 TEST_F(SingletonTest, DestroyedInstanceReadsAsMissing) {
   CharacterManagerLike* m = CharacterManagerLike::Instance();
   world.Destroy(m->gameObject());
