@@ -7,7 +7,6 @@
 #include <memory>
 #include <vector>
 
-#include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshCache.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -49,21 +48,15 @@ struct AILevel {
     for (int i = 0; i < 6; ++i) {
       Hider& h = *manager->hiders[static_cast<size_t>(i)];
       h.transform()->SetPosition(points.GetPosition(kPoints[i]));
-      auto* agent = h.gameObject()->AddComponent<NavMeshAgent>();
-      auto* ai = h.gameObject()->AddComponent<HiderAIController>();
-      ai->Setup(h, *agent);
-      h.SetLayerAsAI();
+      HiderAIController& ai = HiderAIController::AddTo(h);
       h.StartGame();
-      controllers.push_back(ai);
+      controllers.push_back(&ai);
     }
     Seeker& seeker = *manager->seeker;
     seeker.transform()->SetPosition(points.GetPosition(-1));
-    auto* agent = seeker.gameObject()->AddComponent<NavMeshAgent>();
-    auto* ai = seeker.gameObject()->AddComponent<SeekerAIController>();
-    ai->Setup(seeker, *agent);
-    seeker.SetLayerAsAI();
+    SeekerAIController& ai = SeekerAIController::AddTo(seeker);
     seeker.StartGame();
-    controllers.push_back(ai);
+    controllers.push_back(&ai);
     world.Tick(kFrame);  // the Start calls
   }
 };

@@ -4,6 +4,7 @@
 #include "engine/log/Log.h"
 #include "engine/math/Math.h"
 #include "engine/navigation/NavMeshAgent.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
 #include "game/characters/AISteering.h"
@@ -22,6 +23,14 @@ void Halt(NavMeshAgent& agent) {
   agent.SetStopped(true);
 }
 }  // namespace
+
+HiderAIController& HiderAIController::AddTo(Hider& h) {
+  auto* agent = h.gameObject()->AddComponent<NavMeshAgent>();
+  auto* ai = h.gameObject()->AddComponent<HiderAIController>();
+  ai->Setup(h, *agent);
+  h.SetLayerAsAI();
+  return *ai;
+}
 
 void HiderAIController::Setup(Hider& h, NavMeshAgent& mna) {
   hider = &h;

@@ -4,7 +4,7 @@
 // once a team-mate frees it, it walks off to a new hide point at once.
 //
 // The level start adds this component and a NavMeshAgent to every hider the player does not
-// control and calls Setup; the hider's events then drive it.
+// control (AddTo); the hider's events then drive it.
 #pragma once
 
 #include "engine/scene/Component.h"
@@ -38,6 +38,9 @@ class HiderAIController final : public Component {
   // its radius 0.1, its present speed kept in agentSpeed; subscribes to the hider's four events and
   // puts the hider in Idle. Setting up again drops the earlier subscriptions.
   void Setup(Hider& hider, NavMeshAgent& mna);
+  // What the level start does for a hider the player does not control: adds a NavMeshAgent and
+  // this controller to its object, sets them up and puts the hider on the computer's layers.
+  static HiderAIController& AddTo(Hider& hider);
 
   // The hider started: active, and the first walk begins.
   void OnStartGame();

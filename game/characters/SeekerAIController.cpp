@@ -3,6 +3,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/navigation/NavMeshAgent.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
 #include "game/characters/AISteering.h"
@@ -18,6 +19,14 @@ constexpr float kMaxLookTime = 0.75f;
 constexpr float kMinHearTime = 0.7f;
 constexpr float kMaxHearTime = 1.0f;
 }  // namespace
+
+SeekerAIController& SeekerAIController::AddTo(Seeker& s) {
+  auto* agent = s.gameObject()->AddComponent<NavMeshAgent>();
+  auto* ai = s.gameObject()->AddComponent<SeekerAIController>();
+  ai->Setup(s, *agent);
+  s.SetLayerAsAI();
+  return *ai;
+}
 
 void SeekerAIController::Setup(Seeker& s, NavMeshAgent& a) {
   seeker = &s;

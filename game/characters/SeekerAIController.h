@@ -55,6 +55,9 @@ class SeekerAIController final : public Component {
   // Takes the seeker and its agent: radius 0.1, the agent's own rotation off; subscribes to the
   // seeker's OnStartGame and OnStopGame. The seeker keeps its state (Start).
   void Setup(Seeker& seeker, NavMeshAgent& agent);
+  // What the level start does when the player hides: adds a NavMeshAgent and this controller to
+  // the seeker's object, sets them up and puts the seeker on the computer's layers.
+  static SeekerAIController& AddTo(Seeker& seeker);
 
   // Active, patrolling, with the seeker's hider list; the first patrol walk begins.
   void OnStartGame();

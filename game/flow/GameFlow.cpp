@@ -9,7 +9,6 @@
 #include "engine/input/InputSystem.h"
 #include "engine/json/Json.h"
 #include "engine/log/Log.h"
-#include "engine/navigation/NavMeshAgent.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
@@ -110,7 +109,7 @@ void GameFlow::Awake() {
 
 void GameFlow::Start() {
   UserData::Load(false);
-  characterManager = CharacterManager::Instance();
+  characterManager = CharacterManager::Instance(world());
   // Coins are class-wide; only the coins of this flow's world pay here.
   coinSubscription_ = CoinController::CoinCollectedEvent.Subscribe(
       [this](Character& character, CoinController& coin) {
@@ -148,7 +147,7 @@ void GameFlow::Start() {
 
 void GameFlow::OnBackendReady() {
   backendReadyId_ = 0;
-  if (services::RemoteConfigControl* config = services::RemoteConfigControl::Instance())
+  if (services::RemoteConfigControl* config = services::RemoteConfigControl::Instance(world()))
     config->InitializeBackend();
   services::AppEventTracker::SetUserPropertyLevel(Record().level);
 }
@@ -361,12 +360,9 @@ Routine GameFlow::StartCharacterDelay(float delay) {
     for (size_t i = 0; i < characterManager->hiders.size(); ++i) {
       Hider* h = hider(i);
       if (!h) continue;
-      auto* agent = h->gameObject()->AddComponent<NavMeshAgent>();
-      auto* ai = h->gameObject()->AddComponent<HiderAIController>();
-      ai->Setup(*h, *agent);
+      HiderAIController::AddTo(*h);
       h->canRescueOthers = false;
       h->StartGame();
-      h->SetLayerAsAI();
     }
     if (s) {
       auto* cc = s->gameObject()->AddComponent<CharacterController>();
@@ -378,12 +374,7 @@ Routine GameFlow::StartCharacterDelay(float delay) {
     }
     co_return;
   }
-  if (s) {
-    auto* agent = s->gameObject()->AddComponent<NavMeshAgent>();
-    auto* ai = s->gameObject()->AddComponent<SeekerAIController>();
-    ai->Setup(*s, *agent);
-    s->SetLayerAsAI();
-  }
+  if (s) SeekerAIController::AddTo(*s);
   for (size_t i = 0; i < characterManager->hiders.size(); ++i) {
     Hider* h = hider(i);
     if (!h) continue;
@@ -413,10 +404,7 @@ Routine GameFlow::StartCharacterDelay(float delay) {
             invisibility->MakeHiderInvisibleForSeconds(*h, invisibility->duration));
       }
     } else {
-      auto* agent = h->gameObject()->AddComponent<NavMeshAgent>();
-      auto* ai = h->gameObject()->AddComponent<HiderAIController>();
-      ai->Setup(*h, *agent);
-      h->SetLayerAsAI();
+      HiderAIController::AddTo(*h);
     }
     h->canRescueOthers = true;
     h->StartGame();
@@ -692,7 +680,7 @@ void GameFlow::OnReplay() {
   }
   // The ad manager calls the closed callback exactly once, at once when no ad is shown.
   Ref<GameFlow> self(this);
-  services::AdManager::Instance()->ShowInterstitialAd(
+  services::AdManager::Instance(world())->ShowInterstitialAd(
       [self, reload] {
         if (self) reload();
       },
@@ -722,7 +710,7 @@ void GameFlow::OnNext() {
   } else {
     Ref<GameFlow> self(this);
     // The level is read when the callback runs: the new number, so level - 1 is the one finished.
-    services::AdManager::Instance()->ShowInterstitialAd(
+    services::AdManager::Instance(world())->ShowInterstitialAd(
         [self, load] {
           if (self) load();
         },

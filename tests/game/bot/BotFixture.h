@@ -148,22 +148,8 @@ class BotTest : public ::testing::Test {
     seeker().SetLayerAsPlayer();
     return *c;
   }
-  HiderAIController& AIHider(int i) {
-    GameObject* go = hider(i).gameObject();
-    auto* agent = go->AddComponent<NavMeshAgent>();
-    auto* ai = go->AddComponent<HiderAIController>();
-    ai->Setup(hider(i), *agent);
-    hider(i).SetLayerAsAI();
-    return *ai;
-  }
-  SeekerAIController& AISeeker() {
-    GameObject* go = seeker().gameObject();
-    auto* agent = go->AddComponent<NavMeshAgent>();
-    auto* ai = go->AddComponent<SeekerAIController>();
-    ai->Setup(seeker(), *agent);
-    seeker().SetLayerAsAI();
-    return *ai;
-  }
+  HiderAIController& AIHider(int i) { return HiderAIController::AddTo(hider(i)); }
+  SeekerAIController& AISeeker() { return SeekerAIController::AddTo(seeker()); }
   // StartGame on every hider (rescuing on, as in Hide mode, unless told otherwise) and the
   // seeker.
   void StartAll(bool rescuing = true) {

@@ -82,30 +82,16 @@ class AILevel {
   const std::vector<Vec3>& hidePoints() { return HidePositionManager::current->positions; }
 
   // The level start for a computer-controlled hider: agent and controller added and set up, the
-  // AI layers, rescuing on (Hide mode), then StartGame.
+  // AI layers (HiderAIController::AddTo), rescuing on (Hide mode), then StartGame.
   HiderAIController& StartAIHider(int i) {
     HiderAIController& ai = AddHiderController(i);
-    hider(i).SetLayerAsAI();
     hider(i).canRescueOthers = true;
     hider(i).StartGame();
     return ai;
   }
-  HiderAIController& AddHiderController(int i) {
-    GameObject* go = hider(i).gameObject();
-    auto* agent = go->AddComponent<NavMeshAgent>();
-    auto* ai = go->AddComponent<HiderAIController>();
-    ai->Setup(hider(i), *agent);
-    return *ai;
-  }
+  HiderAIController& AddHiderController(int i) { return HiderAIController::AddTo(hider(i)); }
   // The same for the seeker, up to (not including) its StartGame.
-  SeekerAIController& AddSeekerController() {
-    GameObject* go = seeker().gameObject();
-    auto* agent = go->AddComponent<NavMeshAgent>();
-    auto* ai = go->AddComponent<SeekerAIController>();
-    ai->Setup(seeker(), *agent);
-    seeker().SetLayerAsAI();
-    return *ai;
-  }
+  SeekerAIController& AddSeekerController() { return SeekerAIController::AddTo(seeker()); }
 
   // Ticks frames of kFrame for at most seconds, or until done() holds after a frame; returns
   // whether it did.

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/log/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/Layers.h"
 #include "tests/game/characters/AITestLevel.h"
 
 namespace cubby::game {
@@ -45,6 +47,10 @@ TEST_F(HiderAIControllerTest, SetupIdlesTheHiderAndWaitsForTheStart) {
   EXPECT_EQ(ai.agentSpeed, NavAgentParams{}.speed);
   EXPECT_FALSE(ai.isPlaying);
   EXPECT_EQ(ai.hidePositionIndex, -1);
+  // On the computer's layers, as the level start leaves every hider the player does not control.
+  EXPECT_EQ(h.gameObject()->layer(), Layer::AI);
+  ASSERT_TRUE(h.mainCollider);
+  EXPECT_EQ(h.mainCollider->gameObject()->layer(), Layer::AITrigger);
   const Vec3 start = h.transform()->position();
   level->Run(3.0f);
   EXPECT_EQ(h.state, Hider::State::Idle);
