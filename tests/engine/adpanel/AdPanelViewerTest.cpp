@@ -16,19 +16,13 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
+#include "tests/engine/input/PointerEvents.h"
 
 namespace cubby {
 namespace {
 
-WindowEvent Pointer(WindowEvent::Type type, Vec2 p) {
-  WindowEvent e;
-  e.type = type;
-  e.pointerId = 1;
-  e.isTouch = true;
-  e.x = p.x;
-  e.y = p.y;
-  return e;
-}
+// A finger's event.
+WindowEvent Pointer(WindowEvent::Type type, Vec2 p) { return testing::PointerEvent(type, 1, p); }
 
 class AdPanelViewerTest : public ::testing::Test {
  protected:

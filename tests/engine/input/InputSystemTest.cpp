@@ -3,18 +3,13 @@
 
 #include "engine/input/InputSystem.h"
 #include "engine/scene/World.h"
+#include "tests/engine/input/PointerEvents.h"
 
 namespace cubby {
 namespace {
 
 WindowEvent Pointer(WindowEvent::Type type, int id, float x, float y) {
-  WindowEvent e;
-  e.type = type;
-  e.pointerId = id;
-  e.isTouch = id != 0;
-  e.x = x;
-  e.y = y;
-  return e;
+  return testing::PointerEvent(type, id, {x, y});
 }
 WindowEvent Down(int id, float x, float y) {
   return Pointer(WindowEvent::Type::PointerDown, id, x, y);

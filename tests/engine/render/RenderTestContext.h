@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/math/Math.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderCamera.h"
+#include "engine/render/Texture.h"
 
 namespace cubby::test {
 
@@ -26,6 +29,19 @@ inline bool Near(Color a, Color b, float tolerance = 0.04f) {
 
 inline std::string Describe(Color c) {
   return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+}
+
+// A 2x2 picture: red bottom-left, blue bottom-right, green top-left, white top-right; sampled
+// without filtering, so each quarter of what shows it is one colour.
+inline std::shared_ptr<Texture2D> Quadrants() {
+  Image img(2, 2, 4);
+  img.SetPixel(0, 0, Color::Red());
+  img.SetPixel(1, 0, Color::Blue());
+  img.SetPixel(0, 1, Color::Green());
+  img.SetPixel(1, 1, Color::White());
+  auto tex = Texture2D::Create(img);
+  tex->SetFilterMode(FilterMode::Point);
+  return tex;
 }
 
 }  // namespace cubby::test

@@ -6,17 +6,12 @@
 
 #include "engine/ui/Font.h"
 #include "engine/ui/TextImage.h"
+#include "tests/engine/ui/SystemFont.h"
 
 namespace cubby {
 namespace {
 
-std::shared_ptr<Font> TheFont() {
-  static std::shared_ptr<Font> font = Font::Default();
-  return font;
-}
-
-#define REQUIRE_FONT() \
-  ASSERT_NE(TheFont(), nullptr) << "no CJK font found (install fonts-wqy-microhei)"
+using testing::TheFont;
 
 struct Ink {
   int fill = 0, outline = 0, clear = 0, other = 0;

@@ -3,17 +3,12 @@
 
 #include "engine/ui/Font.h"
 #include "engine/ui/TextLayout.h"
+#include "tests/engine/ui/SystemFont.h"
 
 namespace cubby {
 namespace {
 
-std::shared_ptr<Font> TheFont() {
-  static std::shared_ptr<Font> font = Font::Default();
-  return font;
-}
-
-#define REQUIRE_FONT() \
-  ASSERT_NE(TheFont(), nullptr) << "no CJK font found (install fonts-wqy-microhei)"
+using testing::TheFont;
 
 // The text of each line, re-encoded from the placed glyphs.
 std::vector<std::u32string> Lines(const TextLayoutResult& r) {

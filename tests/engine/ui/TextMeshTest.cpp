@@ -6,17 +6,12 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/TextMesh.h"
+#include "tests/engine/ui/SystemFont.h"
 
 namespace cubby {
 namespace {
 
-std::shared_ptr<Font> TheFont() {
-  static std::shared_ptr<Font> font = Font::Default();
-  return font;
-}
-
-#define REQUIRE_FONT() \
-  ASSERT_NE(TheFont(), nullptr) << "no CJK font found (install fonts-wqy-microhei)"
+using testing::TheFont;
 
 struct TextMeshTest : ::testing::Test {
   World world;

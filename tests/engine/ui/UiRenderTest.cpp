@@ -229,17 +229,7 @@ TEST_F(UiRenderTest, ScreenComposition) {
 namespace cubby {
 namespace {
 
-// A 2x2 picture: red bottom-left, blue bottom-right, green top-left, white top-right.
-std::shared_ptr<Texture2D> Quadrants() {
-  Image img(2, 2, 4);
-  img.SetPixel(0, 0, Color::Red());
-  img.SetPixel(1, 0, Color::Blue());
-  img.SetPixel(0, 1, Color::Green());
-  img.SetPixel(1, 1, Color::White());
-  auto tex = Texture2D::Create(img);
-  tex->SetFilterMode(FilterMode::Point);
-  return tex;
-}
+using test::Quadrants;
 
 TEST_F(UiRenderTest, APictureFillsItsShapeUprightClippedCutByFillsAndTinted) {
   REQUIRE_DEVICE();

@@ -19,19 +19,15 @@
 #include "game/characters/HiderPlayerController.h"
 #include "game/characters/SeekerPlayerControler.h"
 #include "game/characters/TouchUtility.h"
+#include "tests/engine/input/PointerEvents.h"
 #include "tests/game/characters/CharacterFixture.h"
 
 namespace cubby::game {
 namespace {
 
+// A finger's event.
 WindowEvent Pointer(WindowEvent::Type type, Vec2 p) {
-  WindowEvent e;
-  e.type = type;
-  e.pointerId = 1;
-  e.isTouch = true;
-  e.x = p.x;
-  e.y = p.y;
-  return e;
+  return cubby::testing::PointerEvent(type, 1, p);
 }
 
 // Where fingers land: the middle of a 1080 x 1920 screen (canvas units are pixels).
