@@ -12,18 +12,12 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiSystem.h"
+#include "tests/engine/input/PointerEvents.h"
 
 namespace cubby::test {
 
-inline WindowEvent PointerEvent(WindowEvent::Type type, int id, Vec2 p) {
-  WindowEvent e;
-  e.type = type;
-  e.pointerId = id;
-  e.isTouch = id != 0;
-  e.x = p.x;
-  e.y = p.y;
-  return e;
-}
+using cubby::testing::PointerEvent;
+
 inline WindowEvent Down(int id, Vec2 p) {
   return PointerEvent(WindowEvent::Type::PointerDown, id, p);
 }

@@ -86,7 +86,9 @@ struct LoggedEvent {
   double time = 0;  // game time when it was written
 };
 
-class FlowFixture : public ::testing::Test {
+// What the scene built (the flow, its screens, camera, cone, boosters) is the fixture's own
+// members, as GameScene names them.
+class FlowFixture : public ::testing::Test, protected GameScene {
  protected:
   FlowFixture() {
     data::UserData::ResetForTesting();
@@ -122,19 +124,7 @@ class FlowFixture : public ::testing::Test {
     for (LevelData& d : levels)
       templates.push_back(LevelBuilder::MakeTemplate(
           std::make_shared<const LevelData>(std::move(d)), RoomNavigation()));
-    GameScene scene = BuildGameScene(w, std::move(templates));
-    manager = scene.manager;
-    camera = scene.camera;
-    follow = scene.follow;
-    radar = scene.radar;
-    playView = scene.playView;
-    startView = scene.startView;
-    blocker = scene.blocker;
-    winView = scene.winView;
-    loseView = scene.loseView;
-    rateView = scene.rateView;
-    boosters = scene.boosters;
-    flow = scene.flow;
+    static_cast<GameScene&>(*this) = BuildGameScene(w, std::move(templates));
     win = flow->audioSourceWin.Get();
     lose = flow->audioSourceLose.Get();
     // Rewarded ads as the test says: granted at once, or none ready.
@@ -183,20 +173,9 @@ class FlowFixture : public ::testing::Test {
   // The session's settings, read by Build.
   Json settings = Json{{"audio", {{"enabled", false}}}};
   std::vector<LoggedEvent> events;
-  CharacterManager* manager = nullptr;
-  Camera* camera = nullptr;
-  CameraFollowPlayer* follow = nullptr;
-  effects::RadarVisualizer* radar = nullptr;
-  ui::PlayView* playView = nullptr;
-  ui::StartView* startView = nullptr;
-  GameObject* blocker = nullptr;
-  ui::WinView* winView = nullptr;
-  ui::LoseView* loseView = nullptr;
-  ui::RateView* rateView = nullptr;
-  BoosterSet boosters;
   bool adsReady = true;
   std::vector<std::string> rewardedReports;
-  GameFlow* flow = nullptr;
+  // The flow's win and lose sounds.
   AudioSource* win = nullptr;
   AudioSource* lose = nullptr;
 
