@@ -8,7 +8,6 @@
 
 #include "core/Context.h"
 #include "engine/input/BotSwitch.h"
-#include "engine/input/SyntheticPointer.h"
 #include "engine/json/Json.h"
 #include "engine/log/Log.h"
 #include "engine/navigation/NavMesh.h"
@@ -23,6 +22,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Joystick.h"
+#include "engine/ui/StickPilot.h"
 #include "variant/CoinView.h"
 #include "variant/GameHud.h"
 #include "variant/GameStartBehaviour.h"
@@ -40,10 +40,6 @@ namespace {
 constexpr float kInf = std::numeric_limits<float>::infinity();
 // A path corner counts as passed this near.
 constexpr float kCornerReach = 0.3f;
-// Walking that gets no nearer by kProgressStep in kStuckSeconds gives the goal up for a while.
-constexpr float kProgressStep = 0.25f;
-constexpr double kStuckSeconds = 1.5;
-constexpr double kBadGoalSeconds = 3.0;
 // The walking unit's fastest stick: past 1 the step no longer grows (the speed is capped).
 constexpr float kFullDrag = 1.2f;
 // Only the best spots by the quick score get a path worked out.
@@ -81,9 +77,11 @@ VariantBot& VariantBot::Install(World& world) {
   return *go->AddComponent<VariantBot>();
 }
 
-void VariantBot::Awake() { finger_ = std::make_unique<SyntheticPointer>(world()); }
+void VariantBot::Awake() {
+  pilot_ = std::make_unique<StickPilot>(world(), StickPilot::Settings{kCornerReach, kFullDrag});
+}
 
-void VariantBot::OnDestroy() { finger_.reset(); }
+void VariantBot::OnDestroy() { pilot_.reset(); }
 
 float VariantBot::FanDistance(Vec2 p, const std::vector<Vec2>& fan, bool closed) {
   if (fan.size() < 3) return kInf;
@@ -118,9 +116,7 @@ void VariantBot::Reset() {
   coinsLeft_.clear();
   looked_.assign(searchSpots_.size(), -1e9);
   shown_.assign(spots_.size(), -1e9);
-  walking_ = false;
-  corners_.clear();
-  badGoalUntil_ = -1;
+  if (pilot_) pilot_->Reset();
   nextThink_ = clock_;
 }
 
@@ -203,7 +199,7 @@ void VariantBot::Update() {
   if (!hud || !hud->gameObject()->activeInHierarchy() || !hud->Joystick ||
       !hud->Joystick->gameObject()->activeInHierarchy() || !me || me->IsDied()) {
     Stand();
-    walking_ = false;
+    pilot_->Stop();
     activity_ = Activity::Waiting;
     return;
   }
@@ -378,85 +374,20 @@ float VariantBot::PathLength(Vec3 from, Vec3 to, std::vector<Vec3>* corners) con
 }
 
 bool VariantBot::WalkTo(Vec3 from, Vec3 to) {
-  if (badGoalUntil_ > clock_ && Vec2::Distance(Flat(to), Flat(badGoal_)) < 0.5f) return false;
+  if (pilot_->GivenUp(to, clock_)) return false;
   std::vector<Vec3> corners;
   if (PathLength(from, to, &corners) < 0) return false;
-  const bool newGoal = !walking_ || Vec2::Distance(Flat(to), Flat(goal_)) > 0.5f;
-  corners_ = std::move(corners);
-  corner_ = 1;
-  goal_ = to;
-  walking_ = true;
-  if (newGoal) {
-    progressAt_ = clock_;
-    progressDistance_ = kInf;
-  }
+  pilot_->Follow(std::move(corners), to, clock_);
   return true;
 }
 
 void VariantBot::Stand() {
-  if (finger_) finger_->Lift();
-}
-
-Vec2 VariantBot::Anchor() {
-  if (anchored_) return anchor_;
-  Vec2 screen = Canvas::ScreenSize();
-  if (screen.x <= 0 || screen.y <= 0) screen = {1080, 1920};
-  // The lower middle first, where a thumb rests; then other open places.
-  static constexpr Vec2 kPlaces[] = {{0.5f, 0.3f}, {0.5f, 0.45f}, {0.3f, 0.3f},  {0.7f, 0.3f},
-                                     {0.5f, 0.6f}, {0.3f, 0.55f}, {0.7f, 0.55f}, {0.5f, 0.15f}};
-  const EventSystem* events = world().FindService<EventSystem>();
-  anchor_ = {screen.x * kPlaces[0].x, screen.y * kPlaces[0].y};
-  for (Vec2 place : kPlaces) {
-    const Vec2 p{screen.x * place.x, screen.y * place.y};
-    if (!events || events->Raycast(p) == nullptr) {
-      anchor_ = p;
-      break;
-    }
-  }
-  anchored_ = true;
-  return anchor_;
+  if (pilot_) pilot_->Stand();
 }
 
 void VariantBot::Steer(Vec3 position) {
-  if (!walking_ || corners_.size() < 2) {
-    walking_ = false;
-    Stand();
-    return;
-  }
-  while (corner_ + 1 < corners_.size() &&
-         Vec2::Distance(Flat(position), Flat(corners_[corner_])) < kCornerReach)
-    ++corner_;
-  const Vec3 target = corners_[corner_];
-  float remaining = Vec2::Distance(Flat(position), Flat(target));
-  for (size_t i = corner_ + 1; i < corners_.size(); ++i)
-    remaining += Vec2::Distance(Flat(corners_[i - 1]), Flat(corners_[i]));
-  if (remaining < arriveRadius_) {
-    walking_ = false;
-    Stand();
-    return;
-  }
-  if (remaining < progressDistance_ - kProgressStep) {
-    progressDistance_ = remaining;
-    progressAt_ = clock_;
-  } else if (clock_ - progressAt_ > kStuckSeconds) {
-    // Held up (a wall end, a door, a unit in the way): try something else for a while.
-    badGoal_ = goal_;
-    badGoalUntil_ = clock_ + kBadGoalSeconds;
-    walking_ = false;
-    nextThink_ = clock_;
-    Stand();
-    return;
-  }
-  Vec2 dir = Flat(target) - Flat(position);
-  if (dir.Length() <= 1e-4f) return;
-  dir = dir.Normalized();
-  // A full drag on the way, easing off near the end so the unit stops on the spot.
-  const float drag = std::clamp(remaining * 1.5f, 0.5f, kFullDrag);
-  if (!finger_->isDown()) anchored_ = false;
-  const Vec2 anchor = Anchor();
-  if (!finger_->isDown()) finger_->Hold(anchor);
-  // Screen up is +z and right is +x: the play camera looks along +z.
-  finger_->Hold(anchor + dir * (drag / Joystick::kValueScale));
+  // Held up on the way: the pilot gave the goal up for a while, so think again now.
+  if (pilot_->Steer(position, clock_) == StickPilot::Step::Stuck) nextThink_ = clock_;
 }
 
 // ---- the hider ------------------------------------------------------------------------------
@@ -534,7 +465,7 @@ bool VariantBot::SafeToFetch(Vec2 from, Vec2 to) const {
 
 void VariantBot::ThinkAsHider(UnitView& me) {
   const Vec2 pos = me.Position();
-  if (walking_) stillSince_ = clock_;
+  if (pilot_->walking()) stillSince_ = clock_;
   // Whether the seeker came nearer since the last look.
   const bool fresh = seeker_.seen && !seeker_.guessed;
   closing_ =
@@ -554,7 +485,7 @@ void VariantBot::ThinkAsHider(UnitView& me) {
     for (size_t i = 0; i < spots_.size(); ++i) {
       const Vec2 p = spots_[i];
       if (Vec2::Distance(p, pos) < minMove) continue;
-      if (badGoalUntil_ > clock_ && Vec2::Distance(p, Flat(badGoal_)) < 0.5f) continue;
+      if (pilot_->GivenUp(Ground(p), clock_)) continue;
       quick.emplace_back(SpotScore(p), i);
     }
     // Highest first; ties go to the earlier spot, so the choice never depends on sort order.
@@ -570,7 +501,7 @@ void VariantBot::ThinkAsHider(UnitView& me) {
     return best;
   };
   auto go = [&](Vec2 to, float arrive, Activity activity) {
-    arriveRadius_ = arrive;
+    pilot_->arriveRadius = arrive;
     activity_ = activity;
     return WalkTo(Ground(pos), Ground(to));
   };
@@ -583,8 +514,8 @@ void VariantBot::ThinkAsHider(UnitView& me) {
   }
   if (hunted || Danger(pos)) {
     // Keep running to the chosen spot while it stays out of the seeker's sight; else choose.
-    if (activity_ == Activity::Fleeing && walking_ && !Danger(Flat(goal_)) &&
-        WalkTo(Ground(pos), goal_))
+    if (activity_ == Activity::Fleeing && pilot_->walking() && !Danger(Flat(pilot_->goal())) &&
+        WalkTo(Ground(pos), pilot_->goal()))
       return;
     float score;
     const Vec2 to = bestSpot(2.0f, score);
@@ -612,7 +543,7 @@ void VariantBot::ThinkAsHider(UnitView& me) {
         continue;
       }
       const Vec2 at = cages_[i].position;
-      if (badGoalUntil_ > clock_ && Vec2::Distance(at, Flat(badGoal_)) < 0.5f) continue;
+      if (pilot_->GivenUp(Ground(at), clock_)) continue;
       const float d = Vec2::Distance(at, pos);
       if (d < nearest && SafeToFetch(pos, at)) {
         nearest = d;
@@ -628,9 +559,9 @@ void VariantBot::ThinkAsHider(UnitView& me) {
       const CoinView* c = i < level_->Coins.size() ? level_->Coins[i] : nullptr;
       if (!c) continue;
       const Vec2 at = coins_[i].position;
-      if (badGoalUntil_ > clock_ && Vec2::Distance(at, Flat(badGoal_)) < 0.5f) continue;
+      if (pilot_->GivenUp(Ground(at), clock_)) continue;
       const float d = Vec2::Distance(at, pos);
-      const bool bored = !walking_ && clock_ - stillSince_ > boredSeconds;
+      const bool bored = !pilot_->walking() && clock_ - stillSince_ > boredSeconds;
       if (d < nearest && (d < coinRange || bored) && SafeToFetch(pos, at)) {
         nearest = d;
         coin = at;
@@ -641,7 +572,8 @@ void VariantBot::ThinkAsHider(UnitView& me) {
 
   // Without a time limit waiting wins nothing: once bored of standing, it looks round the part
   // of the level it has not had on screen for longest, for coins and cages.
-  if (released_ && level_->Duration <= 0 && !walking_ && clock_ - stillSince_ > boredSeconds) {
+  if (released_ && level_->Duration <= 0 && !pilot_->walking() &&
+      clock_ - stillSince_ > boredSeconds) {
     float bestAge = -1;
     Vec2 far = pos;
     for (size_t i = 0; i < spots_.size() && i < shown_.size(); ++i) {
@@ -653,8 +585,8 @@ void VariantBot::ThinkAsHider(UnitView& me) {
     }
     if (bestAge >= 0 && go(far, 0.6f, Activity::Exploring)) return;
   }
-  if (activity_ == Activity::Exploring && walking_ && !Danger(Flat(goal_))) {
-    WalkTo(Ground(pos), goal_);
+  if (activity_ == Activity::Exploring && pilot_->walking() && !Danger(Flat(pilot_->goal()))) {
+    WalkTo(Ground(pos), pilot_->goal());
     return;
   }
 
@@ -663,12 +595,12 @@ void VariantBot::ThinkAsHider(UnitView& me) {
   float best;
   const Vec2 to = bestSpot(0.0f, best);
   if (best == -kInf) {
-    walking_ = false;
+    pilot_->Stop();
     activity_ = Activity::Hiding;
     return;
   }
-  const bool heading = walking_ && activity_ == Activity::Hiding;
-  const Vec2 current = heading ? Flat(goal_) : pos;
+  const bool heading = pilot_->walking() && activity_ == Activity::Hiding;
+  const Vec2 current = heading ? Flat(pilot_->goal()) : pos;
   const float here = SpotScore(current) + PathScore(pos, current, nullptr);
   const float threshold = heading || !released_ ? 1.0f : 4.0f;
   activity_ = Activity::Hiding;
@@ -676,7 +608,7 @@ void VariantBot::ThinkAsHider(UnitView& me) {
     go(to, 0.4f, Activity::Hiding);
     return;
   }
-  if (heading) WalkTo(Ground(pos), goal_);
+  if (heading) WalkTo(Ground(pos), pilot_->goal());
 }
 
 // ---- the seeker -----------------------------------------------------------------------------
@@ -706,20 +638,20 @@ void VariantBot::ThinkAsSeeker(UnitView& me) {
   }
   if (target >= 0) {
     activity_ = Activity::Hunting;
-    arriveRadius_ = 0.3f;
+    pilot_->arriveRadius = 0.3f;
     if (WalkTo(Ground(pos), Ground(targets_[static_cast<size_t>(target)].position))) return;
     targets_[static_cast<size_t>(target)].known = false;
   }
   activity_ = Activity::Searching;
   if (searchSpots_.empty()) {
-    walking_ = false;
+    pilot_->Stop();
     return;
   }
   // Keep on to a search spot not yet looked at.
-  if (walking_ && before == Activity::Searching) {
+  if (pilot_->walking() && before == Activity::Searching) {
     for (size_t i = 0; i < searchSpots_.size(); ++i)
-      if (Vec2::Distance(searchSpots_[i], Flat(goal_)) < 0.1f && clock_ - looked_[i] > 1.0 &&
-          WalkTo(Ground(pos), goal_))
+      if (Vec2::Distance(searchSpots_[i], Flat(pilot_->goal())) < 0.1f &&
+          clock_ - looked_[i] > 1.0 && WalkTo(Ground(pos), pilot_->goal()))
         return;
   }
   // Else the spot not looked at for longest, nearer ones first among equals.
@@ -727,7 +659,7 @@ void VariantBot::ThinkAsSeeker(UnitView& me) {
   Vec2 best = pos;
   for (size_t i = 0; i < searchSpots_.size(); ++i) {
     const Vec2 p = searchSpots_[i];
-    if (badGoalUntil_ > clock_ && Vec2::Distance(p, Flat(badGoal_)) < 0.5f) continue;
+    if (pilot_->GivenUp(Ground(p), clock_)) continue;
     if (clock_ - looked_[i] < 1.0) continue;
     const float straight = Vec2::Distance(p, pos);
     const float score = static_cast<float>(std::min(clock_ - looked_[i], 30.0)) - 0.8f * straight;
@@ -736,8 +668,8 @@ void VariantBot::ThinkAsSeeker(UnitView& me) {
     bestScore = score;
     best = p;
   }
-  arriveRadius_ = 0.8f;
-  if (bestScore == -kInf || !WalkTo(Ground(pos), Ground(best))) walking_ = false;
+  pilot_->arriveRadius = 0.8f;
+  if (bestScore == -kInf || !WalkTo(Ground(pos), Ground(best))) pilot_->Stop();
 }
 
 }  // namespace cubby::variant

@@ -12,10 +12,9 @@
 #include "engine/math/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
+#include "engine/ui/StickPilot.h"
 
-namespace cubby {
-class SyntheticPointer;
-}  // namespace cubby
+namespace cubby {}  // namespace cubby
 
 namespace cubby::variant {
 
@@ -71,8 +70,8 @@ class VariantBot final : public Component {
   static VariantBot& Install(World& world);
 
   Activity activity() const { return activity_; }
-  bool walking() const { return walking_; }
-  Vec3 goal() const { return goal_; }
+  bool walking() const { return pilot_ && pilot_->walking(); }
+  Vec3 goal() const { return pilot_ ? pilot_->goal() : Vec3{}; }
 
   // How far the flat point p lies from a fan (p[0] the apex or centre, the rim after it, as
   // the view shapes draw it; closed joins the last rim point back to the first): 0 inside.
@@ -125,10 +124,9 @@ class VariantBot final : public Component {
   float PathLength(Vec3 from, Vec3 to, std::vector<Vec3>* corners) const;
   bool WallBetween(Vec2 a, Vec2 b) const;
   void BuildSpots();
-  Vec2 Anchor();
   std::vector<Vec2> FanOf(const FanRadarView* fan) const;
 
-  std::unique_ptr<SyntheticPointer> finger_;
+  std::unique_ptr<StickPilot> pilot_;
   Ref<GameStartBehaviour> boot_;
   LevelView* level_ = nullptr;  // the level the plan was made for
   bool seekPlay_ = false;
@@ -156,18 +154,6 @@ class VariantBot final : public Component {
   std::vector<Vec2> searchSpots_;  // every other one, for the seeker's search
   std::vector<double> looked_;     // per search spot, when the seeker bot last looked at it
   std::vector<double> shown_;      // per spot, when the hider bot last had it on screen
-
-  bool walking_ = false;
-  Vec3 goal_;
-  float arriveRadius_ = 0.4f;
-  std::vector<Vec3> corners_;
-  size_t corner_ = 0;
-  double progressAt_ = 0;
-  float progressDistance_ = 0;
-  Vec3 badGoal_;
-  double badGoalUntil_ = -1;
-  bool anchored_ = false;
-  Vec2 anchor_;
 };
 
 }  // namespace cubby::variant

@@ -7,7 +7,6 @@
 #include <limits>
 
 #include "engine/input/BotSwitch.h"
-#include "engine/input/SyntheticPointer.h"
 #include "engine/json/Json.h"
 #include "engine/log/Log.h"
 #include "engine/navigation/NavMesh.h"
@@ -21,6 +20,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Joystick.h"
+#include "engine/ui/StickPilot.h"
 #include "game/characters/Hider.h"
 #include "game/characters/HiderPlayerController.h"
 #include "game/characters/PlayerSteering.h"
@@ -35,10 +35,6 @@ namespace {
 constexpr float kInf = std::numeric_limits<float>::infinity();
 // A path corner counts as passed this near (the mover's radius keeps it off the exact point).
 constexpr float kCornerReach = 0.35f;
-// Walking that gets no nearer by kProgressStep in kStuckSeconds gives the goal up for a while.
-constexpr float kProgressStep = 0.25f;
-constexpr double kStuckSeconds = 1.5;
-constexpr double kBadGoalSeconds = 3.0;
 // A hide point the seeker bot came this near counts as searched.
 constexpr float kSearchedRadius = 1.5f;
 
@@ -61,9 +57,12 @@ PlayerBot& PlayerBot::Install(World& world) {
   return *go->AddComponent<PlayerBot>();
 }
 
-void PlayerBot::Awake() { finger_ = std::make_unique<SyntheticPointer>(world()); }
+void PlayerBot::Awake() {
+  pilot_ = std::make_unique<StickPilot>(
+      world(), StickPilot::Settings{kCornerReach, PlayerSteering::kMaxDrag});
+}
 
-void PlayerBot::OnDestroy() { finger_.reset(); }
+void PlayerBot::OnDestroy() { pilot_.reset(); }
 
 Transform* PlayerBot::Body() const {
   if (HiderPlayerController* c = hiderControl_.Get())
@@ -82,9 +81,7 @@ void PlayerBot::Reset() {
   caughtKnown_.clear();
   caughtAt_.clear();
   firstRecall_ = true;
-  walking_ = false;
-  corners_.clear();
-  badGoalUntil_ = -1;
+  if (pilot_) pilot_->Reset();
   nextThink_ = clock_;
 }
 
@@ -128,7 +125,7 @@ void PlayerBot::Update() {
   Transform* body = Body();
   if (!playing || !body) {
     Stand();
-    walking_ = false;
+    pilot_->Stop();
     activity_ = Activity::Waiting;
     return;
   }
@@ -274,89 +271,20 @@ bool PlayerBot::CrossesDoor(const std::vector<Vec3>& corners) const {
 }
 
 bool PlayerBot::WalkTo(Vec3 from, Vec3 to) {
-  if (badGoalUntil_ > clock_ && Flat(to, badGoal_) < 0.5f) return false;
+  if (pilot_->GivenUp(to, clock_)) return false;
   std::vector<Vec3> corners;
   if (PathLength(from, to, &corners) < 0) return false;
-  const bool newGoal = !walking_ || Flat(to, goal_) > 0.5f;
-  corners_ = std::move(corners);
-  corner_ = 1;
-  goal_ = to;
-  walking_ = true;
-  if (newGoal) {
-    progressAt_ = clock_;
-    progressDistance_ = kInf;
-  }
+  pilot_->Follow(std::move(corners), to, clock_);
   return true;
 }
 
 void PlayerBot::Stand() {
-  if (finger_) finger_->Lift();
-}
-
-Vec2 PlayerBot::Anchor() {
-  if (anchored_) return anchor_;
-  float w = static_cast<float>(RenderCamera::ScreenWidth());
-  float h = static_cast<float>(RenderCamera::ScreenHeight());
-  if (w <= 0 || h <= 0) {
-    w = 1080;
-    h = 1920;
-  }
-  // The lower middle first, where a thumb rests; then other open places.
-  static constexpr Vec2 kPlaces[] = {{0.5f, 0.3f}, {0.5f, 0.45f}, {0.3f, 0.3f},  {0.7f, 0.3f},
-                                     {0.5f, 0.6f}, {0.3f, 0.55f}, {0.7f, 0.55f}, {0.5f, 0.15f}};
-  const EventSystem* events = world().FindService<EventSystem>();
-  anchor_ = {w * kPlaces[0].x, h * kPlaces[0].y};
-  for (Vec2 place : kPlaces) {
-    Vec2 p{w * place.x, h * place.y};
-    if (!events || events->Raycast(p) == nullptr) {
-      anchor_ = p;
-      break;
-    }
-  }
-  anchored_ = true;
-  return anchor_;
+  if (pilot_) pilot_->Stand();
 }
 
 void PlayerBot::Steer(Vec3 position) {
-  if (!walking_ || corners_.size() < 2) {
-    walking_ = false;
-    Stand();
-    return;
-  }
-  while (corner_ + 1 < corners_.size() && Flat(position, corners_[corner_]) < kCornerReach)
-    ++corner_;
-  const Vec3 target = corners_[corner_];
-  float remaining = Flat(position, target);
-  for (size_t i = corner_ + 1; i < corners_.size(); ++i)
-    remaining += Flat(corners_[i - 1], corners_[i]);
-  if (remaining < arriveRadius_) {
-    walking_ = false;
-    Stand();
-    return;
-  }
-  if (remaining < progressDistance_ - kProgressStep) {
-    progressDistance_ = remaining;
-    progressAt_ = clock_;
-  } else if (clock_ - progressAt_ > kStuckSeconds) {
-    // Held up (a wall end the mover's wider body catches on, a character in the way): try
-    // something else for a while.
-    badGoal_ = goal_;
-    badGoalUntil_ = clock_ + kBadGoalSeconds;
-    walking_ = false;
-    nextThink_ = clock_;
-    Stand();
-    return;
-  }
-  Vec2 dir = target.XZ() - position.XZ();
-  if (dir.Length() <= 1e-4f) return;
-  dir = dir.Normalized();
-  // Full drag on the way, easing off near the end so it stops on the spot.
-  const float drag = std::clamp(remaining * 1.5f, 0.5f, PlayerSteering::kMaxDrag);
-  if (!finger_->isDown()) anchored_ = false;
-  const Vec2 anchor = Anchor();
-  if (!finger_->isDown()) finger_->Hold(anchor);
-  // Screen up is +z and right is +x, as the follow camera looks along +z.
-  finger_->Hold(anchor + dir * (drag / Joystick::kValueScale));
+  // Held up on the way: the pilot gave the goal up for a while, so think again now.
+  if (pilot_->Steer(position, clock_) == StickPilot::Step::Stuck) nextThink_ = clock_;
 }
 
 // ---- the hider ------------------------------------------------------------------------------
@@ -385,7 +313,7 @@ float PlayerBot::HideScore(Vec3 from, Vec3 point) const {
 
 void PlayerBot::ThinkAsHider(Hider& me) {
   if (me.state == Hider::State::Caught) {
-    walking_ = false;
+    pilot_->Stop();
     activity_ = Activity::Waiting;
     return;
   }
@@ -406,7 +334,7 @@ void PlayerBot::ThinkAsHider(Hider& me) {
     if (!spots) return best;
     for (Vec3 p : spots->positions) {
       if (Flat(p, pos) < minMove) continue;
-      if (badGoalUntil_ > clock_ && Flat(p, badGoal_) < 0.5f) continue;
+      if (pilot_->GivenUp(p, clock_)) continue;
       const float s = HideScore(pos, p);
       if (s > bestScore) {
         bestScore = s;
@@ -418,15 +346,16 @@ void PlayerBot::ThinkAsHider(Hider& me) {
 
   if (danger) {
     // Keep running to the chosen spot while it stays out of the cone; else choose again.
-    if (activity_ == Activity::Fleeing && walking_ && !InSeekerCone(goal_, sightRange)) {
-      WalkTo(pos, goal_);
+    if (activity_ == Activity::Fleeing && pilot_->walking() &&
+        !InSeekerCone(pilot_->goal(), sightRange)) {
+      WalkTo(pos, pilot_->goal());
       return;
     }
     float score;
     const Vec3 to = bestSpot(1.5f, score);
     activity_ = Activity::Fleeing;
     if (score > -kInf) {
-      arriveRadius_ = 0.4f;
+      pilot_->arriveRadius = 0.4f;
       WalkTo(pos, to);
       return;
     }
@@ -436,7 +365,7 @@ void PlayerBot::ThinkAsHider(Hider& me) {
     if (away.Length() > 1e-3f) {
       NavHit hit;
       if (NavMesh::WorldOf(world()).SamplePosition(pos + away.Normalized() * 3.0f, 2.0f, &hit)) {
-        arriveRadius_ = 0.4f;
+        pilot_->arriveRadius = 0.4f;
         WalkTo(pos, hit.position);
       }
     }
@@ -452,7 +381,7 @@ void PlayerBot::ThinkAsHider(Hider& me) {
     const bool known = i < caughtKnown_.size() && caughtKnown_[i];
     if (!h || h == &me || !known || h->state != Hider::State::Caught || !h->canBeRescued) continue;
     const Vec3 at = h->transform()->position();
-    if (badGoalUntil_ > clock_ && Flat(at, badGoal_) < 0.5f) continue;
+    if (pilot_->GivenUp(at, clock_)) continue;
     if (seeker_.known && (Flat(seeker_.position, at) < rescueSafeDistance ||
                           InSeekerCone(at, catchDistance + dangerMargin + 2.0f)))
       continue;
@@ -468,7 +397,7 @@ void PlayerBot::ThinkAsHider(Hider& me) {
   if (mate) {
     activity_ = Activity::Rescuing;
     // Right onto it: the rescue needs the two closer than its rescue distance.
-    arriveRadius_ = 0.05f;
+    pilot_->arriveRadius = 0.05f;
     if (WalkTo(pos, mate->transform()->position())) return;
   }
 
@@ -477,27 +406,27 @@ void PlayerBot::ThinkAsHider(Hider& me) {
   // countdown) it hears nothing, so that is the time to get away.
   if (seeker && seeker->IsPlaying() && seeker_.known && clock_ - seeker_.time < 2.0 &&
       Flat(seeker_.position, pos) < hearDistance + 0.5f && !InSeekerCone(pos, sightRange)) {
-    walking_ = false;
+    pilot_->Stop();
     activity_ = Activity::Hiding;
     return;
   }
   float best;
   const Vec3 to = bestSpot(0.0f, best);
   if (best == -kInf) {
-    walking_ = false;
+    pilot_->Stop();
     activity_ = Activity::Hiding;
     return;
   }
   // Move on only for a clearly better spot than where it stands or is going.
-  const Vec3 current = walking_ && activity_ == Activity::Hiding ? goal_ : pos;
+  const Vec3 current = pilot_->walking() && activity_ == Activity::Hiding ? pilot_->goal() : pos;
   const float here = Flat(current, to) < 0.5f ? best : HideScore(pos, current);
   activity_ = Activity::Hiding;
   if (Flat(current, to) < 0.5f || best > here + 2.0f) {
-    arriveRadius_ = 0.4f;
-    if (Flat(to, pos) > arriveRadius_) WalkTo(pos, to);
+    pilot_->arriveRadius = 0.4f;
+    if (Flat(to, pos) > pilot_->arriveRadius) WalkTo(pos, to);
     return;
   }
-  if (walking_) WalkTo(pos, goal_);
+  if (pilot_->walking()) WalkTo(pos, pilot_->goal());
 }
 
 // ---- the seeker -----------------------------------------------------------------------------
@@ -527,30 +456,32 @@ void PlayerBot::ThinkAsSeeker(Seeker& me) {
   }
   if (target >= 0) {
     activity_ = Activity::Hunting;
-    arriveRadius_ = 0.3f;
+    pilot_->arriveRadius = 0.3f;
     if (WalkTo(pos, hiders_[static_cast<size_t>(target)].position)) return;
     hiders_[static_cast<size_t>(target)].known = false;
   }
   // Search: the hide point not looked at for longest, nearer ones first among equals.
   const HidePositionManager* spots = world().FindObjectOfType<HidePositionManager>();
   if (!spots || spots->positions.empty()) {
-    walking_ = false;
+    pilot_->Stop();
     return;
   }
   const std::vector<Vec3>& points = spots->positions;
   if (visited_.size() != points.size()) visited_.assign(points.size(), -1e9);
   for (size_t i = 0; i < points.size(); ++i)
     if (Flat(points[i], pos) < kSearchedRadius) visited_[i] = clock_;
-  if (walking_ && before == Activity::Searching && Flat(goal_, pos) >= kSearchedRadius) {
+  if (pilot_->walking() && before == Activity::Searching &&
+      Flat(pilot_->goal(), pos) >= kSearchedRadius) {
     bool stillUnsearched = false;
     for (size_t i = 0; i < points.size(); ++i)
-      if (Flat(points[i], goal_) < 0.1f && clock_ - visited_[i] > 1.0) stillUnsearched = true;
-    if (stillUnsearched && WalkTo(pos, goal_)) return;
+      if (Flat(points[i], pilot_->goal()) < 0.1f && clock_ - visited_[i] > 1.0)
+        stillUnsearched = true;
+    if (stillUnsearched && WalkTo(pos, pilot_->goal())) return;
   }
   float bestScore = -kInf;
   Vec3 best = pos;
   for (size_t i = 0; i < points.size(); ++i) {
-    if (badGoalUntil_ > clock_ && Flat(points[i], badGoal_) < 0.5f) continue;
+    if (pilot_->GivenUp(points[i], clock_)) continue;
     const float length = PathLength(pos, points[i], nullptr);
     if (length < 0) continue;
     const float score = static_cast<float>(std::min(clock_ - visited_[i], 40.0)) - 0.8f * length;
@@ -559,8 +490,8 @@ void PlayerBot::ThinkAsSeeker(Seeker& me) {
       best = points[i];
     }
   }
-  arriveRadius_ = 0.8f;
-  if (bestScore == -kInf || !WalkTo(pos, best)) walking_ = false;
+  pilot_->arriveRadius = 0.8f;
+  if (bestScore == -kInf || !WalkTo(pos, best)) pilot_->Stop();
 }
 
 }  // namespace cubby::game

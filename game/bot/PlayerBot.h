@@ -11,9 +11,9 @@
 #include "engine/math/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
+#include "engine/ui/StickPilot.h"
 
 namespace cubby {
-class SyntheticPointer;
 class World;
 }  // namespace cubby
 
@@ -58,8 +58,8 @@ class PlayerBot final : public Component {
 
   Activity activity() const { return activity_; }
   // Where the bot is heading (valid while walking).
-  Vec3 goal() const { return goal_; }
-  bool walking() const { return walking_; }
+  Vec3 goal() const { return pilot_ ? pilot_->goal() : Vec3{}; }
+  bool walking() const { return pilot_ && pilot_->walking(); }
 
   void Awake() override;
   void Update() override;
@@ -94,10 +94,9 @@ class PlayerBot final : public Component {
   bool CrossesDoor(const std::vector<Vec3>& corners) const;
   bool InSeekerCone(Vec3 point, float reach) const;
   float HideScore(Vec3 from, Vec3 point) const;
-  Vec2 Anchor();
   Transform* Body() const;
 
-  std::unique_ptr<SyntheticPointer> finger_;
+  std::unique_ptr<StickPilot> pilot_;
   Ref<HiderPlayerController> hiderControl_;
   Ref<SeekerPlayerControler> seekerControl_;
   bool on_ = false;
@@ -115,18 +114,6 @@ class PlayerBot final : public Component {
   std::vector<bool> caughtKnown_;  // per hider, the bot knows it is caught
   std::vector<double> caughtAt_;   // per hider, when the catch was seen (long ago if unknown)
   bool firstRecall_ = true;        // catches known from the first look are old news
-
-  bool walking_ = false;
-  Vec3 goal_;
-  float arriveRadius_ = 0.4f;
-  std::vector<Vec3> corners_;
-  size_t corner_ = 0;
-  double progressAt_ = 0;
-  float progressDistance_ = 0;
-  Vec3 badGoal_;
-  double badGoalUntil_ = -1;
-  bool anchored_ = false;
-  Vec2 anchor_;
 };
 
 }  // namespace cubby::game
