@@ -20,12 +20,7 @@ namespace {
 using test::Describe;
 using test::Device;
 using test::Near;
-
-std::shared_ptr<Material> Unlit(Color c) {
-  auto m = Material::Create(Shader::Find("Cubby/Unlit"));
-  m->SetColor(c);
-  return m;
-}
+using test::Unlit;
 
 std::shared_ptr<Mesh> Cube(float size = 1.0f) {
   MeshBuilder b;

@@ -21,12 +21,7 @@ namespace {
 using test::Describe;
 using test::Device;
 using test::Near;
-
-std::shared_ptr<Material> Unlit(Color c) {
-  auto m = Material::Create(Shader::Find("Cubby/Unlit"));
-  m->SetColor(c);
-  return m;
-}
+using test::Unlit;
 
 // A flat square of the given half size at y = 0.
 std::shared_ptr<Mesh> Ground(float half, Color color) {

@@ -17,6 +17,7 @@ namespace {
 using test::Describe;
 using test::Device;
 using test::Near;
+using test::Unlit;
 
 // A renderer's worth of state kept alive for a DrawItem.
 struct Obj {
@@ -33,12 +34,6 @@ std::vector<DrawItem> Items(std::vector<Obj>& objs) {
   for (Obj& o : objs)
     items.push_back({o.mesh.get(), o.model, o.materials, o.useBlock ? &o.block : nullptr, o.layer});
   return items;
-}
-
-std::shared_ptr<Material> Unlit(Color c) {
-  auto m = Material::Create(Shader::Find("Cubby/Unlit"));
-  m->SetColor(c);
-  return m;
 }
 
 // Renders into a fresh RGBA8 target of the given size and reads it back.

@@ -8,6 +8,7 @@
 #include "engine/math/Math.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/Image.h"
+#include "engine/render/Material.h"
 #include "engine/render/RenderCamera.h"
 #include "engine/render/Texture.h"
 
@@ -29,6 +30,13 @@ inline bool Near(Color a, Color b, float tolerance = 0.04f) {
 
 inline std::string Describe(Color c) {
   return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+}
+
+// A material of one flat colour, unlit.
+inline std::shared_ptr<Material> Unlit(Color c) {
+  auto m = Material::Create(Shader::Find("Cubby/Unlit"));
+  m->SetColor(c);
+  return m;
 }
 
 // A 2x2 picture: red bottom-left, blue bottom-right, green top-left, white top-right; sampled
