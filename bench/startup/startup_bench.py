@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
-"""Start-up to the first frame: the whole process of `cubby --frames 1`, headless and in a window.
+"""Start-up to the first frame of `cubby --frames 1`, headless and in a window.
 
     python3 bench/startup/startup_bench.py build-rel/app/cubby
     python3 bench/startup/startup_bench.py --runs 21 old/cubby new/cubby   # A/B, alternating
 
 Each case runs every program given once per round, in turn, so that the machine's load drifts
-over all of them alike; the medians of wall and CPU time (user + system of the process and its
-children) are printed per case and program, and with two programs the ratio new/old. Each
+over all of them alike. Per case and program it prints the medians of the wall time to the first
+frame (until the event log's "quit" line arrives, written once the frame was shown), of the wall
+time to the exit (the whole process, with its tear-down) and of the CPU time (user + system of
+the process and its children), and with two programs the ratio new/old. Each
 program gets a data folder of its own, warmed by one run first (the preferences written and the
 navigation cache filled as a player's second start finds them). The data folders are on a RAM
 file system when there is one (/dev/shm, or --data-root), so the flush of the preferences saved at
@@ -46,18 +48,38 @@ def start_xvfb():
 
 
 def run_once(program, args, data_dir, env):
-    """Runs the program to its first frame; returns (wall seconds, CPU seconds)."""
+    """Runs the program to its first frame and its exit.
+
+    Returns (seconds to the first frame, seconds to the exit, CPU seconds). The first frame is
+    over when the event log's "quit" line arrives: the program writes it once the frame loop has
+    ended (after the one frame asked for was drawn and shown, and the preferences saved), before
+    it tears the scene, the window, the GL context and the sound system down. The event log is a
+    pipe read here as the program writes it (each line is flushed as it is written).
+    """
+    read_end, write_end = os.pipe()
+    # Standard error goes to a file: a full pipe nobody reads yet would stall the program.
+    err_file = tempfile.TemporaryFile()
     start = time.perf_counter()
-    proc = subprocess.Popen([program, *args, "--data-dir", data_dir], env=env,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    proc = subprocess.Popen([program, *args, "--data-dir", data_dir,
+                             "--events", f"/dev/fd/{write_end}"], env=env, pass_fds=(write_end,),
+                            stdout=subprocess.DEVNULL, stderr=err_file)
+    os.close(write_end)
+    first_frame = None
+    with os.fdopen(read_end) as events:
+        for line in events:
+            if first_frame is None and '"event":"quit"' in line:
+                first_frame = time.perf_counter() - start
     _, status, usage = os.wait4(proc.pid, 0)
     wall = time.perf_counter() - start
     proc.returncode = os.waitstatus_to_exitcode(status)
-    err = proc.stderr.read().decode(errors="replace")
-    proc.stderr.close()
+    err_file.seek(0)
+    err = err_file.read().decode(errors="replace")
+    err_file.close()
     if proc.returncode != 0:
         sys.exit(f"startup_bench: {program} {' '.join(args)} exited with {proc.returncode}:\n{err}")
-    return wall, usage.ru_utime + usage.ru_stime
+    if first_frame is None:
+        sys.exit(f"startup_bench: {program} {' '.join(args)} wrote no \"quit\" event:\n{err}")
+    return first_frame, wall, usage.ru_utime + usage.ru_stime
 
 
 def main():
@@ -94,26 +116,26 @@ def main():
                 os.makedirs(data_dir)
                 run_once(program, args, data_dir, env)  # warm-up: preferences and caches written
                 data_dirs.append(data_dir)
+            firsts = [[] for _ in programs]
             walls = [[] for _ in programs]
             cpus = [[] for _ in programs]
             for _ in range(opts.runs):
                 for index, program in enumerate(programs):
-                    wall, cpu = run_once(program, args, data_dirs[index], env)
+                    first, wall, cpu = run_once(program, args, data_dirs[index], env)
+                    firsts[index].append(first)
                     walls[index].append(wall)
                     cpus[index].append(cpu)
             medians = []
-            cpu_medians = []
             for index, program in enumerate(programs):
-                wall = statistics.median(walls[index]) * 1000
-                cpu = statistics.median(cpus[index]) * 1000
-                medians.append(wall)
-                cpu_medians.append(cpu)
+                row = [statistics.median(x[index]) * 1000 for x in (firsts, walls, cpus)]
+                medians.append(row)
                 label = program if len(programs) > 1 else os.path.basename(program)
-                print(f"{case:18} {wall:7.1f} ms wall {cpu:7.1f} ms CPU  (median of {opts.runs})"
-                      f"  {label}")
-            if len(programs) == 2 and medians[0] > 0 and cpu_medians[0] > 0:
-                print(f"{case:18} ratio new/old {medians[1] / medians[0]:.2f} wall, "
-                      f"{cpu_medians[1] / cpu_medians[0]:.2f} CPU")
+                print(f"{case:18} {row[0]:7.1f} ms to the first frame {row[1]:7.1f} ms to the exit"
+                      f" {row[2]:7.1f} ms CPU  (median of {opts.runs})  {label}")
+            if len(programs) == 2 and all(v > 0 for v in medians[0]):
+                old, new = medians
+                print(f"{case:18} ratio new/old {new[0] / old[0]:.2f} first frame, "
+                      f"{new[1] / old[1]:.2f} exit, {new[2] / old[2]:.2f} CPU")
             sys.stdout.flush()
     finally:
         shutil.rmtree(work, ignore_errors=True)
