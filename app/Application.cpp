@@ -155,8 +155,8 @@ int Program::SetUp() {
   // The player's preferences are loaded before anything runs, and saved on pause and quit.
   world.Service<PreferenceStore>();
   // Sound: silent when headless or when no output device opens (not an error). The game's
-  // sound recipes are registered here; with a device their clips are made up front, silent runs
-  // make only the ones they ask for, and headless runs none (their clips have lengths only).
+  // sound recipes are registered here; with a device their clips are made up front, and silent
+  // runs make none (nobody hears them: their clips have lengths only).
   game::GameSounds::Register();
   AudioSystem& audio = AudioSystem::Of(world);
   if (audio.Open(options_.headless || !config.GetBool("audio.enabled", true)))

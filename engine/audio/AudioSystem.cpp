@@ -46,10 +46,33 @@ bool AudioSystem::Open(bool headless) {
     Log::Info("audio: headless; running silent");
     return false;
   }
+  // The device starts without a mixer (it plays silence) so that the voices stay this thread's
+  // until the stand-ins they play are replaced; SetMixer hands them to the audio thread.
   auto device = std::make_unique<AudioDevice>();
-  if (!device->Open([this](float* out, int frames) { Mix(out, frames); })) return false;
+  if (!device->Open(nullptr)) {
+    unheard_ = true;
+    return false;
+  }
+  HearStandIns();
+  device->SetMixer([this](float* out, int frames) { Mix(out, frames); });
   device_ = std::move(device);
   return true;
+}
+
+void AudioSystem::HearStandIns() {
+  Mix(nullptr, 0);  // apply queued starts, so every voice's clip is in place
+  for (int i = 0; i < kMaxVoices; ++i) {
+    Slot& s = slots_[i];
+    if (!s.busy || !s.clip || !s.clip->unheard()) continue;
+    std::shared_ptr<AudioClip> real = SoundLibrary::Heard(s.clip);
+    if (real == s.clip || real->frames() == 0) continue;
+    AudioVoiceState& v = voices_[i];
+    if (v.clip == s.clip.get()) {
+      v.clip = real.get();
+      v.position = std::min<double>(v.position, real->frames() - 1);
+    }
+    s.clip = std::move(real);
+  }
 }
 
 void AudioSystem::Close() {
@@ -84,7 +107,9 @@ std::shared_ptr<AudioClip> AudioSystem::Sound(std::string_view name) {
   return unheard_ ? SoundLibrary::GetUnheard(name) : SoundLibrary::Get(name);
 }
 
-void AudioSystem::PrepareSounds() { SoundLibrary::MakeAll(); }
+void AudioSystem::PrepareSounds() {
+  if (!unheard_) SoundLibrary::MakeAll();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Voices (game thread)
@@ -116,6 +141,8 @@ bool AudioSystem::Current(VoiceHandle h) const {
 }
 
 VoiceHandle AudioSystem::StartVoice(std::shared_ptr<AudioClip> clip, const VoiceParams& p) {
+  // A stand-in handed out while nobody heard the world plays its real sound once someone does.
+  if (!unheard_ && clip && clip->unheard()) clip = SoundLibrary::Heard(std::move(clip));
   if (!clip || clip->frames() == 0) {
     Log::Warning("audio: a source played without a clip (or with an empty one)");
     return {};

@@ -59,8 +59,10 @@ class AudioSystem : public WorldSystem<AudioSystem> {
 
   // Opens the platform's audio output and starts mixing into it; called once by the program.
   // headless never opens a device. Returns false when running silent (headless, or no device
-  // could be opened), which is not an error: everything else works the same. Headless, nobody
-  // hears the world: Sound gives clips without samples where it can (see Sound).
+  // could be opened), which is not an error: everything else works the same. Running silent,
+  // nobody hears the world: Sound gives clips without samples where it can (see Sound). When a
+  // later Open finds a device, the world is heard again: voices playing a stand-in go on with
+  // the real clip from where they were, and a stand-in started afterwards plays the real clip.
   bool Open(bool headless = false);
   void Close();
   bool isOpen() const;
@@ -75,9 +77,11 @@ class AudioSystem : public WorldSystem<AudioSystem> {
 
   // The registered sound of that name (SoundLibrary), made on first request and kept; null with a
   // warning for an unknown name. PrepareSounds makes every registered sound now (the program calls
-  // it at start-up when a device is open, so that none is made mid-game; silent runs make only
-  // what they ask for). After Open(true) a sound registered with its length is not made at all:
-  // the clip has the length and no samples (SoundLibrary::GetUnheard), since nothing is heard.
+  // it at start-up when a device is open, so that none is made mid-game). While running silent
+  // after an Open (headless, or no device opened) PrepareSounds makes nothing and a sound
+  // registered with its length is not made at all: the clip has the length and no samples
+  // (SoundLibrary::GetUnheard), since nothing is heard. A world never opened gets real clips
+  // (tests and tools render them).
   std::shared_ptr<AudioClip> Sound(std::string_view name);
   void PrepareSounds();
 
@@ -106,6 +110,7 @@ class AudioSystem : public WorldSystem<AudioSystem> {
     bool stopping = false;  // stopped here; the mixer has not confirmed yet
   };
   void Mix(float* out, int frames);
+  void HearStandIns();
   void Push(const struct AudioCommand& c);
   void Reclaim();
   bool Current(VoiceHandle h) const;
@@ -117,7 +122,7 @@ class AudioSystem : public WorldSystem<AudioSystem> {
   Slot slots_[kMaxVoices];
   std::vector<float> scratch_;
   bool paused_ = false;
-  bool unheard_ = false;  // opened headless
+  bool unheard_ = false;  // the last Open ran silent: nobody hears this world
   double carry_ = 0.0;    // fraction of a frame not yet advanced without a device
   bool warnedFull_ = false;
 };

@@ -84,6 +84,16 @@ std::shared_ptr<AudioClip> SoundLibrary::GetUnheard(std::string_view name) {
   return e->unheard;
 }
 
+std::shared_ptr<AudioClip> SoundLibrary::Heard(std::shared_ptr<AudioClip> clip) {
+  if (!clip || !clip->unheard()) return clip;
+  auto& entries = Entries();
+  auto it = std::find_if(entries.begin(), entries.end(),
+                         [&](const Entry& e) { return e.unheard == clip; });
+  if (it == entries.end()) return clip;  // a stand-in made elsewhere has no real sound
+  std::shared_ptr<AudioClip> real = Get(std::string(it->name));
+  return real ? real : clip;
+}
+
 void SoundLibrary::MakeAll() {
   for (const std::string& name : Names())
     if (!IsMade(name)) Get(name);

@@ -34,6 +34,9 @@ class SoundLibrary {
   // its length, a clip of that length without samples (AudioClip::Unheard, one per name), else
   // the clip made now as Get makes it.
   static std::shared_ptr<AudioClip> GetUnheard(std::string_view name);
+  // For a world that is heard again: the real clip (made now when needed) of a stand-in that
+  // GetUnheard gave; any other clip (null included) as it is.
+  static std::shared_ptr<AudioClip> Heard(std::shared_ptr<AudioClip> clip);
   // Makes every registered clip that has not been made yet (so none is made mid-game).
   static void MakeAll();
   // Whether the clip of that name has been made.

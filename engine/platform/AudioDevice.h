@@ -21,9 +21,10 @@ class AudioDevice {
   AudioDevice(const AudioDevice&) = delete;
   AudioDevice& operator=(const AudioDevice&) = delete;
 
-  // Opens the default output and starts calling mixer. Returns false, logging one info line, when
-  // no real device can be opened (no sound card, no audio server, the dummy driver of headless
-  // runs); the game then runs silent and every other call here is a harmless no-op.
+  // Opens the default output and starts calling mixer (an empty one plays silence until SetMixer
+  // gives one). Returns false, logging one info line, when no real device can be opened (no
+  // sound card, no audio server, the dummy driver of headless runs); the game then runs silent
+  // and every other call here is a harmless no-op.
   // Called once by the program after start-up; opening an open device reopens it.
   bool Open(Mixer mixer);
   // Stops the audio thread and releases the device. Safe to call when not open.

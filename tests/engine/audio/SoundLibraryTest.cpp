@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "AudioTestUtil.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SoundLibrary.h"
 #include "engine/log/Log.h"
 #include "engine/scene/World.h"
+#include "tests/engine/platform/TempFolder.h"
 
 namespace cubby {
 namespace {
@@ -135,6 +137,58 @@ TEST(SoundLibrary, AWorldNobodyHearsHasSoundsOfTheirLengthsWithoutMakingThem) {
   EXPECT_EQ(real->frames(), 4800);
   EXPECT_EQ(made, 2);
   EXPECT_EQ(audio.Sound("Test/Unheard"), real);
+}
+
+// A run whose output does not open is heard by nobody, as a headless one: it makes no samples.
+// When a later Open finds an output, the sounds it already holds become the real ones: a voice
+// that was playing goes on with the real clip from where it was, and a stand-in played afterwards
+// plays the real clip.
+TEST(SoundLibrary, ARunWithoutAnOutputMakesNoSamplesUntilAnOutputOpens) {
+  static int made = 0;  // static: the recipe outlives the test in the process-wide library
+  ASSERT_TRUE(SoundLibrary::Register(
+      "Test/NoOutput",
+      [] {
+        ++made;
+        return test::Dc(0.25f, 48000);
+      },
+      1.0f));
+  cubby::testing::TempFolder folder;
+
+  World world;
+  AudioSystem& audio = AudioSystem::Of(world);
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);  // SDL starts, but no output plays
+  EXPECT_FALSE(audio.Open(false));
+  auto standIn = audio.Sound("Test/NoOutput");
+  ASSERT_NE(standIn, nullptr);
+  EXPECT_TRUE(standIn->unheard());
+  EXPECT_EQ(made, 0) << "nothing made that nobody can hear";
+  audio.PrepareSounds();
+  EXPECT_EQ(made, 0) << "nor when asked to prepare every sound";
+  VoiceParams looping;
+  looping.loop = true;
+  VoiceHandle early = audio.StartVoice(standIn, looping);
+  world.Tick(0.05f);
+
+  // SDL's disk driver is an output that writes what it plays to a file.
+  ::setenv("SDL_AUDIODRIVER", "disk", 1);
+  ::setenv("SDL_DISKAUDIOFILE", folder.File("out.raw").c_str(), 1);
+  const bool opened = audio.Open(false);
+  ::unsetenv("SDL_AUDIODRIVER");
+  ::unsetenv("SDL_DISKAUDIOFILE");
+  ASSERT_TRUE(opened) << "SDL's disk output did not open";
+  EXPECT_EQ(made, 1);
+  auto real = audio.Sound("Test/NoOutput");
+  ASSERT_NE(real, nullptr);
+  EXPECT_FALSE(real->unheard());
+  VoiceHandle late = audio.StartVoice(standIn, looping);
+  EXPECT_TRUE(audio.VoiceActive(early));
+  EXPECT_TRUE(audio.VoiceActive(late));
+  EXPECT_GE(audio.VoiceTime(early), 0.0f);
+
+  // Mixed here once the output is closed again: both voices sound, each at the clip's level.
+  audio.Close();
+  EXPECT_NEAR(test::Peak(audio.Render(256)), 0.5f, 1e-5f);
+  EXPECT_EQ(made, 1);
 }
 
 }  // namespace
