@@ -51,6 +51,7 @@ bool AudioSystem::Open(bool headless) {
   auto device = std::make_unique<AudioDevice>();
   if (!device->Open(nullptr)) {
     unheard_ = true;
+    device_ = std::move(device);  // not open; kept so that its shutdown waits for Close
     return false;
   }
   HearStandIns();

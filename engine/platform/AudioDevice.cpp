@@ -99,8 +99,15 @@ bool AudioDevice::Open(Mixer mixer) {
     QuietStderr quiet;
     id = Sdl().OpenAudioDevice(nullptr, 0, &want, &have, 0);
   }
-  if (id == 0)
-    return silent(std::string("cannot open the audio output (") + Sdl().GetError() + ")");
+  if (id == 0) {
+    // SDL's audio stays started until Close: stopping it joins the driver's device watcher,
+    // which wakes only every 100 ms, and that wait would fall before the first frame.
+    Log::Info(std::string("audio: cannot open the audio output (") + Sdl().GetError() +
+              "); running silent");
+    std::lock_guard lock(mixerMutex_);
+    mixer_ = nullptr;
+    return false;
+  }
   device_ = id;
   bufferFrames_ = have.samples;
   Sdl().PauseAudioDevice(id, 0);

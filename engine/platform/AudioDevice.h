@@ -24,10 +24,12 @@ class AudioDevice {
   // Opens the default output and starts calling mixer (an empty one plays silence until SetMixer
   // gives one). Returns false, logging one info line, when no real device can be opened (no
   // sound card, no audio server, the dummy driver of headless runs); the game then runs silent
-  // and every other call here is a harmless no-op.
-  // Called once by the program after start-up; opening an open device reopens it.
+  // and every other call here is a harmless no-op. When SDL's audio started but no output
+  // opened, SDL's audio is kept started until Close (its device watcher is joined there, which can
+  // take up to 100 ms). Called once by the program after start-up; opening an open device
+  // reopens it.
   bool Open(Mixer mixer);
-  // Stops the audio thread and releases the device. Safe to call when not open.
+  // Stops the audio thread, releases the device and SDL's audio. Safe to call when not open.
   void Close();
   bool isOpen() const { return device_ != 0; }
 
