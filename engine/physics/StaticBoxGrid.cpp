@@ -230,8 +230,12 @@ bool StaticBoxGrid::RaycastWalk(Vec3 origin, Vec3 dir, float maxT, LayerMask mas
   float best = maxT;
   bool found = false;
   // Every aligned box shares the ray's reciprocal direction (an axis the ray runs parallel to
-  // gets an infinity the box test never reads).
-  const Vec3 invDir{1.0f / dir.x, 1.0f / dir.y, 1.0f / dir.z};
+  // gets an infinity the box test never reads). The divisions of a ray go four lanes at a time
+  // (each lane is the same correctly rounded quotient as a scalar division): here the reciprocal
+  // and the walk's cell width in t along x; below where the walk crosses its first x and z cell
+  // edges and the cell width along z.
+  const F4 q1 = F4{1.0f, 1.0f, 1.0f, cellSize_} / F4{dir.x, dir.y, dir.z, std::fabs(dir.x)};
+  const Vec3 invDir{q1[0], q1[1], q1[2]};
   auto test = [&](const Box& b) {
     if (!Wanted(b, mask, triggers)) return;
     float t;
@@ -249,7 +253,8 @@ bool StaticBoxGrid::RaycastWalk(Vec3 origin, Vec3 dir, float maxT, LayerMask mas
   for (uint32_t i : wide_) test(boxes_[i]);
   if (nx_ == 0) return found;
 
-  // The part of the ray over the grid's x/z rectangle.
+  // The part of the ray over the grid's x/z rectangle. From inside it (most rays) the walk
+  // starts at the origin and ends at maxT or where it steps off the grid, so it needs no clip.
   const float gx0 = originX_, gz0 = originZ_;
   const float gx1 = originX_ + cellSize_ * float(nx_), gz1 = originZ_ + cellSize_ * float(nz_);
   float enter = 0.0f, exit = best;
@@ -261,22 +266,28 @@ bool StaticBoxGrid::RaycastWalk(Vec3 origin, Vec3 dir, float maxT, LayerMask mas
     exit = std::min(exit, t2);
     return enter <= exit;
   };
-  if (!clip(origin.x, dir.x, gx0, gx1) || !clip(origin.z, dir.z, gz0, gz1)) return found;
+  const bool inside = origin.x >= gx0 && origin.x <= gx1 && origin.z >= gz0 && origin.z <= gz1;
+  if (!inside &&
+      (!clip(origin.x, dir.x, gx0, gx1) || !clip(origin.z, dir.z, gz0, gz1)))
+    return found;
 
   // Cell walk in x/z (the ray's y does not matter to the cells).
-  const Vec3 start = origin + dir * enter;
+  const Vec3 start = inside ? origin : origin + dir * enter;
   int cx = CellX(start.x), cz = CellZ(start.z);
   const int stepX = dir.x > 0 ? 1 : (dir.x < 0 ? -1 : 0);
   const int stepZ = dir.z > 0 ? 1 : (dir.z < 0 ? -1 : 0);
-  auto boundary = [&](int c, int step, float o, float d, float gridOrigin) {
-    if (step == 0) return INFINITY;
-    float edge = gridOrigin + cellSize_ * float(step > 0 ? c + 1 : c);
-    return (edge - o) / d;
+  // The first cell edge the ray crosses along an axis; a lane of an axis the ray runs parallel
+  // to divides by zero and is replaced by infinity.
+  auto edge = [&](int c, int step, float gridOrigin) {
+    return gridOrigin + cellSize_ * float(step > 0 ? c + 1 : c);
   };
-  float nextX = boundary(cx, stepX, origin.x, dir.x, originX_);
-  float nextZ = boundary(cz, stepZ, origin.z, dir.z, originZ_);
-  const float deltaX = stepX ? cellSize_ / std::fabs(dir.x) : INFINITY;
-  const float deltaZ = stepZ ? cellSize_ / std::fabs(dir.z) : INFINITY;
+  const F4 q2 = F4{edge(cx, stepX, originX_) - origin.x, edge(cz, stepZ, originZ_) - origin.z,
+                   cellSize_, 1.0f} /
+                F4{dir.x, dir.z, std::fabs(dir.z), 1.0f};
+  float nextX = stepX ? q2[0] : INFINITY;
+  float nextZ = stepZ ? q2[1] : INFINITY;
+  const float deltaX = stepX ? q1[3] : INFINITY;
+  const float deltaZ = stepZ ? q2[2] : INFINITY;
   for (;;) {
     const int cell = cz * nx_ + cx;
     for (uint32_t k = cellStart_[size_t(cell)]; k < cellStart_[size_t(cell) + 1]; ++k)
