@@ -25,6 +25,17 @@ float CheckedSize(float v, const char* what) {
 }
 
 bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// How many substeps of at most `most` cover length (both positive): ceil(length / most), at
+// most kMaxSubsteps. The rounding up is done on the whole part, which gives ceil's answer
+// without a call into the maths library on targets with no rounding instruction.
+int Substeps(float length, float most) {
+  const float parts = length / most;
+  if (!(parts < static_cast<float>(kMaxSubsteps))) return kMaxSubsteps;
+  int n = static_cast<int>(parts);
+  if (static_cast<float>(n) < parts) ++n;
+  return n;
+}
 }  // namespace
 
 CharacterMover::CharacterMover(PhysicsWorld& world, int layer, BodyId body, void* user)
@@ -108,12 +119,12 @@ Vec3 CharacterMover::Slide(Vec3 centre, Vec3 delta, bool vertical, LayerMask mas
   for (int i = 0; i < kSlideIterations; ++i) {
     float len = remaining.Length();
     if (len < 1e-6f) break;
-    Vec3 dir = remaining / len;
     PhysicsWorld::SweepHit hit;
     if (!world_.SweepCapsule(centre, centre + remaining, radius_, height_, mask, collider_, &hit)) {
       centre += remaining;
       break;
     }
+    const Vec3 dir = remaining / len;  // only a hit needs it
     // Stop short so that the skin gap stays open along the surface normal.
     float approach = std::max(-Vec3::Dot(dir, hit.normal), 0.05f);
     float travel = std::max(hit.fraction * len - skinWidth / approach, 0.0f);
@@ -192,14 +203,14 @@ uint32_t CharacterMover::Move(Vec3 displacement) {
 
   // Substeps no longer than the radius: even if a sweep misses, no step jumps a wall whole.
   if (hLen > 1e-6f) {
-    int n = std::min(kMaxSubsteps, static_cast<int>(std::ceil(hLen / radius_)));
+    const int n = Substeps(hLen, radius_);
     Vec3 part = horizontal / static_cast<float>(n);
     for (int i = 0; i < n; ++i) c = Slide(c, part, false, mask, walkableY);
   }
 
   float vertical = displacement.y - up;
   if (std::fabs(vertical) > 1e-7f) {
-    int n = std::min(kMaxSubsteps, static_cast<int>(std::ceil(std::fabs(vertical) / radius_)));
+    const int n = Substeps(std::fabs(vertical), radius_);
     Vec3 part{0.0f, vertical / static_cast<float>(n), 0.0f};
     for (int i = 0; i < n && !(flags_ & CollisionFlags::Below); ++i)
       c = Slide(c, part, true, mask, walkableY);
