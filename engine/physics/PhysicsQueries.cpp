@@ -322,13 +322,25 @@ WorldState::QueryFallbacks& WorldState::Fallbacks() {
 
 namespace {
 
+// Whether near (what PrepareCapsuleQueries gathered, when it holds the query over lo..hi) has
+// nothing whose bounds overlap lo..hi: a sweep or push-out there meets nothing and can answer at
+// once, as most of a mover's do.
+bool NothingNear(const WorldState& impl, const WorldState::NearSolids* near, Vec3 lo, Vec3 hi) {
+  if (!near) return false;
+  if (impl.grid.AnyOverlappingAmong(near->boxes.data(), near->boxes.size(), lo, hi)) return false;
+  for (uint32_t slot : near->loose)
+    if (impl.loose[slot].Overlaps(lo, hi)) return false;
+  return true;
+}
+
 // For every solid collider on mask other than self whose bounds overlap lo..hi, the grid's
 // boxes first, then the loose colliders: box(shape, verticalAxis, slot) for a box, from the
 // grid's own copy of its shape when it has one (so that the record is read only when the box
-// needs Bullet), other(record, slot) for a sphere or capsule.
+// needs Bullet), other(record, slot) for a sphere or capsule. near is what NearSolidsFor gave
+// for the same query (null: search the grid and the loose list).
 template <typename OnBox, typename OnOther>
-void ForEachSolidNear(const WorldState& impl, Vec3 lo, Vec3 hi, LayerMask mask, uint32_t self,
-                      OnBox&& box, OnOther&& other) {
+void ForEachSolidNear(const WorldState& impl, const WorldState::NearSolids* near, Vec3 lo,
+                      Vec3 hi, LayerMask mask, uint32_t self, OnBox&& box, OnOther&& other) {
   auto gridBox = [&](const StaticBoxGrid::Box& b) {
     if (b.owner != self) box(b.shape, int(b.verticalAxis), b.owner);
   };
@@ -339,7 +351,7 @@ void ForEachSolidNear(const WorldState& impl, Vec3 lo, Vec3 hi, LayerMask mask, 
     else
       other(r, e.index);
   };
-  if (const WorldState::NearSolids* near = impl.NearSolidsFor(lo, hi, mask, self)) {
+  if (near) {
     impl.grid.ForEachOverlappingAmong(near->boxes.data(), near->boxes.size(), lo, hi, gridBox);
     for (uint32_t slot : near->loose) {
       const WorldState::LooseEntry& e = impl.loose[slot];
@@ -394,9 +406,12 @@ bool PhysicsWorld::SweepCapsule(Vec3 start, Vec3 end, float radius, float height
   }
 
   impl_->EnsureLayout();
+  const Vec3 reach{radius, radius + halfSegment, radius};
+  const Vec3 lo = Min(start, end) - reach, hi = Max(start, end) + reach;
+  const WorldState::NearSolids* near = impl_->NearSolidsFor(lo, hi, mask, selfIndex);
+  if (NothingNear(*impl_, near, lo, hi)) return false;
   const Vec3 motion = end - start;
   const Vec3 dir = motion.Normalized();
-  const Vec3 reach{radius, radius + halfSegment, radius};
   const Vec3 up{0, halfSegment, 0};
   float best = 1.0f;
   int index = -1;
@@ -418,7 +433,7 @@ bool PhysicsWorld::SweepCapsule(Vec3 start, Vec3 end, float radius, float height
     fallback->Sweep(r);
   };
   ForEachSolidNear(
-      *impl_, Min(start, end) - reach, Max(start, end) + reach, mask, selfIndex,
+      *impl_, near, lo, hi, mask, selfIndex,
       [&](const OrientedBox& box, int verticalAxis, uint32_t owner) {
         if (verticalAxis < 0) return bullet(impl_->records[owner]);
         ContactResult c;
@@ -460,9 +475,13 @@ Vec3 PhysicsWorld::ComputePenetration(Vec3 centre, float radius, float height, L
   }
 
   impl_->EnsureLayout();
+  const Vec3 reach{radius, radius + halfSegment, radius};
+  // Nothing near the capsule where it stands: no push, without the push-out's set-up.
+  if (NothingNear(*impl_, impl_->NearSolidsFor(centre - reach, centre + reach, mask, selfIndex),
+                  centre - reach, centre + reach))
+    return {};
   // The capsule as a Bullet object, for the pairs with no exact test; built on the first one.
   BulletPushOutCapsule* query = nullptr;
-  const Vec3 reach{radius, radius + halfSegment, radius};
   const Vec3 up{0, halfSegment, 0};
   return PushOut(centre, iterations, [&](Vec3 c, DeepestCallback& cb) {
     bool placed = false;
@@ -485,7 +504,8 @@ Vec3 PhysicsWorld::ComputePenetration(Vec3 centre, float radius, float height, L
       }
     };
     ForEachSolidNear(
-        *impl_, c - reach, c + reach, mask, selfIndex,
+        *impl_, impl_->NearSolidsFor(c - reach, c + reach, mask, selfIndex), c - reach, c + reach,
+        mask, selfIndex,
         [&](const OrientedBox& box, int verticalAxis, uint32_t owner) {
           if (verticalAxis < 0) return bullet(impl_->records[owner]);
           Vec3 push;

@@ -65,6 +65,12 @@ class StaticBoxGrid {
   static constexpr size_t kMaxAmong = 64;
   template <typename F>
   void ForEachOverlappingAmong(const uint32_t* candidates, size_t n, Vec3 lo, Vec3 hi, F&& f) const;
+  // Whether ForEachOverlappingAmong(candidates, n, lo, hi, ...) would report any box.
+  bool AnyOverlappingAmong(const uint32_t* candidates, size_t n, Vec3 lo, Vec3 hi) const {
+    for (size_t k = 0; k < n && k < kMaxAmong; ++k)
+      if (BoundsOverlap(boxes_[candidates[k]], lo, hi)) return true;
+    return false;
+  }
 
  private:
   bool Wanted(const Box& b, LayerMask mask, bool triggers) const {
