@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
@@ -338,26 +339,32 @@ std::shared_ptr<Texture> StarPicture() {
       const float r = (i % 2 == 0) ? 0.48f : 0.2f;
       corners[i] = {0.5f + r * std::cos(a), 0.53f + r * std::sin(a)};
     }
-    auto inside = [&](Vec2 p) {
-      bool in = false;
-      for (int i = 0, j = 9; i < 10; j = i++) {
-        const Vec2 a = corners[i], b = corners[j];
-        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
-          in = !in;
+    // Even-odd rule along each row of samples: the outline's crossings of the row are found once
+    // for the row, and a sample is inside when an odd number of them lie to its right.
+    std::vector<int> hits(static_cast<size_t>(kSize) * kSize, 0);
+    for (int y = 0; y < kSize; ++y)
+      for (int sy = 0; sy < 4; ++sy) {
+        const float py = (static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / 4) / kSize;
+        float crossings[10];
+        int n = 0;
+        for (int i = 0, j = 9; i < 10; j = i++) {
+          const Vec2 a = corners[i], b = corners[j];
+          if ((a.y > py) != (b.y > py))
+            crossings[n++] = (b.x - a.x) * (py - a.y) / (b.y - a.y) + a.x;
+        }
+        for (int x = 0; x < kSize; ++x)
+          for (int sx = 0; sx < 4; ++sx) {
+            const float px = (static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / 4) / kSize;
+            int right = 0;
+            for (int k = 0; k < n; ++k) right += px < crossings[k] ? 1 : 0;
+            hits[static_cast<size_t>(y) * kSize + x] += right % 2;
+          }
       }
-      return in;
-    };
     Image img(kSize, kSize, 4);
     for (int y = 0; y < kSize; ++y)
       for (int x = 0; x < kSize; ++x) {
-        int hits = 0;
-        for (int sy = 0; sy < 4; ++sy)
-          for (int sx = 0; sx < 4; ++sx)
-            hits += inside({(static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / 4) / kSize,
-                            (static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / 4) / kSize})
-                        ? 1
-                        : 0;
-        img.SetPixel(x, y, Color{1, 1, 1, static_cast<float>(hits) / 16.0f});
+        const int h = hits[static_cast<size_t>(y) * kSize + x];
+        img.SetPixel(x, y, Color{1, 1, 1, static_cast<float>(h) / 16.0f});
       }
     return std::shared_ptr<Texture>(Texture2D::Create(img));
   }();
