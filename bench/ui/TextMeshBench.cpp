@@ -1,5 +1,6 @@
 // Cost of a scene text's glyph mesh (rebuilt when the countdown's number changes, reused when it
-// does not) and of rasterising a label into a picture on the CPU.
+// does not), of rasterising a label into a picture on the CPU, and of one glyph's distance field
+// (arg 0: the one glyphs are drawn from; 1: stb_truetype's own, every pixel against every edge).
 #include <benchmark/benchmark.h>
 
 #include "engine/scene/GameObject.h"
@@ -41,6 +42,16 @@ void BM_RenderTextImage(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(RenderTextImage(font.get(), "救命!", s).width);
 }
 BENCHMARK(BM_RenderTextImage)->Arg(48)->Arg(72)->Arg(128)->Unit(benchmark::kMicrosecond);
+
+void BM_GlyphDistanceField(benchmark::State& state) {
+  std::shared_ptr<Font> font = Font::Default();
+  const bool everyEdge = state.range(0) != 0;
+  const uint32_t glyphs[] = {0x6551, 0x547D, 'A', '@'};  // 救命A@
+  for (auto _ : state)
+    for (uint32_t cp : glyphs)
+      benchmark::DoNotOptimize(font->GlyphDistanceField(cp, everyEdge).values.size());
+}
+BENCHMARK(BM_GlyphDistanceField)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace cubby

@@ -93,6 +93,238 @@ void* MapFile(const std::string& path, size_t& size) {
   return mapping;
 }
 
+// The glyph's signed distance field exactly as stbtt_GetGlyphSDF makes it (the same box, the
+// same bytes), at a fraction of its cost. stb measures every pixel against every edge of the
+// outline and counts every edge's crossings of the pixel's row; a CJK glyph has hundreds of
+// edges, so one glyph took over a millisecond. Here a distance only matters below the reach
+// where the field saturates (0 outside, 255 inside), so each row keeps the edges whose boxes come
+// within that reach and the edges its crossing test can count, and each pixel skips the edges
+// whose boxes lie farther than the reach. Every distance and crossing that is still computed is
+// computed with stb's own arithmetic, and the nearest distance is a minimum, so skipping edges
+// that cannot be nearer than the reach changes no byte. Empty (w = h = 0) for a blank glyph.
+std::vector<unsigned char> DistanceFieldOf(const stbtt_fontinfo* info, float scale, int glyph,
+                                           int padding, unsigned char onedge, float distScale,
+                                           int& w, int& h, int& xoff, int& yoff) {
+  w = h = xoff = yoff = 0;
+  if (scale == 0) return {};
+  int ix0 = 0, iy0 = 0, ix1 = 0, iy1 = 0;
+  stbtt_GetGlyphBitmapBoxSubpixel(info, glyph, scale, scale, 0.0f, 0.0f, &ix0, &iy0, &ix1, &iy1);
+  if (ix0 == ix1 || iy0 == iy1) return {};
+  ix0 -= padding;
+  iy0 -= padding;
+  ix1 += padding;
+  iy1 += padding;
+  w = ix1 - ix0;
+  h = iy1 - iy0;
+  xoff = ix0;
+  yoff = iy0;
+  const float scaleX = scale, scaleY = -scale;  // the bitmap's rows run downwards
+
+  stbtt_vertex* verts = nullptr;
+  const int n = stbtt_GetGlyphShape(info, glyph, &verts);
+  // Beyond this distance the value saturates on both sides of the edge (one pixel to spare).
+  const float reach = distScale > 0
+                          ? static_cast<float>(std::max<int>(onedge, 255 - onedge)) / distScale + 1
+                          : 999999.0f;
+  struct Edge {
+    float inv = 0;                      // stb's precomputed inverse length (or curvature)
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // pixel space, as stb scales them
+    float boxX0 = 0, boxY0 = 0, boxX1 = 0, boxY1 = 0;
+    bool measured = false;              // stb measures distances to it
+  };
+  std::vector<Edge> edges(static_cast<size_t>(std::max(n, 0)));
+  for (int i = 0, j = n - 1; i < n; j = i++) {
+    Edge& e = edges[static_cast<size_t>(i)];
+    const stbtt_vertex& v = verts[i];
+    if (v.type == STBTT_vline) {
+      float x0 = v.x * scaleX, y0 = v.y * scaleY;
+      float x1 = verts[j].x * scaleX, y1 = verts[j].y * scaleY;
+      float dist = static_cast<float>(STBTT_sqrt((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0)));
+      e.inv = (dist == 0) ? 0.0f : 1.0f / dist;
+    } else if (v.type == STBTT_vcurve) {
+      float x2 = verts[j].x * scaleX, y2 = verts[j].y * scaleY;
+      float x1 = v.cx * scaleX, y1 = v.cy * scaleY;
+      float x0 = v.x * scaleX, y0 = v.y * scaleY;
+      float bx = x0 - 2 * x1 + x2, by = y0 - 2 * y1 + y2;
+      float len2 = bx * bx + by * by;
+      e.inv = len2 != 0.0f ? 1.0f / (bx * bx + by * by) : 0.0f;
+    }
+    if (i == 0) continue;  // an outline starts with a move; stb measures from the second vertex
+    e.x0 = v.x * scaleX;
+    e.y0 = v.y * scaleY;
+    e.x2 = verts[i - 1].x * scaleX;
+    e.y2 = verts[i - 1].y * scaleY;
+    if (v.type == STBTT_vline && e.inv != 0.0f) {
+      e.measured = true;
+      e.x1 = e.x2;
+      e.y1 = e.y2;
+    } else if (v.type == STBTT_vcurve) {
+      e.measured = true;
+      e.x1 = v.cx * scaleX;
+      e.y1 = v.cy * scaleY;
+    }
+    e.boxX0 = std::min(std::min(e.x0, e.x1), e.x2);
+    e.boxY0 = std::min(std::min(e.y0, e.y1), e.y2);
+    e.boxX1 = std::max(std::max(e.x0, e.x1), e.x2);
+    e.boxY1 = std::max(std::max(e.y0, e.y1), e.y2);
+  }
+
+  // One edge's part in the winding number of the point (x, y) of glyph space, as
+  // stbtt__compute_crossings_x counts it (y already moved off the outline's vertices).
+  auto crossing = [&](int i, float x, float y) {
+    float orig[2] = {x, y}, ray[2] = {1, 0};
+    int winding = 0;
+    if (verts[i].type == STBTT_vline) {
+      int x0 = (int)verts[i - 1].x, y0 = (int)verts[i - 1].y;
+      int x1 = (int)verts[i].x, y1 = (int)verts[i].y;
+      if (y > STBTT_min(y0, y1) && y < STBTT_max(y0, y1) && x > STBTT_min(x0, x1)) {
+        float x_inter = (y - y0) / (y1 - y0) * (x1 - x0) + x0;
+        if (x_inter < x) winding += (y0 < y1) ? 1 : -1;
+      }
+    }
+    if (verts[i].type == STBTT_vcurve) {
+      int x0 = (int)verts[i - 1].x, y0 = (int)verts[i - 1].y;
+      int x1 = (int)verts[i].cx, y1 = (int)verts[i].cy;
+      int x2 = (int)verts[i].x, y2 = (int)verts[i].y;
+      int ax = STBTT_min(x0, STBTT_min(x1, x2));
+      if (x > ax) {  // the row's list holds only curves whose y range holds y
+        float q0[2], q1[2], q2[2];
+        float hits[2][2];
+        q0[0] = (float)x0;
+        q0[1] = (float)y0;
+        q1[0] = (float)x1;
+        q1[1] = (float)y1;
+        q2[0] = (float)x2;
+        q2[1] = (float)y2;
+        if (equal(q0, q1) || equal(q1, q2)) {
+          x0 = (int)verts[i - 1].x;
+          y0 = (int)verts[i - 1].y;
+          x1 = (int)verts[i].x;
+          y1 = (int)verts[i].y;
+          if (y > STBTT_min(y0, y1) && y < STBTT_max(y0, y1) && x > STBTT_min(x0, x1)) {
+            float x_inter = (y - y0) / (y1 - y0) * (x1 - x0) + x0;
+            if (x_inter < x) winding += (y0 < y1) ? 1 : -1;
+          }
+        } else {
+          int num_hits = stbtt__ray_intersect_bezier(orig, ray, q0, q1, q2, hits);
+          if (num_hits >= 1)
+            if (hits[0][0] < 0) winding += (hits[0][1] < 0 ? -1 : 1);
+          if (num_hits >= 2)
+            if (hits[1][0] < 0) winding += (hits[1][1] < 0 ? -1 : 1);
+        }
+      }
+    }
+    return winding;
+  };
+
+  std::vector<unsigned char> data(static_cast<size_t>(w) * static_cast<size_t>(h));
+  std::vector<int> nearEdges, crossedEdges;  // the row's: to measure, to count crossings of
+  for (int y = iy0; y < iy1; ++y) {
+    const float sy = (float)y + 0.5f;
+    // stbtt__compute_crossings_x moves the row off the outline's vertices first.
+    float yg = sy / scaleY;
+    const float yFrac = (float)STBTT_fmod(yg, 1.0f);
+    if (yFrac < 0.01f)
+      yg += 0.01f;
+    else if (yFrac > 0.99f)
+      yg -= 0.01f;
+    nearEdges.clear();
+    crossedEdges.clear();
+    for (int i = 1; i < n; ++i) {
+      const Edge& e = edges[static_cast<size_t>(i)];
+      if (e.measured && sy > e.boxY0 - reach && sy < e.boxY1 + reach) nearEdges.push_back(i);
+      const stbtt_vertex& v = verts[i];
+      if (v.type == STBTT_vline) {
+        const int y0 = verts[i - 1].y, y1 = v.y;
+        if (yg > STBTT_min(y0, y1) && yg < STBTT_max(y0, y1)) crossedEdges.push_back(i);
+      } else if (v.type == STBTT_vcurve) {
+        const int y0 = verts[i - 1].y, y1 = v.cy, y2 = v.y;
+        if (yg > STBTT_min(y0, STBTT_min(y1, y2)) && yg < STBTT_max(y0, STBTT_max(y1, y2)))
+          crossedEdges.push_back(i);
+      }
+    }
+    for (int x = ix0; x < ix1; ++x) {
+      const float sx = (float)x + 0.5f;
+      const float xg = sx / scaleX;
+      int winding = 0;
+      for (int i : crossedEdges) winding += crossing(i, xg, yg);
+      float minDist = reach;
+      for (int i : nearEdges) {
+        const Edge& e = edges[static_cast<size_t>(i)];
+        if (sx <= e.boxX0 - reach || sx >= e.boxX1 + reach) continue;
+        const float x0 = e.x0, y0 = e.y0;
+        if (verts[i].type == STBTT_vline) {
+          const float x1 = e.x1, y1 = e.y1;
+          float dist, dist2 = (x0 - sx) * (x0 - sx) + (y0 - sy) * (y0 - sy);
+          if (dist2 < minDist * minDist) minDist = (float)STBTT_sqrt(dist2);
+          dist = (float)STBTT_fabs((x1 - x0) * (y0 - sy) - (y1 - y0) * (x0 - sx)) * e.inv;
+          if (dist < minDist) {
+            float dx = x1 - x0, dy = y1 - y0;
+            float px = x0 - sx, py = y0 - sy;
+            float t = -(px * dx + py * dy) / (dx * dx + dy * dy);
+            if (t >= 0.0f && t <= 1.0f) minDist = dist;
+          }
+          continue;
+        }
+        const float x2 = e.x2, y2 = e.y2;
+        const float x1 = e.x1, y1 = e.y1;
+        if (!(sx > e.boxX0 - minDist && sx < e.boxX1 + minDist && sy > e.boxY0 - minDist &&
+              sy < e.boxY1 + minDist))
+          continue;
+        int num = 0;
+        float ax = x1 - x0, ay = y1 - y0;
+        float bx = x0 - 2 * x1 + x2, by = y0 - 2 * y1 + y2;
+        float mx = x0 - sx, my = y0 - sy;
+        float res[3] = {0.f, 0.f, 0.f};
+        float px, py, t, it, dist2;
+        float a_inv = e.inv;
+        if (a_inv == 0.0) {  // a straight "curve": a quadratic, or linear
+          float a = 3 * (ax * bx + ay * by);
+          float b = 2 * (ax * ax + ay * ay) + (mx * bx + my * by);
+          float c = mx * ax + my * ay;
+          if (a == 0.0) {
+            if (b != 0.0) res[num++] = -c / b;
+          } else {
+            float discriminant = b * b - 4 * a * c;
+            if (discriminant < 0)
+              num = 0;
+            else {
+              float root = (float)STBTT_sqrt(discriminant);
+              res[0] = (-b - root) / (2 * a);
+              res[1] = (-b + root) / (2 * a);
+              num = 2;
+            }
+          }
+        } else {
+          float b = 3 * (ax * bx + ay * by) * a_inv;
+          float c = (2 * (ax * ax + ay * ay) + (mx * bx + my * by)) * a_inv;
+          float d = (mx * ax + my * ay) * a_inv;
+          num = stbtt__solve_cubic(b, c, d, res);
+        }
+        dist2 = (x0 - sx) * (x0 - sx) + (y0 - sy) * (y0 - sy);
+        if (dist2 < minDist * minDist) minDist = (float)STBTT_sqrt(dist2);
+        for (int r = 0; r < num && r < 3; ++r) {
+          if (res[r] < 0.0f || res[r] > 1.0f) continue;
+          t = res[r], it = 1.0f - t;
+          px = it * it * x0 + 2 * t * it * x1 + t * t * x2;
+          py = it * it * y0 + 2 * t * it * y1 + t * t * y2;
+          dist2 = (px - sx) * (px - sx) + (py - sy) * (py - sy);
+          if (dist2 < minDist * minDist) minDist = (float)STBTT_sqrt(dist2);
+        }
+      }
+      if (winding == 0) minDist = -minDist;  // outside the shape: negative
+      float val = onedge + distScale * minDist;
+      if (val < 0)
+        val = 0;
+      else if (val > 255)
+        val = 255;
+      data[static_cast<size_t>(y - iy0) * w + (x - ix0)] = (unsigned char)val;
+    }
+  }
+  stbtt_FreeShape(info, verts);
+  return data;
+}
+
 }  // namespace
 
 Font::Font() : impl_(std::make_unique<Impl>()) {}
@@ -262,9 +494,9 @@ const GlyphInfo& Font::Glyph(uint32_t codepoint) {
     }
   }
   if (g.present) {
-    int w = 0, h = 0, xoff = 0, yoff = 0;
-    unsigned char* sdf = stbtt_GetGlyphSDF(&impl_->info, scale_, index, kPadding, 128, kDistScale,
-                                           &w, &h, &xoff, &yoff);
+    const DistanceField field = FieldOf(index, false);
+    const int w = field.width, h = field.height, xoff = field.xoff, yoff = field.yoff;
+    const uint8_t* sdf = field.values.empty() ? nullptr : field.values.data();
     int x = 0, y = 0;
     if (sdf && w > 0 && h > 0 && Pack(w, h, x, y)) {
       // The bitmap's first row is its top; the atlas stores rows bottom-up.
@@ -283,9 +515,30 @@ const GlyphInfo& Font::Glyph(uint32_t codepoint) {
                    "\" is full; further characters are not drawn");
     }
     // Blank glyphs (spaces) have no bitmap: they keep only their advance.
-    if (sdf) stbtt_FreeSDF(sdf, nullptr);
   }
   return glyphs_.emplace(codepoint, g).first->second;
+}
+
+Font::DistanceField Font::FieldOf(int glyph, bool everyEdge) const {
+  DistanceField f;
+  if (!everyEdge) {
+    f.values = DistanceFieldOf(&impl_->info, scale_, glyph, kPadding, 128, kDistScale, f.width,
+                               f.height, f.xoff, f.yoff);
+    if (f.values.empty()) f = {};
+    return f;
+  }
+  unsigned char* sdf = stbtt_GetGlyphSDF(&impl_->info, scale_, glyph, kPadding, 128, kDistScale,
+                                         &f.width, &f.height, &f.xoff, &f.yoff);
+  if (!sdf) return {};
+  f.values.assign(sdf, sdf + static_cast<size_t>(f.width) * f.height);
+  stbtt_FreeSDF(sdf, nullptr);
+  return f;
+}
+
+Font::DistanceField Font::GlyphDistanceField(uint32_t codepoint, bool everyEdge) const {
+  const int index = GlyphIndex(codepoint);
+  if (index == 0 || !OutlineUsable(index)) return {};
+  return FieldOf(index, everyEdge);
 }
 
 std::shared_ptr<Texture2D> Font::AtlasTexture() {

@@ -74,6 +74,15 @@ class Font {
   int GlyphIndex(uint32_t codepoint) const;
   // The glyph, rasterising it into the atlas on first use.
   const GlyphInfo& Glyph(uint32_t codepoint);
+  // The distance field Glyph draws a character from: width x height values, rows top-down, and
+  // the box's offset from the pen (y down). Empty for a blank, missing or damaged glyph.
+  // everyEdge makes it with stb_truetype's own routine, which measures every pixel against every
+  // edge of the outline; Glyph's faster one gives the same bytes (the tests compare the two).
+  struct DistanceField {
+    int width = 0, height = 0, xoff = 0, yoff = 0;
+    std::vector<uint8_t> values;
+  };
+  DistanceField GlyphDistanceField(uint32_t codepoint, bool everyEdge = false) const;
   // Extra advance between two characters in base-size pixels (usually 0 or negative).
   float Kerning(uint32_t left, uint32_t right) const;
 
@@ -94,6 +103,7 @@ class Font {
   bool Init(int faceIndex, std::string name, std::string* error, bool systemFont);
   // Whether a glyph's outline passed its check and its box fits a sane bitmap.
   bool OutlineUsable(int glyph) const;
+  DistanceField FieldOf(int glyph, bool everyEdge) const;
   bool Pack(int w, int h, int& x, int& y);
   void Grow();
 

@@ -1,9 +1,13 @@
-// Text layout with the CJK font: glyph counts, line breaking rules, alignment and metrics.
+// Text layout with the CJK font: glyph counts, line breaking rules, alignment and metrics, and
+// the glyphs' distance fields.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "engine/ui/Font.h"
 #include "engine/ui/TextLayout.h"
 #include "tests/engine/ui/SystemFont.h"
+#include "tests/engine/ui/TinyFont.h"
 
 namespace cubby {
 namespace {
@@ -59,6 +63,42 @@ TEST(FontLookup, BadFontFilesGiveNullNotACrash) {
   EXPECT_EQ(Font::FromMemory(ttcHeader, 0, "collection pointing past its end"), nullptr);
   EXPECT_EQ(Font::FromMemory(ttcHeader, 5, "face index past the count"), nullptr);
   EXPECT_EQ(LayoutText(nullptr, "x", {0, 0, 100, 100}, {}).glyphs.size(), 0u);
+}
+
+// Glyphs are drawn from a distance field made by a routine that skips the edges too far away to
+// matter; it must give stb_truetype's own field byte for byte, over curved and straight outlines,
+// thin strokes, holes, dense ideographs and punctuation.
+TEST(Font, GlyphDistanceFieldsAreStbTruetypesOwn) {
+  REQUIRE_FONT();
+  testing::TinyFont tiny = testing::MakeTinyFont();
+  std::shared_ptr<Font> square = Font::FromMemory(tiny.bytes, 0, "tiny");
+  ASSERT_NE(square, nullptr);
+  struct Case {
+    Font* font;
+    const char* text;
+  } cases[] = {
+      {TheFont().get(), "Ag@%&8Qi|,.-1"},
+      {TheFont().get(), "救命关喜欢游戏吗"},
+      {TheFont().get(), "！？，。"},
+      {square.get(), "AB"},
+  };
+  for (const Case& c : cases) {
+    for (uint32_t cp : DecodeUtf8(c.text)) {
+      const Font::DistanceField fast = c.font->GlyphDistanceField(cp);
+      const Font::DistanceField every = c.font->GlyphDistanceField(cp, true);
+      ASSERT_FALSE(every.values.empty()) << "U+" << std::hex << cp;
+      EXPECT_EQ(fast.width, every.width) << "U+" << std::hex << cp;
+      EXPECT_EQ(fast.height, every.height) << "U+" << std::hex << cp;
+      EXPECT_EQ(fast.xoff, every.xoff) << "U+" << std::hex << cp;
+      EXPECT_EQ(fast.yoff, every.yoff) << "U+" << std::hex << cp;
+      EXPECT_TRUE(fast.values == every.values) << "U+" << std::hex << cp;
+      // The field reaches both saturated ends and the edge between them.
+      const auto [lo, hi] = std::minmax_element(every.values.begin(), every.values.end());
+      EXPECT_EQ(*lo, 0) << "U+" << std::hex << cp;
+      EXPECT_GT(*hi, 128) << "U+" << std::hex << cp;
+    }
+  }
+  EXPECT_TRUE(TheFont()->GlyphDistanceField(' ').values.empty()) << "a space has no field";
 }
 
 TEST(TextLayout, ChineseLabelGlyphsAndMetrics) {
