@@ -267,8 +267,7 @@ bool StaticBoxGrid::RaycastWalk(Vec3 origin, Vec3 dir, float maxT, LayerMask mas
     return enter <= exit;
   };
   const bool inside = origin.x >= gx0 && origin.x <= gx1 && origin.z >= gz0 && origin.z <= gz1;
-  if (!inside &&
-      (!clip(origin.x, dir.x, gx0, gx1) || !clip(origin.z, dir.z, gz0, gz1)))
+  if (!inside && (!clip(origin.x, dir.x, gx0, gx1) || !clip(origin.z, dir.z, gz0, gz1)))
     return found;
 
   // Cell walk in x/z (the ray's y does not matter to the cells).
