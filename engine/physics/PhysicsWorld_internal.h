@@ -113,10 +113,10 @@ struct WorldState {
     LayerMask layerBit = 0;
     LayerMask solidBit = 0;  // layerBit, or 0 for a trigger
     bool trigger = false;
-    // x and z first: colliders on one floor mostly overlap in y.
+    // All six comparisons, joined without branches: which of them fails is hard to foretell.
     bool Overlaps(Vec3 qlo, Vec3 qhi) const {
-      return lo.x <= qhi.x && hi.x >= qlo.x && lo.z <= qhi.z && hi.z >= qlo.z && lo.y <= qhi.y &&
-             hi.y >= qlo.y;
+      return (lo.x <= qhi.x) & (hi.x >= qlo.x) & (lo.z <= qhi.z) & (hi.z >= qlo.z) &
+             (lo.y <= qhi.y) & (hi.y >= qlo.y);
     }
   };
   std::vector<LooseEntry> loose;

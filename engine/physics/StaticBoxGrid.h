@@ -76,9 +76,10 @@ class StaticBoxGrid {
   bool Wanted(const Box& b, LayerMask mask, bool triggers) const {
     return (b.layerBit & mask) != 0 && (triggers || !b.trigger);
   }
+  // All six comparisons, joined without branches: which of them fails is hard to foretell.
   static bool BoundsOverlap(const Box& b, Vec3 lo, Vec3 hi) {
-    return b.lo.x <= hi.x && b.hi.x >= lo.x && b.lo.y <= hi.y && b.hi.y >= lo.y && b.lo.z <= hi.z &&
-           b.hi.z >= lo.z;
+    return (b.lo.x <= hi.x) & (b.hi.x >= lo.x) & (b.lo.y <= hi.y) & (b.hi.y >= lo.y) &
+           (b.lo.z <= hi.z) & (b.hi.z >= lo.z);
   }
   int CellX(float x) const { return CellOf((x - originX_) * invCell_, nx_); }
   int CellZ(float z) const { return CellOf((z - originZ_) * invCell_, nz_); }
