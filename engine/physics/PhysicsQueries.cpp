@@ -17,6 +17,9 @@ using namespace physics_detail;
 namespace {
 
 constexpr float kMinExtent = 1e-4f;
+// How far past its move the region reaches whose grid boxes a mover gathers and keeps for its
+// next moves (PrepareCapsuleQueries).
+constexpr float kGatherMargin = 0.25f;
 
 Vec3 Abs(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 Vec3 Min(Vec3 a, Vec3 b) { return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)}; }
@@ -339,8 +342,8 @@ bool NothingNear(const WorldState& impl, const WorldState::NearSolids* near, Vec
 // needs Bullet), other(record, slot) for a sphere or capsule. near is what NearSolidsFor gave
 // for the same query (null: search the grid and the loose list).
 template <typename OnBox, typename OnOther>
-void ForEachSolidNear(const WorldState& impl, const WorldState::NearSolids* near, Vec3 lo,
-                      Vec3 hi, LayerMask mask, uint32_t self, OnBox&& box, OnOther&& other) {
+void ForEachSolidNear(const WorldState& impl, const WorldState::NearSolids* near, Vec3 lo, Vec3 hi,
+                      LayerMask mask, uint32_t self, OnBox&& box, OnOther&& other) {
   auto gridBox = [&](const StaticBoxGrid::Box& b) {
     if (b.owner != self) box(b.shape, int(b.verticalAxis), b.owner);
   };
@@ -381,7 +384,28 @@ void PhysicsWorld::PrepareCapsuleQueries(Vec3 lo, Vec3 hi, LayerMask mask, Colli
   n.lo = lo;
   n.hi = hi;
   n.boxes.clear();
-  im.grid.CollectOverlapping(lo, hi, mask, false, n.boxes);
+  // The grid's boxes: from what this mover gathered before when that region holds this one,
+  // else gathered afresh over this region grown by kGatherMargin (a mover walks a few steps in
+  // it) and kept for the next moves.
+  bool fromGathered = false;
+  if (self.valid()) {
+    WorldState::GatheredBoxes& g = im.GatheredFor(self, mask);
+    const bool holds = g.gridBuild == im.gridBuilds && g.lo.x <= lo.x && g.lo.y <= lo.y &&
+                       g.lo.z <= lo.z && g.hi.x >= hi.x && g.hi.y >= hi.y && g.hi.z >= hi.z;
+    if (!holds) {
+      const Vec3 margin{kGatherMargin, kGatherMargin, kGatherMargin};
+      g.lo = lo - margin;
+      g.hi = hi + margin;
+      g.boxes.clear();
+      im.grid.CollectOverlapping(g.lo, g.hi, mask, false, g.boxes);
+      g.gridBuild = im.gridBuilds;
+    }
+    if (g.boxes.size() <= StaticBoxGrid::kMaxAmong) {
+      n.boxes.assign(g.boxes.begin(), g.boxes.end());
+      fromGathered = true;
+    }
+  }
+  if (!fromGathered) im.grid.CollectOverlapping(lo, hi, mask, false, n.boxes);
   // More boxes than a query can order: the queries search the grid themselves.
   if (n.boxes.size() > StaticBoxGrid::kMaxAmong) return;
   n.loose.clear();

@@ -246,6 +246,7 @@ void physics_detail::WorldState::RebuildGrid() {
   gridDirty = false;
   looseDirty = true;
   ++changes;
+  ++gridBuilds;
   std::vector<StaticBoxGrid::Box> boxes;
   for (uint32_t i = 0; i < records.size(); ++i) {
     ColliderRecord& r = records[i];

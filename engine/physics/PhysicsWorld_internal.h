@@ -143,6 +143,40 @@ struct WorldState {
     std::vector<uint32_t> loose;  // loose slots, ascending
   };
   NearSolids near;
+  // Bumped by every rebuild of the grid.
+  uint64_t gridBuilds = 0;
+  // Per mover (self), the grid boxes on mask whose bounds overlap [lo, hi], a region a little
+  // larger than the move that gathered them, so that its next moves inside the region take them
+  // from here instead of searching the grid: good while the grid is the one they came from
+  // (the grid's boxes never move; any change to them rebuilds it). At most kMaxGathered movers
+  // are kept, the oldest entry replaced first.
+  struct GatheredBoxes {
+    ColliderId self;
+    LayerMask mask = 0;
+    uint64_t gridBuild = ~uint64_t{0};
+    Vec3 lo{}, hi{};
+    std::vector<uint32_t> boxes;  // ascending
+  };
+  static constexpr size_t kMaxGathered = 16;
+  std::vector<GatheredBoxes> gathered;
+  size_t nextGathered = 0;
+  // The entry of self and mask, or a fresh one (gridBuild never matches) in its place.
+  GatheredBoxes& GatheredFor(ColliderId self, LayerMask mask) {
+    for (GatheredBoxes& g : gathered)
+      if (g.self == self && g.mask == mask) return g;
+    GatheredBoxes* slot;
+    if (gathered.size() < kMaxGathered) {
+      slot = &gathered.emplace_back();
+    } else {
+      slot = &gathered[nextGathered];  // the oldest; its vector's room is kept
+      nextGathered = (nextGathered + 1) % kMaxGathered;
+    }
+    GatheredBoxes& g = *slot;
+    g.self = self;
+    g.mask = mask;
+    g.gridBuild = ~uint64_t{0};
+    return g;
+  }
   // The gathered solids when they hold a query over [lo, hi], else null.
   const NearSolids* NearSolidsFor(Vec3 lo, Vec3 hi, LayerMask mask, uint32_t self) const {
     const NearSolids& n = near;

@@ -482,6 +482,79 @@ TEST(QueryPrepareTest, PreparedQueriesAnswerAsUnpreparedOnes) {
   EXPECT_GT(hits, 200) << "enough sweeps hit to mean something";
 }
 
+TEST(QueryPrepareTest, AWalkingMoversPreparedQueriesAnswerAsUnpreparedOnes) {
+  // A mover's capsule walks a little each step through twin worlds of random boxes, gathering
+  // around its move first in one of them as CharacterMover does, so that its next gatherings
+  // can reuse the boxes found before. Now and then a box is added right ahead of it, or one is
+  // removed or moved away: the next sweeps must see the world as it is, to the last bit.
+  Random rng(4242);
+  PhysicsWorld prepared, plain;
+  std::vector<ColliderId> ids;
+  auto addBox = [&](Vec3 c, Vec3 size, Quat rot) {
+    const ColliderId a = AddBox(prepared, c, size, Layer::Wall, false, 0, rot);
+    EXPECT_EQ(AddBox(plain, c, size, Layer::Wall, false, 0, rot), a);
+    ids.push_back(a);
+  };
+  for (int i = 0; i < 40; ++i)
+    addBox({rng.Range(-10.0f, 10.0f), rng.Range(0.0f, 2.0f), rng.Range(-10.0f, 10.0f)},
+           {rng.Range(0.2f, 4.0f), rng.Range(0.2f, 2.5f), rng.Range(0.2f, 4.0f)},
+           i % 3 == 0 ? Quat::Euler(0, rng.Range(0.0f, 360.0f), 0) : Quat::Identity());
+  ColliderDesc d;
+  d.shape = ShapeKind::Capsule;
+  d.radius = 0.3f;
+  d.height = 1.8f;
+  d.layer = Layer::AI;
+  Vec3 at{0, 1, 0};
+  const ColliderId self = prepared.AddCollider(d, Pose{at, {}, {1, 1, 1}});
+  ASSERT_EQ(plain.AddCollider(d, Pose{at, {}, {1, 1, 1}}), self);
+  prepared.SetMoving(self, true);
+  plain.SetMoving(self, true);
+  const LayerMask mask = Layers::MaskOf(Layer::Wall);
+  float heading = 0.0f;
+  int hits = 0;
+  for (int step = 0; step < 600; ++step) {
+    SCOPED_TRACE(step);
+    if (step % 40 == 0) heading = rng.Range(0.0f, 360.0f);
+    const Vec3 move = DirectionOfHeading(heading) * 0.06f;
+    if (step % 25 == 24) {
+      // A change just ahead: a new box across the way, or an old one gone or moved away.
+      const int kind = step / 25 % 3;
+      if (kind == 0) {
+        addBox(at + move * 4.0f, {1.0f, 2.0f, 1.0f}, Quat::Identity());
+      } else if (kind == 1) {
+        prepared.RemoveCollider(ids[size_t(step) % ids.size()]);
+        plain.RemoveCollider(ids[size_t(step) % ids.size()]);
+      } else {
+        const Pose p{{rng.Range(-8.0f, 8.0f), 1, rng.Range(-8.0f, 8.0f)}, {}, {1, 1, 1}};
+        prepared.SetPose(ids[size_t(step) % ids.size()], p);
+        plain.SetPose(ids[size_t(step) % ids.size()], p);
+      }
+    }
+    const Vec3 reach{0.5f, 1.3f, 0.5f};
+    prepared.PrepareCapsuleQueries(at - reach, at + reach, mask, self);
+    for (const Vec3 to : {at + move, at + move * 3.0f, at + Vec3{0, -0.3f, 0}}) {
+      PhysicsWorld::SweepHit a, b;
+      const bool ha = prepared.SweepCapsule(at, to, 0.3f, 1.8f, mask, self, &a);
+      ASSERT_EQ(ha, plain.SweepCapsule(at, to, 0.3f, 1.8f, mask, self, &b));
+      hits += ha;
+      if (ha) {
+        EXPECT_EQ(a.fraction, b.fraction);
+        EXPECT_EQ(a.normal, b.normal);
+        EXPECT_EQ(a.collider, b.collider);
+      }
+    }
+    EXPECT_EQ(prepared.ComputePenetration(at, 0.3f, 1.8f, mask, self),
+              plain.ComputePenetration(at, 0.3f, 1.8f, mask, self));
+    // Walks on, through what it meets (the queries are the point here, not the walk), and
+    // wraps around to stay among the boxes.
+    at += move;
+    if (std::fabs(at.x) > 9.0f || std::fabs(at.z) > 9.0f) at = {-at.x * 0.9f, 1, -at.z * 0.9f};
+    prepared.SetPose(self, Pose{at, {}, {1, 1, 1}});
+    plain.SetPose(self, Pose{at, {}, {1, 1, 1}});
+  }
+  EXPECT_GT(hits, 60) << "enough sweeps hit to mean something";
+}
+
 TEST(QueryInputTest, BadSizesAndPosesFallBackSafely) {
   PhysicsWorld world;
   ColliderDesc d;
