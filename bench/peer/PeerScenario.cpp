@@ -10,6 +10,7 @@
 // (--bullet-queries answers rays and sweeps with Bullet's general queries, for comparison.)
 // Arguments may come in any order: a whole number is the step count, any other the map.
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -199,8 +200,8 @@ class Scenario {
     c.movedThisStep = moved.Length();
     n_.walked += c.movedThisStep;
     const Vec3 hv{c.mover->velocity().x, 0, c.mover->velocity().z};
-    if (hv.Length() > 0.1f)
-      c.facing = Vec3::Lerp(c.facing, hv.Normalized(), 10.0f * dt()).Normalized();
+    const float speed = hv.Length();
+    if (speed > 0.1f) c.facing = Vec3::Lerp(c.facing, hv / speed, 10.0f * dt()).Normalized();
     if (c.facing == Vec3{}) c.facing = {0, 0, 1};
 
     c.walkedWholeWindow = c.walkedWholeWindow && wantsToWalk;
@@ -235,7 +236,7 @@ class Scenario {
     if (step_ % 2 == 0) {
       const float base = HeadingOf(s.facing);
       for (int r = 0; r < 31; ++r) {
-        const float heading = base - 45.0f + 90.0f * float(r) / 30.0f;
+        const float heading = base - 45.0f + fanOffset_[size_t(r)];
         ColliderHit hit;
         ++n_.fanRays;
         if (physics_.Raycast(eye, DirectionOfHeading(heading), 6.0f, &hit,
@@ -260,6 +261,12 @@ class Scenario {
   long step_ = 0;
   long heard_ = 0;
   float fan_[31] = {};
+  // Each fan ray's heading from the fan's first edge, in degrees (90 * r / 30, worked out once).
+  const std::array<float, 31> fanOffset_ = [] {
+    std::array<float, 31> a{};
+    for (int r = 0; r < 31; ++r) a[size_t(r)] = 90.0f * float(r) / 30.0f;
+    return a;
+  }();
 };
 
 }  // namespace
