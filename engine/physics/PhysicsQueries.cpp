@@ -327,8 +327,10 @@ namespace {
 
 // Whether near (what PrepareCapsuleQueries gathered, when it holds the query over lo..hi) has
 // nothing whose bounds overlap lo..hi: a sweep or push-out there meets nothing and can answer at
-// once, as most of a mover's do.
-bool NothingNear(const WorldState& impl, const WorldState::NearSolids* near, Vec3 lo, Vec3 hi) {
+// once, as most of a mover's do. Always inlined: as a call it cost as much as the test itself.
+[[gnu::always_inline]] inline bool NothingNear(const WorldState& impl,
+                                               const WorldState::NearSolids* near, Vec3 lo,
+                                               Vec3 hi) {
   if (!near) return false;
   if (impl.grid.AnyOverlappingAmong(near->boxes.data(), near->boxes.size(), lo, hi)) return false;
   for (uint32_t slot : near->loose)
