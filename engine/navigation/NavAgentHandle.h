@@ -60,7 +60,12 @@ class NavAgentHandle {
   NavPathStatus pathStatus() const;
   // Distance along the path to its end: 0 without a destination (or when no path could be
   // found), infinity while the path is pending, when off the surface, or when the path turns
-  // too often to measure.
+  // too often to measure. The agent walks every path it has to its end, partial paths and ends
+  // on the surface's edge included, so this falls to 0 (within the stopping distance and a
+  // few millimetres of braking) where the walk ends. An end held by another agent standing on
+  // it counts as reached once the agent touches that one: it reads 0 there and the agent stays.
+  // Other agents standing in the way before the end (not on it) hold the agent up for as long
+  // as they stand there.
   float remainingDistance() const;
   // The agent's velocity; setting it (typically to zero) replaces the current velocity, from
   // which the agent accelerates again unless stopped.

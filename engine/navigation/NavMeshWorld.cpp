@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <recastnavigation/DetourCommon.h>
+
 #include "engine/log/Log.h"
 #include "engine/navigation/NavMeshWorld_internal.h"
 
@@ -27,6 +29,16 @@ constexpr int kRemainingCorners = 128;
 // The slowest an agent braking for the end of its path goes, so that it does reach the end
 // (Detour slows it further within two radii of it).
 constexpr float kCreepSpeed = 0.2f;
+// The last stretch of a path, walked without avoidance: this many radii of the agent plus the
+// margin (Detour's avoidance starts to hold an agent off an edge one radius from it, and its
+// own arrival slowdown starts at two).
+constexpr float kFinalApproachRadii = 2.0f;
+constexpr float kFinalApproachMargin = 0.5f;
+// Slower than this (m/s), and wanting no faster, another agent counts as standing.
+constexpr float kStandingSpeed = 0.1f;
+// How far beyond the sum of two agents' radii they still count as touching: the crowd's
+// collisions leave them about that far apart.
+constexpr float kContactSlack = 0.05f;
 constexpr int kBaseUpdateFlags =
     DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
 
@@ -158,6 +170,43 @@ const NavAgentRecord* NavMeshWorld::Impl::Agent(uint32_t slot, uint32_t generati
   return const_cast<Impl*>(this)->Agent(slot, generation);
 }
 
+namespace {
+
+// The distance along the crowd's look-ahead corners to the end of the agent's path, or infinity
+// while the end is not among them (or the agent has no valid path).
+float EndDistance(const dtCrowdAgent& ag) {
+  if (ag.targetState != DT_CROWDAGENT_TARGET_VALID || ag.ncorners == 0 ||
+      !(ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END))
+    return kNavInfinity;
+  float d = 0;
+  Vec3 prev = V3(ag.npos);
+  for (int i = 0; i < ag.ncorners; ++i) {
+    const Vec3 c = V3(&ag.cornerVerts[i * 3]);
+    d += Vec3::Distance(prev, c);
+    prev = c;
+  }
+  return d;
+}
+
+}  // namespace
+
+bool NavMeshWorld::Impl::HeldOffEnd(const dtCrowdAgent& ag) const {
+  if (ag.targetState != DT_CROWDAGENT_TARGET_VALID || ag.corridor.getPathCount() == 0) return false;
+  const float* end = ag.corridor.getTarget();
+  for (int i = 0; i < ag.nneis; ++i) {
+    const dtCrowdAgent* other = crowd->getAgent(ag.neis[i].idx);
+    if (!other || !other->active) continue;
+    if (dtVlenSqr(other->vel) > kStandingSpeed * kStandingSpeed ||
+        dtVlenSqr(other->dvel) > kStandingSpeed * kStandingSpeed)
+      continue;
+    const float reach = ag.params.radius + other->params.radius;
+    if (dtVdist2DSqr(other->npos, end) < reach * reach &&
+        dtVdist2DSqr(other->npos, ag.npos) <= (reach + kContactSlack) * (reach + kContactSlack))
+      return true;
+  }
+  return false;
+}
+
 float NavMeshWorld::Impl::EffectiveSpeed(const NavAgentRecord& a) const {
   if (a.stopped) return 0.0f;
   const float speed = std::max(0.0f, a.params.speed);
@@ -166,16 +215,9 @@ float NavMeshWorld::Impl::EffectiveSpeed(const NavAgentRecord& a) const {
   // it comes to rest at the stopping distance: Detour alone only slows within two radii of the
   // end, too late to stop from full speed, and would overshoot and wobble back.
   const dtCrowdAgent* ag = crowd->getAgent(a.crowdIndex);
-  if (ag->targetState != DT_CROWDAGENT_TARGET_VALID || ag->ncorners == 0 ||
-      !(ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END))
-    return speed;
-  float d = 0;
-  Vec3 prev = V3(ag->npos);
-  for (int i = 0; i < ag->ncorners; ++i) {
-    const Vec3 c = V3(&ag->cornerVerts[i * 3]);
-    d += Vec3::Distance(prev, c);
-    prev = c;
-  }
+  const float d = EndDistance(*ag);
+  if (d == kNavInfinity) return speed;
+  if (HeldOffEnd(*ag)) return 0.0f;
   // The corners are a frame old and braking takes effect a frame late: aim a frame's travel
   // short, with a little of the acceleration in reserve.
   const float travel = std::sqrt(ag->vel[0] * ag->vel[0] + ag->vel[2] * ag->vel[2]) * lastDt;
@@ -202,10 +244,19 @@ dtCrowdAgentParams NavMeshWorld::Impl::CrowdParams(const NavAgentRecord& a, floa
 }
 
 bool NavMeshWorld::Impl::WantsAvoidance(const NavAgentRecord& a) const {
-  // Avoidance only when other agents are near: against walls alone it keeps an agent from
-  // reaching an end of path that lies on the surface's edge (a partial path ends there), and
-  // the path corridor already keeps the agent on the surface.
-  return a.crowdIndex >= 0 && crowd->getAgent(a.crowdIndex)->nneis > 0;
+  // Avoidance only when other agents are near, and not on the last stretch of the path. Detour's
+  // avoidance keeps the agent's centre a radius away from the surface's edges, which the bake
+  // has already moved a radius in from the walls: an end of path on an edge (every partial path
+  // ends on one, and so does a destination snapped onto the surface from off it) would stay a
+  // radius out of reach, and the agent would stand short of it for good. The path corridor
+  // keeps the agent on the surface, and the crowd's collisions keep it out of other agents.
+  if (a.crowdIndex < 0) return false;
+  const dtCrowdAgent* ag = crowd->getAgent(a.crowdIndex);
+  if (ag->nneis == 0) return false;
+  // No corners left on a valid path: the agent stands at its end.
+  if (ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->ncorners == 0) return false;
+  const float radius = std::clamp(a.params.radius, 0.01f, config.maxAgentRadius);
+  return EndDistance(*ag) > kFinalApproachRadii * radius + kFinalApproachMargin;
 }
 
 void NavMeshWorld::Impl::PushParams(NavAgentRecord& a) {
@@ -279,6 +330,8 @@ float NavMeshWorld::Impl::Remaining(NavAgentRecord& a) {
   float result = kNavInfinity;
   if (ag->targetState == DT_CROWDAGENT_TARGET_NONE ||
       ag->targetState == DT_CROWDAGENT_TARGET_FAILED) {
+    result = 0.0f;
+  } else if (HeldOffEnd(*ag)) {
     result = 0.0f;
   } else if (ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->corridor.getPathCount() > 0) {
     float verts[kRemainingCorners * 3];

@@ -88,6 +88,10 @@ struct NavMeshWorld::Impl {
   void Recheck(NavAgentRecord& a);
   bool RequestTarget(NavAgentRecord& a);
   float EffectiveSpeed(const NavAgentRecord& a) const;
+  // True when another agent stands (neither moving nor wanting to) on the end of the agent's
+  // path, closer to it than their two radii, and the agent already touches it: the agent is as
+  // near the end as it can get, and its walk is over.
+  bool HeldOffEnd(const dtCrowdAgent& ag) const;
   float Remaining(NavAgentRecord& a);
 };
 

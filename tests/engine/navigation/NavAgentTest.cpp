@@ -135,6 +135,57 @@ TEST_F(NavAgentTest, UnreachableDestinationGivesAPartialPathToTheNearestPoint) {
   EXPECT_NEAR(a.position().x, -0.2f, 0.1f);
 }
 
+TEST(NavAgentEndTest, EveryWalkEndsAtTheEndOfItsPathWithOthersStandingNear) {
+  // Each walk ends somewhere the agent can stand: on the surface's edge (a destination off the
+  // floor, or the end of a partial path before a closed door), where it already stands, or
+  // nowhere (a destination far from any surface is refused). A second agent stands within
+  // avoidance range of the end, out of the way: the walker must still reach the end of its path,
+  // its remaining distance falling to 0 there.
+  const auto open = testing::Bake(testing::TwoRooms());
+  const auto closed = testing::Bake(testing::TwoRooms(0.8f, testing::Door::Closed));
+  struct Case {
+    const char* what;
+    const NavMeshData* data;
+    Vec3 start, destination;
+    bool accepted;
+    bool bystander;
+    Vec3 standing;  // the other agent
+    Vec3 end;       // where the walk ends
+    NavPathStatus status;
+  } cases[] = {
+      {"off the floor's edge", open.get(), {-3, 0, 1}, {-7, 0, 1}, true, true, {-5.3f, 0, 0.2f},
+       {-5.9f, 0, 1}, NavPathStatus::Complete},
+      {"off the floor's edge, alone", open.get(), {-3, 0, 1}, {-7, 0, 1}, true, false, {},
+       {-5.9f, 0, 1}, NavPathStatus::Complete},
+      {"behind a closed door", closed.get(), {-4, 0, 1}, {4, 0, 0}, true, true, {-0.9f, 0, 0.6f},
+       {-0.2f, 0, 0}, NavPathStatus::Partial},
+      {"on another agent standing in the corner", open.get(), {-3, 0, -1}, {-7, 0, -4}, true,
+       true, {-6, 0, -3}, {-5.73f, 0, -2.79f}, NavPathStatus::Complete},
+      {"where it stands", open.get(), {-3, 0, 0}, {-3, 0, 0}, true, true, {-3.5f, 0, 0.5f},
+       {-3, 0, 0}, NavPathStatus::Complete},
+      {"far from any surface", open.get(), {-3, 0, 0}, {-30, 0, 0}, false, true,
+       {-3.5f, 0, 0.5f}, {-3, 0, 0}, NavPathStatus::Invalid},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NavMeshWorld nav;
+    ASSERT_TRUE(nav.AddData(*c.data).valid());
+    NavAgentHandle walker = nav.AddAgent(c.start);
+    if (c.bystander) {
+      ASSERT_TRUE(nav.AddAgent(c.standing).isOnNavMesh());
+    }
+    EXPECT_EQ(walker.SetDestination(c.destination), c.accepted);
+    EXPECT_TRUE(RunUntil(nav, 10.0f, [&] {
+      return !walker.pathPending() && walker.remainingDistance() <= 0.01f &&
+             walker.velocity().SqrLength() <= 0.01f;
+    })) << "stands " << walker.remainingDistance() << " m short at (" << walker.position().x
+        << ", " << walker.position().z << ")";
+    EXPECT_EQ(walker.pathStatus(), c.status);
+    EXPECT_NEAR(walker.position().x, c.end.x, 0.1f);
+    EXPECT_NEAR(walker.position().z, c.end.z, 0.1f);
+  }
+}
+
 TEST_F(NavAgentTest, AgentsAreSnappedOntoTheSurfaceWhenAdded) {
   struct Case {
     Vec3 at;
