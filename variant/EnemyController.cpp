@@ -64,7 +64,12 @@ void EnemyController::Live(bool isVictim) {
 
 void EnemyController::Kill() {
   _enemyStateManager.Dispose();
-  if (NavMeshAgent* agent = _view->MeshAgent) agent->SetStopped(true);
+  // A caught unit stands where it was caught until a rescue makes it live again: it leaves the
+  // navigation crowd, where it would hold the others off that place for good and be shoved.
+  if (NavMeshAgent* agent = _view->MeshAgent) {
+    agent->SetStopped(true);
+    agent->SetEnabled(false);
+  }
   _view->Die();
 }
 

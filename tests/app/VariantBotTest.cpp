@@ -37,10 +37,10 @@ void AtLevel(const RunFolder& dir, int level) {
       << Json{{"model", "{\"Level\":" + std::to_string(level) + "}"}}.dump();
 }
 
-std::string Script(const char* button, const std::string& middle = "") {
+std::string Script(const char* button, const std::string& middle = "", int timeoutSeconds = 120) {
   return std::string("{\"wait_frames\":3}\n{\"tap\":\"") + button + "\"}\n" + middle +
-         "{\"wait_event\":\"variant_end\",\"timeout_seconds\":120}\n"
-         "{\"wait_frames\":2}\n{\"quit\":true}\n";
+         "{\"wait_event\":\"variant_end\",\"timeout_seconds\":" +
+         std::to_string(timeoutSeconds) + "}\n{\"wait_frames\":2}\n{\"quit\":true}\n";
 }
 
 std::vector<std::string> Args(bool bot) {
@@ -113,26 +113,22 @@ TEST(VariantBot, PlaysEveryShippedLevelInBothPlaysToTheEndWinningSomeAndLosingSo
     int playWins = 0, playLosses = 0;
     for (int level = 1; level <= static_cast<int>(files.size()); ++level) {
       SCOPED_TRACE(std::string(play.button) + ", level " + std::to_string(level));
-      // A hide play without a time limit ends only in a catch, and the computer's seeker may
-      // stand for good where its way ends: there the bot must still be playing, free, after two
-      // minutes if it was not caught.
-      const bool endless =
+      // A hide play without a time limit ends only in a catch: the computer's seeker keeps
+      // searching (it never stands for good where a walk ends), so it does end, only later.
+      const bool untimed =
           play.unit == 1 && variant::VariantLevelFile::Load(files[level - 1]).data.duration <= 0;
-      SteppedRun run(true, level, Script(play.button));
+      const int limit = untimed ? 600 : 120;
+      SteppedRun run(true, level, Script(play.button, "", limit));
       ASSERT_NE(run.program, nullptr);
-      const bool ended = run.program->session().RunUntilEvent("variant_end", 150);
-      ASSERT_TRUE(ended || endless);
+      ASSERT_TRUE(run.program->session().RunUntilEvent("variant_end", limit + 30.0));
       // The bot walked the player's unit away from where the level put it.
       variant::UnitView* me = Unit(*run.program, play.unit);
       ASSERT_NE(me, nullptr);
       EXPECT_GT(Vec2::Distance(me->Position(), StartOf(level, play.unit)), 1.0f);
-      int exitCode = -1;
-      if (!ended) {
-        EXPECT_FALSE(me->IsDied());
-        run.program->session().Stop("test");
-        run.Finish(&exitCode);
-        continue;
+      if (untimed) {
+        EXPECT_TRUE(me->IsDied()) << "an untimed hide play ends only in a catch";
       }
+      int exitCode = -1;
       const std::vector<Json> events = run.Finish(&exitCode);
       ASSERT_EQ(exitCode, 0) << "the script saw the end of the play";
       const std::vector<Json> ends = NamedIn(events, "variant_end");

@@ -191,6 +191,45 @@ TEST_F(PlayTest, AWalkingNodeIsDoneOnceItsUnitHasReachedThePlace) {
   }
 }
 
+TEST_F(PlayTest, ACaughtComputerUnitLeavesTheCrowdSoOthersStillWalkWhereItWasCaught) {
+  // A caught unit stands where it was caught until rescued. Were it still in the crowd, it would
+  // hold every other unit off that place for good: a walk to it (or through a doorway it stands
+  // in) would never end, and the unit would be shoved about by those pushing past.
+  Press(context->Get<GameView>()->menuHud->BtnSeek);
+  Step(1);
+  UnitView* caught = Level().Units[2];
+  UnitView* walker = Level().Units[1];
+  EnemyController* w = ControllerOf(*manager, walker);
+  ASSERT_NE(w, nullptr);
+  for (const auto& e : manager->Enemies()) e->Dispose();
+  caught->Position({2, 0});
+  Step(2);
+  manager->Kill(caught);
+  ASSERT_TRUE(caught->IsDied());
+  Step(1);
+  core::Context child(*context);
+  core::Injector injector(child);
+  child.Install(w, &injector);
+  PathToNode node;
+  node._position = {2, 0, 0};
+  injector.Inject(&node);
+  GameObject* graphObject = world.CreateGameObject("Graph");
+  auto* graph = graphObject->AddComponent<Animator>();
+  node.OnStateEnter(*graph, AnimatorStateInfo{});
+  for (int frame = 0; frame < 30 * 8 && !node.IsCompleted(); ++frame) {
+    Step(1);
+    node.Process();
+  }
+  EXPECT_TRUE(node.IsCompleted());
+  EXPECT_LT(Vec2::Distance(walker->Position(), {2, 0}), 0.2f);
+  EXPECT_LT(Vec2::Distance(caught->Position(), {2, 0}), 0.01f) << "nobody moved the caught unit";
+  node.Dispose();
+  // A rescue puts it back in the crowd.
+  manager->Rescue(caught);
+  ASSERT_NE(caught->MeshAgent, nullptr);
+  EXPECT_TRUE(caught->MeshAgent->isOnNavMesh());
+}
+
 TEST_F(PlayTest, TwoUnitsOnOneCoinAreBothPaidAndACollectedCoinPaysNoMore) {
   Press(context->Get<GameView>()->menuHud->BtnHide);
   Step(1);
