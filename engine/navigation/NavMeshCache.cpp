@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -27,7 +28,12 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
   if (ec || size > kMaxCacheFileBytes) return false;
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // One read of the file's size (a byte at a time through a stream iterator cost more than
+  // reading the data). Cache files are replaced by a rename, never grown in place; one cut short
+  // meanwhile reads what is there, and its check refuses it.
+  out.resize(static_cast<size_t>(size));
+  in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(size));
+  out.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
   return !in.bad();
 }
 
