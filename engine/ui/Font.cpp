@@ -36,7 +36,9 @@ namespace cubby {
 
 namespace {
 constexpr int kAtlasWidth = 1024;
-constexpr int kAtlasStartHeight = 512;
+// Two shelves of glyphs at the base size (about thirty ideographs): a start's few labels fit, and
+// the atlas doubles as a run shows more, instead of clearing and uploading 2 MB up front.
+constexpr int kAtlasStartHeight = 128;
 constexpr int kAtlasMaxHeight = 2048;
 // Distance-field slope: the value falls from kEdge to 0 over kPadding pixels.
 constexpr float kDistScale = 128.0f / Font::kPadding;

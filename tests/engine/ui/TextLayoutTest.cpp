@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/ui/Font.h"
 #include "engine/ui/TextLayout.h"
@@ -99,6 +100,41 @@ TEST(Font, GlyphDistanceFieldsAreStbTruetypesOwn) {
     }
   }
   EXPECT_TRUE(TheFont()->GlyphDistanceField(' ').values.empty()) << "a space has no field";
+}
+
+// The atlas starts small and doubles its height when a glyph does not fit: glyphs placed before
+// keep their pixels, their coordinates are rescaled, and layouts learn of it by the generation.
+TEST(Font, TheAtlasGrowsKeepingTheGlyphsItHolds) {
+  std::string file;
+  int face = 0;
+  ASSERT_TRUE(Font::FindWithFontconfig(":lang=zh-cn", file, face));
+  std::shared_ptr<Font> font = Font::Load(file, face);  // an atlas of its own
+  ASSERT_NE(font, nullptr);
+  const int startHeight = font->atlas().height;
+  const int startGeneration = font->atlasGeneration();
+  const Font::DistanceField field = font->GlyphDistanceField(0x6551);  // 救
+  font->Glyph(0x6551);
+  uint32_t cp = 0x4E00;
+  while (font->atlasGeneration() == startGeneration && cp < 0x4E00 + 2000) font->Glyph(cp++);
+  ASSERT_NE(font->atlasGeneration(), startGeneration) << "never grew";
+  EXPECT_EQ(font->atlas().height, startHeight * 2);
+  EXPECT_EQ(font->atlas().width * font->atlas().height * 4,
+            static_cast<int>(font->atlas().pixels.size()));
+
+  // 救's pixels are where its coordinates now point (rows bottom-up, distance in alpha).
+  const GlyphInfo& g = font->Glyph(0x6551);
+  const Image& atlas = font->atlas();
+  const int x0 = static_cast<int>(std::lround(g.uvMin.x * atlas.width));
+  const int y0 = static_cast<int>(std::lround(g.uvMin.y * atlas.height));
+  EXPECT_EQ(static_cast<int>(std::lround(g.uvMax.x * atlas.width)) - x0, field.width);
+  EXPECT_EQ(static_cast<int>(std::lround(g.uvMax.y * atlas.height)) - y0, field.height);
+  int wrong = 0;
+  for (int row = 0; row < field.height; ++row)
+    for (int col = 0; col < field.width; ++col)
+      wrong += atlas.pixels[(static_cast<size_t>(y0 + field.height - 1 - row) * atlas.width +
+                             static_cast<size_t>(x0 + col)) * 4 + 3] !=
+               field.values[static_cast<size_t>(row) * field.width + col];
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST(TextLayout, ChineseLabelGlyphsAndMetrics) {
