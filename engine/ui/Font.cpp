@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -171,56 +172,97 @@ std::vector<unsigned char> DistanceFieldOf(const stbtt_fontinfo* info, float sca
     e.boxY1 = std::max(std::max(e.y0, e.y1), e.y2);
   }
 
-  // One edge's part in the winding number of the point (x, y) of glyph space, as
-  // stbtt__compute_crossings_x counts it (y already moved off the outline's vertices).
-  auto crossing = [&](int i, float x, float y) {
-    float orig[2] = {x, y}, ray[2] = {1, 0};
-    int winding = 0;
-    if (verts[i].type == STBTT_vline) {
-      int x0 = (int)verts[i - 1].x, y0 = (int)verts[i - 1].y;
-      int x1 = (int)verts[i].x, y1 = (int)verts[i].y;
-      if (y > STBTT_min(y0, y1) && y < STBTT_max(y0, y1) && x > STBTT_min(x0, x1)) {
-        float x_inter = (y - y0) / (y1 - y0) * (x1 - x0) + x0;
-        if (x_inter < x) winding += (y0 < y1) ? 1 : -1;
+  // Where an edge crosses a row, as stbtt__compute_crossings_x finds it for a point of that row:
+  // everything that depends only on the row is worked out once, and a point at x counts the
+  // crossing (adds dir to its winding number) when x > minX and, for a line, xInter < x, or, for
+  // a curve, ((q0d - x) + a) + b < 0: the same operations, in the same order, as stb's.
+  struct Crossing {
+    bool curve = false;
+    int minX = 0;
+    float xInter = 0;          // a line's
+    float q0d = 0, a = 0, b = 0;  // a curve's
+    int dir = 0;
+  };
+  auto rowCrossings = [&](int i, float y, std::vector<Crossing>& out) {
+    auto line = [&](int x0, int y0, int x1, int y1, int minX) {
+      if (y > STBTT_min(y0, y1) && y < STBTT_max(y0, y1)) {
+        Crossing c;
+        c.minX = std::max(minX, STBTT_min(x0, x1));
+        c.xInter = (y - y0) / (y1 - y0) * (x1 - x0) + x0;
+        c.dir = (y0 < y1) ? 1 : -1;
+        out.push_back(c);
       }
+    };
+    if (verts[i].type == STBTT_vline) {
+      line((int)verts[i - 1].x, (int)verts[i - 1].y, (int)verts[i].x, (int)verts[i].y, INT_MIN);
+      return;
     }
-    if (verts[i].type == STBTT_vcurve) {
-      int x0 = (int)verts[i - 1].x, y0 = (int)verts[i - 1].y;
-      int x1 = (int)verts[i].cx, y1 = (int)verts[i].cy;
-      int x2 = (int)verts[i].x, y2 = (int)verts[i].y;
-      int ax = STBTT_min(x0, STBTT_min(x1, x2));
-      if (x > ax) {  // the row's list holds only curves whose y range holds y
-        float q0[2], q1[2], q2[2];
-        float hits[2][2];
-        q0[0] = (float)x0;
-        q0[1] = (float)y0;
-        q1[0] = (float)x1;
-        q1[1] = (float)y1;
-        q2[0] = (float)x2;
-        q2[1] = (float)y2;
-        if (equal(q0, q1) || equal(q1, q2)) {
-          x0 = (int)verts[i - 1].x;
-          y0 = (int)verts[i - 1].y;
-          x1 = (int)verts[i].x;
-          y1 = (int)verts[i].y;
-          if (y > STBTT_min(y0, y1) && y < STBTT_max(y0, y1) && x > STBTT_min(x0, x1)) {
-            float x_inter = (y - y0) / (y1 - y0) * (x1 - x0) + x0;
-            if (x_inter < x) winding += (y0 < y1) ? 1 : -1;
-          }
-        } else {
-          int num_hits = stbtt__ray_intersect_bezier(orig, ray, q0, q1, q2, hits);
-          if (num_hits >= 1)
-            if (hits[0][0] < 0) winding += (hits[0][1] < 0 ? -1 : 1);
-          if (num_hits >= 2)
-            if (hits[1][0] < 0) winding += (hits[1][1] < 0 ? -1 : 1);
+    if (verts[i].type != STBTT_vcurve) return;
+    int x0 = (int)verts[i - 1].x, y0 = (int)verts[i - 1].y;
+    int x1 = (int)verts[i].cx, y1 = (int)verts[i].cy;
+    int x2 = (int)verts[i].x, y2 = (int)verts[i].y;
+    const int ax = STBTT_min(x0, STBTT_min(x1, x2));
+    const int ay = STBTT_min(y0, STBTT_min(y1, y2)), by = STBTT_max(y0, STBTT_max(y1, y2));
+    if (!(y > ay && y < by)) return;
+    float q0[2] = {(float)x0, (float)y0}, q1[2] = {(float)x1, (float)y1};
+    float q2[2] = {(float)x2, (float)y2};
+    if (equal(q0, q1) || equal(q1, q2)) {
+      line((int)verts[i - 1].x, (int)verts[i - 1].y, (int)verts[i].x, (int)verts[i].y, ax);
+      return;
+    }
+    // stbtt__ray_intersect_bezier with its ray (1, 0): the parameters of the hits depend on the
+    // row only (a point's x enters only its distance along the ray).
+    const float ray[2] = {1, 0};
+    float q0perp = q0[1] * ray[0] - q0[0] * ray[1];
+    float q1perp = q1[1] * ray[0] - q1[0] * ray[1];
+    float q2perp = q2[1] * ray[0] - q2[0] * ray[1];
+    float roperp = y * ray[0] - 0.0f * ray[1];
+    float qa = q0perp - 2 * q1perp + q2perp;
+    float qb = q1perp - q0perp;
+    float qc = q0perp - roperp;
+    float s0 = 0., s1 = 0.;
+    int num_s = 0;
+    if (qa != 0.0) {
+      float discr = qb * qb - qa * qc;
+      if (discr > 0.0) {
+        float rcpna = -1 / qa;
+        float d = (float)STBTT_sqrt(discr);
+        s0 = (qb + d) * rcpna;
+        s1 = (qb - d) * rcpna;
+        if (s0 >= 0.0 && s0 <= 1.0) num_s = 1;
+        if (d > 0.0 && s1 >= 0.0 && s1 <= 1.0) {
+          if (num_s == 0) s0 = s1;
+          ++num_s;
         }
       }
+    } else {
+      s0 = qc / (-2 * qb);
+      if (s0 >= 0.0 && s0 <= 1.0) num_s = 1;
     }
-    return winding;
+    if (num_s == 0) return;
+    float rcp_len2 = 1 / (ray[0] * ray[0] + ray[1] * ray[1]);
+    float rayn_x = ray[0] * rcp_len2, rayn_y = ray[1] * rcp_len2;
+    float q0d = q0[0] * rayn_x + q0[1] * rayn_y;
+    float q1d = q1[0] * rayn_x + q1[1] * rayn_y;
+    float q2d = q2[0] * rayn_x + q2[1] * rayn_y;
+    float q10d = q1d - q0d;
+    float q20d = q2d - q0d;
+    for (int k = 0; k < num_s && k < 2; ++k) {
+      const float sk = k == 0 ? s0 : s1;
+      Crossing c;
+      c.curve = true;
+      c.minX = ax;
+      c.q0d = q0d;
+      c.a = sk * (2.0f - 2.0f * sk) * q10d;
+      c.b = sk * sk * q20d;
+      c.dir = (qa * sk + qb) < 0 ? -1 : 1;
+      out.push_back(c);
+    }
   };
 
   std::vector<unsigned char> data(static_cast<size_t>(w) * static_cast<size_t>(h));
-  std::vector<int> nearEdges, crossedEdges;  // the row's: to measure, to count crossings of
+  std::vector<int> nearEdges;  // the row's edges to measure
+  std::vector<Crossing> crossings;
   for (int y = iy0; y < iy1; ++y) {
     const float sy = (float)y + 0.5f;
     // stbtt__compute_crossings_x moves the row off the outline's vertices first.
@@ -231,25 +273,20 @@ std::vector<unsigned char> DistanceFieldOf(const stbtt_fontinfo* info, float sca
     else if (yFrac > 0.99f)
       yg -= 0.01f;
     nearEdges.clear();
-    crossedEdges.clear();
+    crossings.clear();
     for (int i = 1; i < n; ++i) {
       const Edge& e = edges[static_cast<size_t>(i)];
       if (e.measured && sy > e.boxY0 - reach && sy < e.boxY1 + reach) nearEdges.push_back(i);
-      const stbtt_vertex& v = verts[i];
-      if (v.type == STBTT_vline) {
-        const int y0 = verts[i - 1].y, y1 = v.y;
-        if (yg > STBTT_min(y0, y1) && yg < STBTT_max(y0, y1)) crossedEdges.push_back(i);
-      } else if (v.type == STBTT_vcurve) {
-        const int y0 = verts[i - 1].y, y1 = v.cy, y2 = v.y;
-        if (yg > STBTT_min(y0, STBTT_min(y1, y2)) && yg < STBTT_max(y0, STBTT_max(y1, y2)))
-          crossedEdges.push_back(i);
-      }
+      rowCrossings(i, yg, crossings);
     }
     for (int x = ix0; x < ix1; ++x) {
       const float sx = (float)x + 0.5f;
       const float xg = sx / scaleX;
       int winding = 0;
-      for (int i : crossedEdges) winding += crossing(i, xg, yg);
+      for (const Crossing& c : crossings) {
+        if (!(xg > c.minX)) continue;
+        if (c.curve ? ((c.q0d - xg) + c.a) + c.b < 0 : c.xInter < xg) winding += c.dir;
+      }
       float minDist = reach;
       for (int i : nearEdges) {
         const Edge& e = edges[static_cast<size_t>(i)];
