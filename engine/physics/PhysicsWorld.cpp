@@ -352,17 +352,20 @@ const Pose* PhysicsWorld::PoseOf(ColliderId id) const {
 void PhysicsWorld::SetPose(ColliderId id, const Pose& pose) {
   ColliderRecord* r = impl_->Find(id);
   if (!r) return;
-  if (!PoseIsFinite(pose)) {
+  // Most pose changes keep the rotation and scale (a mover's every step). The kept pose is
+  // finite, so then only the new position needs the check.
+  const bool moveOnly = r->pose.rotation == pose.rotation && r->pose.scale == pose.scale;
+  const Vec3 p = pose.position;
+  const bool finite = moveOnly ? std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)
+                               : PoseIsFinite(pose);
+  if (!finite) {
     Log::Warning("collider pose is not finite; the collider stays where it was");
     return;
   }
-  bool same = r->pose.position == pose.position && r->pose.rotation == pose.rotation &&
-              r->pose.scale == pose.scale;
-  if (same) return;
+  if (moveOnly && r->pose.position == pose.position) return;
   // A static box that moves once may move again: it leaves the grid for good.
   if (r->inGrid || r->GridEligible()) impl_->gridDirty = true;
   r->everMoved = true;
-  const bool moveOnly = r->pose.rotation == pose.rotation && r->pose.scale == pose.scale;
   r->pose = pose;
   if (moveOnly)
     impl_->Place(*r);

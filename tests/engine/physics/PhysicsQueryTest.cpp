@@ -575,5 +575,37 @@ TEST(QueryInputTest, BadSizesAndPosesFallBackSafely) {
   EXPECT_EQ(world.Describe(id), nullptr);
 }
 
+TEST(QueryInputTest, NonFinitePosesLeaveTheColliderWhereItWas) {
+  // A new position alone (the rotation and scale kept, as a mover's steps) and a whole new pose
+  // are checked alike: any part that is not a number leaves the collider as it was.
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const Quat turned = Quat::Euler(0, 30, 0);
+  const struct {
+    const char* name;
+    Pose pose;
+  } cases[] = {
+      {"position only, not a number", Pose{{nan, 0, 5}, {}, {1, 1, 1}}},
+      {"position only, infinite", Pose{{0, -inf, 5}, {}, {1, 1, 1}}},
+      {"turned, position infinite", Pose{{0, 0, inf}, turned, {1, 1, 1}}},
+      {"rotation not a number", Pose{{0, 0, 6}, Quat{nan, 0, 0, 1}, {1, 1, 1}}},
+      {"scale infinite", Pose{{0, 0, 6}, {}, {1, inf, 1}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PhysicsWorld world;
+    const ColliderId box = AddBox(world, {0, 0, 5}, {1, 1, 1}, Layer::Wall);
+    world.SetMoving(box, true);
+    world.SetPose(box, c.pose);
+    EXPECT_EQ(world.PoseOf(box)->position, (Vec3{0, 0, 5}));
+    EXPECT_EQ(world.PoseOf(box)->rotation, Quat::Identity());
+    EXPECT_EQ(world.PoseOf(box)->scale, Vec3::One());
+    ColliderHit hit;
+    ASSERT_TRUE(world.Raycast({0, 0, 0}, {0, 0, 1}, 10, &hit));
+    EXPECT_EQ(hit.collider, box);
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-4f);
+  }
+}
+
 }  // namespace
 }  // namespace cubby
