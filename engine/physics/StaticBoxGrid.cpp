@@ -112,6 +112,8 @@ void StaticBoxGrid::Build(std::vector<Box> boxes, size_t slabScanMaxBoxes) {
   originZ_ = minZ;
   nx_ = std::max(1, std::min(kMaxCellsPerSide, static_cast<int>(std::ceil(w * invCell_))));
   nz_ = std::max(1, std::min(kMaxCellsPerSide, static_cast<int>(std::ceil(d * invCell_))));
+  endX_ = originX_ + cellSize_ * float(nx_);
+  endZ_ = originZ_ + cellSize_ * float(nz_);
 
   // Counting pass, prefix sums, then the fill: one allocation for all the cells' lists.
   std::vector<uint32_t> counts(size_t(nx_ * nz_) + 1, 0);
@@ -256,7 +258,7 @@ bool StaticBoxGrid::RaycastWalk(Vec3 origin, Vec3 dir, float maxT, LayerMask mas
   // The part of the ray over the grid's x/z rectangle. From inside it (most rays) the walk
   // starts at the origin and ends at maxT or where it steps off the grid, so it needs no clip.
   const float gx0 = originX_, gz0 = originZ_;
-  const float gx1 = originX_ + cellSize_ * float(nx_), gz1 = originZ_ + cellSize_ * float(nz_);
+  const float gx1 = endX_, gz1 = endZ_;
   float enter = 0.0f, exit = best;
   auto clip = [&](float o, float d, float lo, float hi) {
     if (std::fabs(d) < 1e-12f) return o >= lo && o <= hi;

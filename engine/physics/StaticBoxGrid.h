@@ -110,6 +110,7 @@ class StaticBoxGrid {
   std::vector<uint32_t> cellStart_;  // cellItems_ range of cell i: [cellStart_[i], [i + 1])
   std::vector<uint32_t> cellItems_;
   float originX_ = 0, originZ_ = 0, cellSize_ = 1, invCell_ = 1;
+  float endX_ = 0, endZ_ = 0;  // the far edges of the cells: origin + cellSize * count
   int nx_ = 0, nz_ = 0;
 };
 
