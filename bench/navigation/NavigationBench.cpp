@@ -3,6 +3,7 @@
 // on a map that grows with them (seven agents to every 30 m block of rooms).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <vector>
@@ -109,6 +110,17 @@ void BM_PathQueryAcrossTheMap(benchmark::State& state) {
 }
 BENCHMARK(BM_PathQueryAcrossTheMap)->Unit(benchmark::kMicrosecond);
 
+// One timed 1/60 s update. The update alone is timed, on the monotonic clock (tens of nanoseconds
+// a reading): pausing the benchmark's timer for the re-targeting between updates reads the
+// process's CPU clock, a system call of about a microsecond each time, a seventh of the 7-agent
+// update. The benchmarks using it are registered with UseManualTime.
+void TimedUpdate(benchmark::State& state, NavMeshWorld& nav) {
+  const auto start = std::chrono::steady_clock::now();
+  nav.Update(1.0f / 60.0f);
+  state.SetIterationTime(
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+}
+
 // One 1/60 s crowd update with n agents walking between random points; an agent that arrives
 // gets a new destination (outside the timing).
 void BM_CrowdUpdate(benchmark::State& state) {
@@ -126,15 +138,18 @@ void BM_CrowdUpdate(benchmark::State& state) {
   // Let the first path requests settle so the measure is of walking crowds.
   for (int i = 0; i < 120; ++i) nav.Update(1.0f / 60.0f);
   for (auto _ : state) {
-    nav.Update(1.0f / 60.0f);
-    state.PauseTiming();
+    TimedUpdate(state, nav);
     for (NavAgentHandle& a : agents)
       if (!a.pathPending() && a.remainingDistance() < 0.05f)
         a.SetDestination(points[size_t(rng.Range(0, 1024))]);
-    state.ResumeTiming();
   }
 }
-BENCHMARK(BM_CrowdUpdate)->Arg(7)->Arg(70)->Arg(700)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CrowdUpdate)
+    ->Arg(7)
+    ->Arg(70)
+    ->Arg(700)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // A map of blocks x 30 m blocks, each of 3 x 3 rooms of 10 m, with a 1.6 m doorway in the middle
 // of every inner wall piece (between blocks too), so that the area grows with the blocks and
@@ -216,17 +231,20 @@ void BM_CrowdUpdateGrowingMap(benchmark::State& state) {
   }
   for (int i = 0; i < 120; ++i) nav.Update(1.0f / 60.0f);
   for (auto _ : state) {
-    nav.Update(1.0f / 60.0f);
-    state.PauseTiming();
+    TimedUpdate(state, nav);
     for (size_t i = 0; i < agents.size(); ++i)
       if (!agents[i].pathPending() && agents[i].remainingDistance() < 0.05f)
         agents[i].SetDestination(PointInBlock(nav, rows, cols, int(i) / 7, rng));
-    state.ResumeTiming();
   }
   state.counters["blocks"] = rows * cols;
   state.counters["polygons"] = GridData(rows, cols).polygonCount();
 }
-BENCHMARK(BM_CrowdUpdateGrowingMap)->Arg(7)->Arg(70)->Arg(700)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CrowdUpdateGrowingMap)
+    ->Arg(7)
+    ->Arg(70)
+    ->Arg(700)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace cubby
