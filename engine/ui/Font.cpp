@@ -2,7 +2,6 @@
 #include "engine/ui/Font.h"
 
 #include <fcntl.h>
-#include <fontconfig/fontconfig.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,6 +21,7 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/FontCheck.h"
 #include "engine/ui/FontLookupCache.h"
+#include "engine/ui/Fontconfig_internal.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
@@ -594,26 +594,35 @@ std::shared_ptr<Texture2D> Font::AtlasTexture() {
 bool Font::FindWithFontconfig(const std::string& pattern, std::string& file, int& faceIndex) {
   static std::mutex m;  // fontconfig's default configuration is not thread-safe to initialise
   std::lock_guard<std::mutex> lock(m);
-  if (!FcInit()) return false;
-  FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
+  // Loaded on the first lookup: a start whose kept lookup answers never maps it.
+  std::string why;
+  const fc::Api* fc = fc::Load(&why);
+  if (!fc) {
+    static bool warned = false;
+    if (!warned) Log::Warning("font: " + why);
+    warned = true;
+    return false;
+  }
+  if (!fc->Init()) return false;
+  FcPattern* pat = fc->NameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
   if (!pat) return false;
-  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-  FcDefaultSubstitute(pat);
+  fc->ConfigSubstitute(nullptr, pat, FcMatchPattern);
+  fc->DefaultSubstitute(pat);
   FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pat, &result);
+  FcPattern* match = fc->FontMatch(nullptr, pat, &result);
   bool ok = false;
   if (match) {
     FcChar8* path = nullptr;
     int index = 0;
-    if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path) {
+    if (fc->PatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path) {
       file = reinterpret_cast<const char*>(path);
-      if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
+      if (fc->PatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
       faceIndex = index;
       ok = true;
     }
-    FcPatternDestroy(match);
+    fc->PatternDestroy(match);
   }
-  FcPatternDestroy(pat);
+  fc->PatternDestroy(pat);
   return ok;
 }
 

@@ -647,6 +647,26 @@ TEST(ProgramTest, AHeadlessRunLoadsNoWindowSoundOrNetworkLibrary) {
   }
 }
 
+// fontconfig (and the freetype, expat, libpng and brotli it brings) is loaded only when the
+// default font has to be looked up: the first start asks it and keeps the answer with the
+// player's data, and a later start that finds the answer current never maps it.
+TEST(ProgramTest, OnlyAStartThatLooksUpTheFontLoadsFontconfig) {
+  RunFolder dir;
+  std::string data = (dir.path / "data").string();
+  const std::vector<std::string> args = {"--headless", "--frames", "1", "--scene", "main",
+                                         "--data-dir", data};
+  const fs::path first = dir.path / "first", second = dir.path / "second";
+  fs::create_directories(first);
+  fs::create_directories(second);
+  std::string trace = LoadedLibraries(args, first);
+  EXPECT_NE(trace.find("file=libfontconfig"), std::string::npos) << "the first start looks up";
+  ASSERT_TRUE(fs::exists(dir.path / "data" / "fontlookup.json"));
+  trace = LoadedLibraries(args, second);
+  ASSERT_NE(trace.find("file=libstdc++"), std::string::npos) << trace;
+  for (const char* library : {"libfontconfig", "libfreetype", "libexpat", "libpng"})
+    EXPECT_EQ(trace.find(std::string("file=") + library), std::string::npos) << library;
+}
+
 TEST(ProgramTest, AScreenshotNeedsARenderer) {
   RunFolder dir;
   EXPECT_EQ(
