@@ -235,12 +235,16 @@ class Scenario {
     }
     if (step_ % 2 == 0) {
       const float base = HeadingOf(s.facing);
+      // All the directions first, then the rays (the same rays in the same order): a ray's sine
+      // and cosine then no longer sit between it and the ray before it.
+      Vec3 dirs[31];
+      for (int r = 0; r < 31; ++r)
+        dirs[size_t(r)] = DirectionOfHeading(base - 45.0f + fanOffset_[size_t(r)]);
       for (int r = 0; r < 31; ++r) {
-        const float heading = base - 45.0f + fanOffset_[size_t(r)];
         ColliderHit hit;
         ++n_.fanRays;
-        if (physics_.Raycast(eye, DirectionOfHeading(heading), 6.0f, &hit,
-                             Layers::MaskOf(Layer::Wall), TriggerQuery::Ignore)) {
+        if (physics_.Raycast(eye, dirs[size_t(r)], 6.0f, &hit, Layers::MaskOf(Layer::Wall),
+                             TriggerQuery::Ignore)) {
           ++n_.fanHits;
           fan_[size_t(r)] = hit.distance;
         } else {
