@@ -214,7 +214,9 @@ Vec3 PointInBlock(NavMeshWorld& nav, int rows, int cols, int b, Random& rng) {
 
 // One 1/60 s crowd update with n agents on a map that grows with them: seven agents to a block,
 // each walking between random points of its own block (so paths are as long at every size).
-void BM_CrowdUpdateGrowingMap(benchmark::State& state) {
+// Scrambled, the agents are added in no order of place (as a crowd that characters have joined
+// and left over time), block 37 k mod n / 7 for the k-th.
+void CrowdOnGrowingMap(benchmark::State& state, bool scrambled) {
   Log::SetStderrLevel(LogLevel::Error);
   const int n = int(state.range(0));
   const auto [rows, cols] = BlocksFor(n);
@@ -223,11 +225,13 @@ void BM_CrowdUpdateGrowingMap(benchmark::State& state) {
     state.SkipWithError("map not added");
     return;
   }
-  std::vector<NavAgentHandle> agents;
+  std::vector<NavAgentHandle> agents(static_cast<size_t>(n));
   Random rng(3);
-  for (int i = 0; i < n; ++i) {
-    agents.push_back(nav.AddAgent(PointInBlock(nav, rows, cols, i / 7, rng)));
-    agents.back().SetDestination(PointInBlock(nav, rows, cols, i / 7, rng));
+  for (int k = 0; k < n; ++k) {
+    // 37 shares no factor with 7 x 2^a x 5^b agents: every agent is added once.
+    const int i = scrambled ? int(int64_t(k) * 37 % n) : k;
+    agents[size_t(i)] = nav.AddAgent(PointInBlock(nav, rows, cols, i / 7, rng));
+    agents[size_t(i)].SetDestination(PointInBlock(nav, rows, cols, i / 7, rng));
   }
   for (int i = 0; i < 120; ++i) nav.Update(1.0f / 60.0f);
   for (auto _ : state) {
@@ -238,10 +242,17 @@ void BM_CrowdUpdateGrowingMap(benchmark::State& state) {
   }
   state.counters["blocks"] = rows * cols;
   state.counters["polygons"] = GridData(rows, cols).polygonCount();
+  state.counters["reorders"] = double(nav.crowdReorders());
 }
+void BM_CrowdUpdateGrowingMap(benchmark::State& state) { CrowdOnGrowingMap(state, false); }
+void BM_CrowdUpdateGrowingMapScrambled(benchmark::State& state) { CrowdOnGrowingMap(state, true); }
 BENCHMARK(BM_CrowdUpdateGrowingMap)
     ->Arg(7)
     ->Arg(70)
+    ->Arg(700)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CrowdUpdateGrowingMapScrambled)
     ->Arg(700)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);

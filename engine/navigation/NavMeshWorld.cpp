@@ -41,6 +41,41 @@ constexpr float kStandingSpeed = 0.1f;
 constexpr float kContactSlack = 0.05f;
 constexpr int kBaseUpdateFlags =
     DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+// Detour's step walks its agent records a dozen times and, for each agent, the navigation data
+// around it. Up to some 70 agents all of that stays in a core's caches whatever the order; past
+// that, agents that lie in Detour's slots in the order they stand share more of what is read
+// (700 agents in no particular order cost about 5% more an update). So every kOrderCheckTicks
+// updates a crowd of kOrderedFrom agents or more compares the walk from slot to slot through
+// its agents' positions with the walk in order along a curve through space, and is rebuilt in
+// the curve's order when its own walk is more than kReorderLength times as long. Agents added
+// place by place walk some 1.2 to 1.3 times the curve's length, and a crowd once put in order
+// drifts to about 1.6 as its agents move about; 700 agents added in no order walk 9.5 times it.
+// A rebuild costs about two updates (new slots, and the wall segments found again).
+constexpr int kOrderedFrom = 64;
+constexpr uint64_t kOrderCheckTicks = 600;
+constexpr float kReorderLength = 2.0f;
+// The curve visits square cells of this size (metres) in Morton order.
+constexpr float kOrderCell = 4.0f;
+
+// Spreads the low 16 bits of v to the even bits.
+uint32_t SpreadBits(uint32_t v) {
+  v &= 0xffff;
+  v = (v | (v << 8)) & 0x00ff00ff;
+  v = (v | (v << 4)) & 0x0f0f0f0f;
+  v = (v | (v << 2)) & 0x33333333;
+  v = (v | (v << 1)) & 0x55555555;
+  return v;
+}
+
+// The position's place along the Morton curve over kOrderCell cells (cells up to 131 km from the
+// origin each way; beyond that, and for a non-finite coordinate, the edge cell).
+uint32_t SpaceKey(const float* p) {
+  auto cell = [](float v) {
+    const float c = std::floor(v / kOrderCell) + 32768.0f;
+    return c >= 0.0f ? uint32_t(std::min(c, 65535.0f)) : 0u;
+  };
+  return SpreadBits(cell(p[0])) | (SpreadBits(cell(p[2])) << 1);
+}
 
 }  // namespace
 
@@ -61,6 +96,7 @@ NavMeshWorld::Impl::Impl(const Config& c) : config(c) {
   query->init(mesh, kQueryNodes);
   capacity = std::clamp(config.initialAgents, 1, config.maxAgents);
   crowd = MakeCrowd(capacity);
+  owners.assign(size_t(capacity), -1);
   filter.setIncludeFlags(0xffff);
   filter.setExcludeFlags(0);
   data.resize(size_t(config.maxData));
@@ -83,15 +119,44 @@ dtCrowd* NavMeshWorld::Impl::MakeCrowd(int n) const {
 bool NavMeshWorld::Impl::GrowCrowd() {
   const int n = int(std::min<int64_t>(int64_t(capacity) * 2, config.maxAgents));
   if (n <= capacity) return false;
-  dtCrowd* next = MakeCrowd(n);
   // Agents move over in their old slot order (Detour steps agents in slot order).
-  std::vector<int> moved(size_t(capacity), -1);
   std::vector<NavAgentRecord*> order;
-  for (NavAgentRecord& a : agents)
-    if (a.alive && a.crowdIndex >= 0) order.push_back(&a);
-  std::sort(order.begin(), order.end(), [](const NavAgentRecord* x, const NavAgentRecord* y) {
-    return x->crowdIndex < y->crowdIndex;
-  });
+  for (int32_t s : owners)
+    if (s >= 0) order.push_back(&agents[size_t(s)]);
+  Rebuild(n, order);
+  return true;
+}
+
+bool NavMeshWorld::Impl::ReorderBySpace() {
+  std::vector<std::pair<uint32_t, NavAgentRecord*>> keyed;
+  keyed.reserve(size_t(placedAgents));
+  for (int32_t s : owners)
+    if (s >= 0) {
+      NavAgentRecord* a = &agents[size_t(s)];
+      keyed.emplace_back(SpaceKey(crowd->getAgent(a->crowdIndex)->npos), a);
+    }
+  auto walk = [&] {
+    float length = 0.0f;
+    for (size_t i = 1; i < keyed.size(); ++i)
+      length += Vec3::Distance(keyed[i - 1].second->position, keyed[i].second->position);
+    return length;
+  };
+  const float inSlots = walk();
+  // Stable, so that agents in one cell keep their order.
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const auto& x, const auto& y) { return x.first < y.first; });
+  if (!(inSlots > kReorderLength * walk())) return false;
+  std::vector<NavAgentRecord*> order;
+  order.reserve(keyed.size());
+  for (const auto& k : keyed) order.push_back(k.second);
+  Rebuild(capacity, order);
+  ++reorders;
+  return true;
+}
+
+void NavMeshWorld::Impl::Rebuild(int n, const std::vector<NavAgentRecord*>& order) {
+  dtCrowd* next = MakeCrowd(n);
+  std::vector<int> moved(size_t(capacity), -1);
   for (NavAgentRecord* a : order) {
     const dtCrowdAgent* from = crowd->getAgent(a->crowdIndex);
     const int idx = next->addAgent(from->npos, &from->params);
@@ -142,9 +207,10 @@ bool NavMeshWorld::Impl::GrowCrowd() {
   dtFreeCrowd(crowd);
   crowd = next;
   capacity = n;
+  owners.assign(size_t(n), -1);
+  for (NavAgentRecord* a : order) owners[size_t(a->crowdIndex)] = int32_t(a - agents.data());
   Touch();
   for (NavAgentRecord* a : order) Recheck(*a);  // a neighbour not moved over is gone
-  return true;
 }
 
 NavMeshWorld::Impl::~Impl() {
@@ -305,6 +371,7 @@ bool NavMeshWorld::Impl::Place(NavAgentRecord& a) {
   ++placedAgents;
   Touch();
   a.crowdIndex = idx;
+  owners[size_t(idx)] = int32_t(&a - agents.data());
   a.appliedMaxSpeed = speed;
   a.appliedAvoidance = false;
   a.position = onMesh;
@@ -316,6 +383,7 @@ bool NavMeshWorld::Impl::Place(NavAgentRecord& a) {
 void NavMeshWorld::Impl::Unplace(NavAgentRecord& a) {
   if (a.crowdIndex < 0) return;
   crowd->removeAgent(a.crowdIndex);
+  owners[size_t(a.crowdIndex)] = -1;
   --placedAgents;
   Touch();
   a.crowdIndex = -1;
@@ -568,6 +636,7 @@ int NavMeshWorld::agentCount() const { return impl_->liveAgents; }
 uint64_t NavMeshWorld::tickCount() const { return impl_->tick; }
 int NavMeshWorld::crowdCapacity() const { return impl_->capacity; }
 uint64_t NavMeshWorld::crowdSteps() const { return impl_->crowdSteps; }
+uint64_t NavMeshWorld::crowdReorders() const { return impl_->reorders; }
 
 namespace {
 
@@ -605,9 +674,11 @@ void NavMeshWorld::Update(float dt) {
   bool rest = true;
   // Parameters pushed below are changes for the next step to see, not part of this rest.
   const uint64_t changesAfterStep = m.changes;
-  for (NavAgentRecord& a : m.agents) {
-    if (!a.alive || a.crowdIndex < 0) continue;
-    const dtCrowdAgent* ag = m.crowd->getAgent(a.crowdIndex);
+  for (int i = 0; i < m.capacity; ++i) {
+    const int32_t s = m.owners[size_t(i)];
+    if (s < 0) continue;
+    NavAgentRecord& a = m.agents[size_t(s)];
+    const dtCrowdAgent* ag = m.crowd->getAgent(i);
     const Vec3 now = V3(ag->npos);
     if (rest && (now != a.position || !AtRest(*ag))) rest = false;
     a.position = now;
@@ -630,6 +701,10 @@ void NavMeshWorld::Update(float dt) {
     m.Recheck(a);
   }
   m.changesAtRest = rest ? changesAfterStep : ~0ull;
+  if (m.placedAgents >= kOrderedFrom && m.tick >= m.orderCheckTick) {
+    m.orderCheckTick = m.tick + kOrderCheckTicks;
+    m.ReorderBySpace();
+  }
 }
 
 }  // namespace cubby

@@ -86,6 +86,9 @@ class NavMeshWorld {
   int crowdCapacity() const;
   // Updates that ran Detour's crowd step (the others found the crowd at rest).
   uint64_t crowdSteps() const;
+  // Times the crowd was rebuilt with its agents in slot order by where they stand (crowds of 64
+  // agents or more, when the order has drifted; the agents keep their paths and motion).
+  uint64_t crowdReorders() const;
 
   struct Impl;
   Impl& impl() { return *impl_; }

@@ -48,11 +48,16 @@ struct NavMeshWorld::Impl {
   std::vector<DataSlot> data;
   std::vector<NavAgentRecord> agents;
   std::vector<uint32_t> freeAgents;
+  // The record slot of the agent in each crowd slot (-1: free). The pass after each step walks
+  // the crowd's slots in order, so it reads Detour's agent records in the order they lie.
+  std::vector<int32_t> owners;
   int liveAgents = 0;
   int placedAgents = 0;  // agents in the crowd
   int capacity = 0;      // the crowd's slots
   uint64_t tick = 0;
   uint64_t crowdSteps = 0;
+  uint64_t reorders = 0;
+  uint64_t orderCheckTick = 0;  // tick from which the slot order is next compared
   // Counts changes to the crowd from outside its update (agents placed, removed, retargeted,
   // re-parameterised, given a velocity; data added or removed), so that an update can tell
   // whether anything happened since the crowd came to rest.
@@ -73,6 +78,13 @@ struct NavMeshWorld::Impl {
   // Doubles the crowd's slots (up to maxAgents) and moves every placed agent over with its
   // corridor, target and motion; false when already at maxAgents.
   bool GrowCrowd();
+  // Moves the placed agents, in the given order, to a new crowd of n slots, each with its
+  // corridor, target and motion.
+  void Rebuild(int n, const std::vector<NavAgentRecord*>& order);
+  // Rebuilds the crowd with its agents in slot order along a curve through space, so that
+  // agents standing near one another lie near one another in Detour's records, when the walk
+  // through their positions in slot order is much longer than along the curve. True when it did.
+  bool ReorderBySpace();
   void Touch() { ++changes; }
   // Puts an off-surface agent on the surface near its position; false when none is near.
   bool Place(NavAgentRecord& a);

@@ -335,6 +335,67 @@ TEST(NavCrowdTest, CrowdIsFullOnlyAtItsLargestSize) {
   EXPECT_EQ(Log::Count(LogLevel::Warning), warnings + 1);
 }
 
+// A 48 m open floor baked once (coarse cells: only its extent matters here).
+const NavMeshData& OpenFloorData() {
+  static std::shared_ptr<NavMeshData> data = [] {
+    NavBuildInput in;
+    in.AddFloor({{0, -0.1f, 0}, {48, 0.2f, 48}});
+    NavBuildSettings settings;
+    settings.cellSize = 0.2f;
+    return testing::Bake(in, settings);
+  }();
+  return *data;
+}
+
+TEST(NavCrowdTest, LargeCrowdsAddedOutOfPlaceAreRebuiltInPlaceOrderAndKeepWalking) {
+  // Agents on a lattice 5 m apart, each walking 2 m along x. The first ones are added and set
+  // walking, the rest join while they walk. Added row by row, or a small crowd, the slots are
+  // left as they are; a large crowd added in scrambled order is rebuilt once, by place, on the
+  // first update that finds it large, and every agent still ends where it was going.
+  struct Case {
+    int side;  // side x side agents
+    bool scrambled;
+    uint64_t reorders;
+  };
+  for (const Case c : {Case{9, false, 0}, Case{7, true, 0}, Case{9, true, 1}}) {
+    SCOPED_TRACE(std::to_string(c.side * c.side) + (c.scrambled ? " scrambled" : " in rows"));
+    NavMeshWorld nav;
+    ASSERT_TRUE(nav.AddData(OpenFloorData()).valid());
+    const int n = c.side * c.side;
+    std::vector<NavAgentHandle> agents;
+    std::vector<Vec3> goals;
+    auto add = [&](int k) {
+      // 37 and 81 share no factor, so k -> 37k mod n visits every lattice point once (n = 49 too).
+      const int i = c.scrambled ? (k * 37) % n : k;
+      const Vec3 start{-20.0f + 5.0f * float(i % c.side), 0, -20.0f + 5.0f * float(i / c.side)};
+      agents.push_back(nav.AddAgent(start));
+      ASSERT_TRUE(agents.back().isOnNavMesh());
+      goals.push_back(start + Vec3{2, 0, 0});
+      ASSERT_TRUE(agents.back().SetDestination(goals.back()));
+    };
+    for (int k = 0; k < n / 2; ++k) add(k);
+    RunUntil(nav, 0.3f, [] { return false; });
+    for (int k = n / 2; k < n; ++k) add(k);
+    nav.Update(1.0f / 60.0f);
+    EXPECT_EQ(nav.crowdReorders(), c.reorders);
+    auto arrived = [](const NavAgentHandle& a) {
+      return !a.pathPending() && a.remainingDistance() <= 0.05f &&
+             a.velocity().SqrLength() <= 0.01f;
+    };
+    EXPECT_TRUE(
+        RunUntil(nav, 10.0f, [&] { return std::all_of(agents.begin(), agents.end(), arrived); }));
+    for (size_t i = 0; i < agents.size(); ++i)
+      EXPECT_LT(Vec3::Distance(agents[i].position(), goals[i]), 0.1f) << "agent " << i;
+    // The crowd as rebuilt takes agents out and in as before.
+    nav.RemoveAgent(agents[0]);
+    NavAgentHandle late = nav.AddAgent({0, 0, 2});
+    ASSERT_TRUE(late.SetDestination({0, 0, 4}));
+    EXPECT_TRUE(RunUntil(nav, 5.0f, [&] { return arrived(late); }));
+    EXPECT_LT(Vec3::Distance(late.position(), {0, 0, 4}), 0.1f);
+    EXPECT_EQ(nav.agentCount(), n);
+  }
+}
+
 TEST_F(NavAgentTest, CrowdAtRestSkipsItsStepUntilSomethingChanges) {
   NavAgentHandle a = nav_.AddAgent({-4, 0, 0});
   NavAgentHandle b = nav_.AddAgent({-3, 0, 1});
