@@ -1,30 +1,19 @@
 // Loads SDL with the system's dynamic loader and fills the table of its entry points.
-#include <dlfcn.h>
-
 #include <atomic>
 #include <mutex>
 
+#include "engine/platform/DynamicLibrary.h"
 #include "engine/platform/Sdl_internal.h"
 
 namespace cubby::sdl {
 
 namespace {
 
-// The names SDL 2's library goes by: the versioned name a Linux package installs, the
-// development link, and the plain name an Android package ships.
-constexpr const char* kLibraryNames[] = {"libSDL2-2.0.so.0", "libSDL2-2.0.so", "libSDL2.so"};
-
 std::atomic<const Api*> loaded{nullptr};
 
 template <typename Fn>
 bool Resolve(void* library, const char* name, Fn& out, std::string& error) {
-  void* symbol = ::dlsym(library, name);
-  if (!symbol) {
-    error = std::string("SDL has no ") + name;
-    return false;
-  }
-  out = reinterpret_cast<Fn>(symbol);
-  return true;
+  return dynlib::Resolve(library, "SDL", name, out, error);
 }
 
 bool Fill(void* lib, Api& api, std::string& e) {
@@ -65,19 +54,11 @@ const Api* Load(std::string* error) {
   static std::once_flag once;
   static std::string failure;
   std::call_once(once, [] {
-    void* library = nullptr;
-    std::string tried;
-    for (const char* name : kLibraryNames) {
-      library = ::dlopen(name, RTLD_NOW | RTLD_LOCAL);
-      if (library) break;
-      if (!tried.empty()) tried += "; ";
-      const char* why = ::dlerror();
-      tried += why ? why : name;
-    }
-    if (!library) {
-      failure = "SDL could not be loaded (" + tried + ")";
-      return;
-    }
+    // The names SDL 2's library goes by: the versioned name a Linux package installs, the
+    // development link, and the plain name an Android package ships.
+    void* library =
+        dynlib::OpenFirst("SDL", {"libSDL2-2.0.so.0", "libSDL2-2.0.so", "libSDL2.so"}, failure);
+    if (!library) return;
     // Kept for the life of the process: SDL's threads and atexit work must never outlive it.
     static Api api{};
     if (!Fill(library, api, failure)) return;

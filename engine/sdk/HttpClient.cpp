@@ -1,11 +1,12 @@
 #include "engine/sdk/HttpClient.h"
 
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cctype>
 #include <mutex>
+
+#include "engine/platform/DynamicLibrary.h"
 
 namespace cubby::sdk {
 
@@ -29,10 +30,7 @@ struct Curl {
 
 template <typename Fn>
 bool Resolve(void* library, const char* name, Fn& out, std::string& error) {
-  void* symbol = ::dlsym(library, name);
-  if (!symbol) error = std::string("libcurl has no ") + name;
-  out = reinterpret_cast<Fn>(symbol);
-  return symbol != nullptr;
+  return dynlib::Resolve(library, "libcurl", name, out, error);
 }
 
 // Loads libcurl and runs its global set-up once for the process (from whichever worker thread
@@ -42,13 +40,8 @@ const Curl* LoadCurl(std::string* error) {
   static const Curl* loaded = nullptr;
   static std::string failure;
   std::call_once(once, [] {
-    void* lib = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-    if (!lib) lib = ::dlopen("libcurl.so", RTLD_NOW | RTLD_LOCAL);
-    if (!lib) {
-      const char* why = ::dlerror();
-      failure = std::string("libcurl could not be loaded (") + (why ? why : "not found") + ")";
-      return;
-    }
+    void* lib = dynlib::OpenFirst("libcurl", {"libcurl.so.4", "libcurl.so"}, failure);
+    if (!lib) return;
     // Kept for the life of the process, as curl's global state must be.
     static Curl api{};
     std::string& e = failure;

@@ -1,26 +1,16 @@
 // Loads fontconfig with the system's dynamic loader and fills the table of its entry points.
-#include <dlfcn.h>
-
 #include <mutex>
 
+#include "engine/platform/DynamicLibrary.h"
 #include "engine/ui/Fontconfig_internal.h"
 
 namespace cubby::fc {
 
 namespace {
 
-// The versioned name a Linux package installs, then the development link.
-constexpr const char* kLibraryNames[] = {"libfontconfig.so.1", "libfontconfig.so"};
-
 template <typename Fn>
 bool Resolve(void* library, const char* name, Fn& out, std::string& error) {
-  void* symbol = ::dlsym(library, name);
-  if (!symbol) {
-    error = std::string("fontconfig has no ") + name;
-    return false;
-  }
-  out = reinterpret_cast<Fn>(symbol);
-  return true;
+  return dynlib::Resolve(library, "fontconfig", name, out, error);
 }
 
 bool Fill(void* lib, Api& api, std::string& e) {
@@ -41,19 +31,10 @@ const Api* Load(std::string* error) {
   static Api api{};
   static const Api* loaded = nullptr;
   std::call_once(once, [] {
-    void* library = nullptr;
-    std::string tried;
-    for (const char* name : kLibraryNames) {
-      library = ::dlopen(name, RTLD_NOW | RTLD_LOCAL);
-      if (library) break;
-      if (!tried.empty()) tried += "; ";
-      const char* why = ::dlerror();
-      tried += why ? why : name;
-    }
-    if (!library) {
-      failure = "fontconfig could not be loaded (" + tried + ")";
-      return;
-    }
+    // The versioned name a Linux package installs, then the development link.
+    void* library =
+        dynlib::OpenFirst("fontconfig", {"libfontconfig.so.1", "libfontconfig.so"}, failure);
+    if (!library) return;
     // Kept for the life of the process, as fontconfig's own configuration is.
     if (Fill(library, api, failure)) loaded = &api;
   });
