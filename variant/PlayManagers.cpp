@@ -130,10 +130,21 @@ void RescueUnitsManager::OnPostTick() {
     Vec3 at = unit->transform()->position();
     std::vector<Collider*> touching = Physics::OverlapSphere(
         world, at + Vec3{0, 0.5f, 0}, unit->Radius(), _victimLayerMask, TriggerQuery::Ignore);
-    if (touching.empty()) continue;
+    // The query sees the layers as they were synced at this frame's first query, so a unit
+    // caught since then (by a seeker's sight on this frame's tick) is still on the hiders' layer
+    // there and overlaps itself. Only another unit that is a live hider now rescues.
+    UnitView* rescuer = nullptr;
+    for (Collider* c : touching) {
+      UnitView* other = UnitOf(c);
+      if (other && other != unit && other->IsVictim() && !other->IsDied()) {
+        rescuer = other;
+        break;
+      }
+    }
+    if (!rescuer) continue;
     _lastRescueTime[i] = now;
     _gameManager->Rescue(unit);
-    _gameManager->CollectCoin(UnitOf(touching.front()),
+    _gameManager->CollectCoin(rescuer,
                               static_cast<int>(_config->GetValue(GameParam::CoinsByRescue)));
     _gameManager->FireSound(at);
   }

@@ -74,6 +74,15 @@ EnemyController* ControllerOf(GameManager& m, UnitView* unit) {
   return nullptr;
 }
 
+// Stops a hider's own walking and stands it at `at`: the test moves it from then on. The
+// hiders walk to points drawn from a generator seeded by the clock, so one left walking may
+// come into the seeker's sight or touch a caught unit in some runs and not in others.
+void HoldStill(GameManager& m, UnitView* unit, Vec2 at) {
+  if (EnemyController* e = ControllerOf(m, unit)) e->Dispose();
+  if (unit->MeshAgent) unit->MeshAgent->SetEnabled(false);
+  unit->Position(at);
+}
+
 TEST_F(PlayTest, TheSeekerIsReleasedOnceAfterTheCountdownAndKeepsTheNearerNoise) {
   Press(context->Get<GameView>()->menuHud->BtnHide);
   Step(1);
@@ -292,6 +301,44 @@ TEST_F(PlayTest, ACaughtHiderIsRescuedByATouchAndNotAgainWithinTheReload) {
   EXPECT_EQ(rescued.size(), 1u);
   Step(20);
   EXPECT_EQ(rescued.size(), 2u);
+}
+
+// The player's sight catches a hider during the frame's update, after that frame's queries
+// have already read every collider's layer; the rescue pass that follows in the same frame must
+// not take the caught unit's own collider for a hider's touch. Both frame parities: the rescue
+// pass runs on odd frames only.
+TEST_F(PlayTest, AHiderCaughtByTheSeekersSightIsNotItsOwnRescuer) {
+  Press(context->Get<GameView>()->menuHud->BtnSeek);
+  // Out of the player's sight (it looks north from the south wall) and far from each other.
+  const Vec2 away[] = {{-5, 5}, {5, 5}, {0, 6}};
+  for (size_t i = 1; i <= 3; ++i) HoldStill(*manager, Level().Units[i], away[i - 1]);
+  const float reload = context->Get<GameConfig>()->GetValue(GameParam::RescueReloadDuration);
+  ASSERT_LT(reload, 5.0f);
+  Step(30 * 5);  // past the countdown (the player's sight is out) and the first reload period
+  std::vector<UnitView*> caught, rescued;
+  std::vector<std::pair<UnitView*, int>> paid;
+  manager->UNIT_KILLED.Add(core::Callback<UnitView*>([&](UnitView* u) { caught.push_back(u); }));
+  manager->UNIT_RESCUED.Add(core::Callback<UnitView*>([&](UnitView* u) { rescued.push_back(u); }));
+  manager->COINS_COLLECTED.Add(core::Callback<UnitView*, int>([&](UnitView* u, int v) {
+    paid.push_back({u, v});
+  }));
+  struct Case {
+    size_t unit;
+    Vec2 at;         // in front of the player, a metre from the other case's place
+    int catchFrame;  // parity of the frame the catch falls on
+  } cases[] = {{1, {-0.5f, -2.5f}, 1}, {3, {0.5f, -2.5f}, 0}};
+  for (const Case& c : cases) {
+    UnitView* hider = Level().Units[c.unit];
+    if (((world.time().frameCount + 1) & 1) != c.catchFrame) Step(1);
+    caught.clear();
+    hider->Position(c.at);
+    Step(1);
+    ASSERT_EQ(caught, std::vector<UnitView*>{hider}) << "unit " << c.unit << " not caught in sight";
+    Step(6);
+    EXPECT_TRUE(hider->IsDied()) << "unit " << c.unit;
+    EXPECT_EQ(rescued, std::vector<UnitView*>{}) << "unit " << c.unit;
+    EXPECT_TRUE(paid.empty()) << "unit " << c.unit;
+  }
 }
 
 TEST_F(PlayTest, ATimedOutHidePlayIsAWinAndNextMovesToTheNextLevel) {
