@@ -266,11 +266,16 @@ TEST_F(PlayTest, TwoUnitsOnOneCoinAreBothPaidAndACollectedCoinPaysNoMore) {
 
 TEST_F(PlayTest, ACaughtHiderIsRescuedByATouchAndNotAgainWithinTheReload) {
   Press(context->Get<GameView>()->menuHud->BtnSeek);
+  UnitView* caught = Level().Units[1];
+  UnitView* rescuer = Level().Units[2];
+  ASSERT_NE(ControllerOf(*manager, rescuer), nullptr);
+  // Every hider held still out of the player's sight: the test moves them.
+  HoldStill(*manager, caught, {-5, 5});
+  HoldStill(*manager, rescuer, {5, 5});
+  HoldStill(*manager, Level().Units[3], {0, 6});
   const float reload = context->Get<GameConfig>()->GetValue(GameParam::RescueReloadDuration);
   // Rescue times count from the start of the clock, so none comes in the first reload period.
   Step(static_cast<int>(reload * 30) + 3);
-  UnitView* caught = Level().Units[1];
-  UnitView* rescuer = Level().Units[2];
   std::vector<UnitView*> rescued;
   std::vector<std::pair<UnitView*, int>> paid;
   manager->UNIT_RESCUED.Add(core::Callback<UnitView*>([&](UnitView* u) { rescued.push_back(u); }));
@@ -281,10 +286,6 @@ TEST_F(PlayTest, ACaughtHiderIsRescuedByATouchAndNotAgainWithinTheReload) {
   EXPECT_TRUE(caught->IsDied());
   EXPECT_FALSE(caught->IsVictim());
   caught->Position({-3, -3});
-  EnemyController* r = ControllerOf(*manager, rescuer);
-  ASSERT_NE(r, nullptr);
-  r->Dispose();  // held still: the test moves it
-  if (rescuer->MeshAgent) rescuer->MeshAgent->SetEnabled(false);
   rescuer->Position({-3, -2.5f});
   Step(2);
   ASSERT_EQ(rescued, std::vector<UnitView*>{caught});
