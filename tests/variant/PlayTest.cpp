@@ -412,6 +412,10 @@ TEST_F(PlayTest, ThePlayersUnitDrawsItsBaseThenTheOutlineAndTheOthersOnlyTheirBa
 TEST_F(PlayTest, ASeekPlayThatTimesOutWithHidersLeftIsALossThatDeletesTheRecord) {
   world.Service<PreferenceStore>().SetString(GameModel::kKey, R"({"Level":1})");
   Press(context->Get<GameView>()->menuHud->BtnSeek);
+  // Held where they start, out of the player's sight: a hider that walked into it would be
+  // caught, and a caught hider is shown.
+  for (size_t i = 1; i < Level().Units.size(); ++i)
+    HoldStill(*manager, Level().Units[i], Level().Units[i]->Position());
   Step(30 * 4);
   EXPECT_NE(manager->Player(), nullptr);  // the player's seeker is out
   for (size_t i = 1; i < Level().Units.size(); ++i) EXPECT_FALSE(Level().Units[i]->IsVissible());
