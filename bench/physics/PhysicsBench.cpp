@@ -101,7 +101,7 @@ void BM_RaycastByBoxes(benchmark::State& state) {
   benchmark::DoNotOptimize(hits);
   state.SetLabel(std::to_string(walls + 1) + " boxes, " + (state.range(1) ? "scan" : "grid"));
 }
-BENCHMARK(BM_RaycastByBoxes)->ArgsProduct({{10, 15, 20, 25, 40, 80}, {0, 1}});
+BENCHMARK(BM_RaycastByBoxes)->ArgsProduct({{1, 3, 6, 10, 15, 20, 25, 40, 80}, {0, 1}});
 
 void BM_Linecast(benchmark::State& state) {
   PhysicsWorld w(PathOf(state));

@@ -30,9 +30,10 @@ struct PhysicsSettings {
   // compare the exact tests against.
   bool bulletQueries = false;
   // With at most this many boxes in the static grid, rays test every box at once instead of
-  // walking the grid's cells (cheaper up to about 20 boxes, dearer from 25); 0 always walks the
-  // cells. Both give the same answers.
-  int rayScanMaxBoxes = 20;
+  // walking the grid's cells; 0 (the default) always walks the cells, which measures the cheaper
+  // at every level size on x86-64 (bench_physics BM_RaycastByBoxes compares the two; a device
+  // whose vector unit favours the scan may set it). Both give the same answers.
+  int rayScanMaxBoxes = 0;
 };
 
 class PhysicsWorld {
