@@ -80,6 +80,12 @@ void Collider::SettingsChanged() {
 
 void Collider::Sync(PhysicsSystem& system) {
   if (!id_) return;
+  SyncLayer(system);
+  SyncPose(system.physics());
+}
+
+void Collider::SyncLayer(PhysicsSystem& system) {
+  if (!id_) return;
   int layer = gameObject()->layer();
   Rigidbody* body = attachedRigidbody();
   BodyId bodyId = body ? body->bodyId() : 0;
@@ -91,7 +97,6 @@ void Collider::Sync(PhysicsSystem& system) {
     syncedLayer_ = layer;
     syncedBody_ = bodyId;
   }
-  SyncPose(system.physics());
 }
 
 }  // namespace cubby

@@ -50,6 +50,8 @@ class Collider : public Component {
   friend class PhysicsSystem;
   // Brings the world's copy up to date with the transform, layer and body; called by the system.
   void Sync(PhysicsSystem& system);
+  // The layer and rigid body part of Sync, leaving the pose as last synced.
+  void SyncLayer(PhysicsSystem& system);
 
   bool isTrigger_ = false;
   Vec3 center_{};

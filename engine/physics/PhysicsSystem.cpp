@@ -36,11 +36,17 @@ Collider* PhysicsSystem::ColliderOf(ColliderId id) const {
 void PhysicsSystem::SyncTransforms() {
   for (Collider* c : colliders_) c->Sync(*this);
   syncedFrame_ = world_.time().frameCount;
+  syncedLayerChanges_ = world_.layerChanges();
   stale_ = false;
 }
 
 void PhysicsSystem::SyncIfStale() {
-  if (stale_ || syncedFrame_ != world_.time().frameCount) SyncTransforms();
+  if (stale_ || syncedFrame_ != world_.time().frameCount) {
+    SyncTransforms();
+  } else if (syncedLayerChanges_ != world_.layerChanges()) {
+    for (Collider* c : colliders_) c->SyncLayer(*this);
+    syncedLayerChanges_ = world_.layerChanges();
+  }
 }
 
 void PhysicsSystem::Deliver(Collider& self, Collider& other, bool enter) {

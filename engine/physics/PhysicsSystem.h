@@ -5,7 +5,9 @@
 //
 // Colliders follow their transforms at each physics step and before the first query of each
 // frame; a transform moved later in the same frame is seen after SyncTransforms() (character
-// controllers update their own capsule at once).
+// controllers update their own capsule at once). A change of an object's layer is seen by the
+// next query at once: a character caught or freed mid-frame changes what later queries of that
+// frame may find.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +31,8 @@ class PhysicsSystem : public WorldSystem<PhysicsSystem> {
 
   // Brings every collider up to date with its transform, layer and rigid body now.
   void SyncTransforms();
-  // Syncs unless already done in this frame (what queries call).
+  // Syncs unless already done in this frame, and brings layers up to date when an object's layer
+  // changed since (what queries call).
   void SyncIfStale();
   // One physics step: sync, recompute the trigger pairs and deliver their callbacks. Run by the
   // FixedStep hook; tests may call it directly.
@@ -47,6 +50,7 @@ class PhysicsSystem : public WorldSystem<PhysicsSystem> {
   PhysicsWorld physics_;
   std::vector<Collider*> colliders_;
   int64_t syncedFrame_ = -1;
+  uint64_t syncedLayerChanges_ = 0;
   bool stale_ = true;
 };
 

@@ -19,6 +19,12 @@ GameObject::GameObject(World& world, std::string name) : world_(world), name_(st
 
 GameObject::~GameObject() = default;
 
+void GameObject::SetLayer(int layer) {
+  if (layer == layer_) return;
+  layer_ = layer;
+  world_.NoteLayerChange();
+}
+
 Scene* GameObject::scene() const { return transform_->root()->gameObject()->scene_; }
 
 bool GameObject::activeInHierarchy() const {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <concepts>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -163,6 +164,9 @@ class World {
   // Game and real time totals in double precision (what routine waits compare against).
   double preciseTime() const { return timeD_; }
   double preciseUnscaledTime() const { return unscaledD_; }
+  // Counts changes of any object's layer (GameObject::SetLayer), so that systems holding a copy
+  // of layers (the physics' colliders) see a change before their next use, not a frame later.
+  uint64_t layerChanges() const { return layerChanges_; }
 
   // The world's one T: the implementation given to Provide<T> when there is one; else the
   // default, made now on first use by T::MakeDefault(World&) when T declares it, or as T(World&)
@@ -283,6 +287,7 @@ class World {
   };
 
   // Lifecycle plumbing used by GameObject and Component.
+  void NoteLayerChange() { ++layerChanges_; }
 
   // Held around every lifecycle call made outside the frame loop: destroys asked for meanwhile
   // wait until the outermost scope ends, so no object is freed while its own code runs.
@@ -326,6 +331,7 @@ class World {
 
   MainThreadQueue mainThread_;
   Time time_;
+  uint64_t layerChanges_ = 0;
   // Totals kept in double so long sessions and waits compare exactly; exposed as floats.
   double timeD_ = 0.0, unscaledD_ = 0.0, fixedTimeD_ = 0.0;
   bool shuttingDown_ = false;

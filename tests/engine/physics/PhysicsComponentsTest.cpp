@@ -96,6 +96,26 @@ TEST(PhysicsComponentsTest, QueriesSeeCollidersWhereTheirTransformsAre) {
   EXPECT_FALSE(Physics::Raycast({0, 1, 0}, {1, 0, 0}, 10, kWallsAndDoors));
 }
 
+// A layer change is seen by the very next query, even in a frame whose queries already synced
+// (a character caught mid-frame leaves the hiders' layer at once); a moved transform still waits
+// for the next frame or SyncTransforms.
+TEST(PhysicsComponentsTest, ALayerChangeIsSeenByTheNextQueryOfTheSameFrame) {
+  World w;
+  GameObject* wall = Wall(w, "wall", {0, 1, 5}, {6, 2, 0.2f}, Layer::Wall);
+  w.Tick(kStep);
+  ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, 10, kWallsAndDoors)) << "this frame synced";
+  wall->SetLayer(Layer::Default);
+  EXPECT_FALSE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, 10, kWallsAndDoors));
+  wall->SetLayer(Layer::Door);
+  wall->transform()->SetPosition({0, 1, 8});
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, hit, 10, kWallsAndDoors));
+  EXPECT_NEAR(hit.distance, 4.9f, 1e-3f) << "the layer is new, the pose the frame's";
+  w.Tick(kStep);
+  ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, hit, 10, kWallsAndDoors));
+  EXPECT_NEAR(hit.distance, 7.9f, 1e-3f);
+}
+
 // A coin (a trigger on Default) and a character: a root with a Rigidbody and a trigger sphere
 // on a child tagged "Hider", as the game builds them.
 struct CoinScene {
