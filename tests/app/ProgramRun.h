@@ -29,6 +29,14 @@ struct RunFolder {
   const fs::path path{folder.path()};
 };
 
+// Saves the variant's record in the run's data folder so that a `--game variant` run there
+// starts at level.
+inline void SaveVariantLevel(const RunFolder& dir, int level) {
+  fs::create_directories(dir.path / "data");
+  std::ofstream(dir.path / "data" / "prefs.json")
+      << Json{{"model", "{\"Level\":" + std::to_string(level) + "}"}}.dump();
+}
+
 // The options `cubby args...` parses to; a refused command line fails the test.
 inline AppOptions ParseArgs(std::vector<std::string> args) {
   args.insert(args.begin(), "cubby");

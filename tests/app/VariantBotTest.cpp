@@ -26,16 +26,8 @@ namespace {
 using testing::Named;
 using testing::RunFolder;
 using testing::RunScript;
+using testing::SaveVariantLevel;
 using testing::ScriptedRun;
-
-namespace fs = std::filesystem;
-
-// Saves the variant's record in the run's data folder so the run starts at level.
-void AtLevel(const RunFolder& dir, int level) {
-  fs::create_directories(dir.path / "data");
-  std::ofstream(dir.path / "data" / "prefs.json")
-      << Json{{"model", "{\"Level\":" + std::to_string(level) + "}"}}.dump();
-}
 
 std::string Script(const char* button, const std::string& middle = "", int timeoutSeconds = 120) {
   return std::string("{\"wait_frames\":3}\n{\"tap\":\"") + button + "\"}\n" + middle +
@@ -55,7 +47,7 @@ struct SteppedRun {
   std::unique_ptr<Program> program;
 
   SteppedRun(bool bot, int level, const std::string& script) {
-    AtLevel(dir, level);
+    SaveVariantLevel(dir, level);
     std::ofstream(dir.path / "script.jsonl") << script;
     std::vector<std::string> args = Args(bot);
     args.insert(args.end(), {"--headless", "--script", (dir.path / "script.jsonl").string(),
@@ -181,7 +173,7 @@ TEST(VariantBot, TheSameSeedStepAndScriptGiveTheSameEventLogWithTheBot) {
     SCOPED_TRACE(play.button);
     auto run = [&play] {
       RunFolder dir;
-      AtLevel(dir, 2);
+      SaveVariantLevel(dir, 2);
       return RunScript(dir, Script(play.button), Args(true));
     };
     const ScriptedRun first = run(), second = run();

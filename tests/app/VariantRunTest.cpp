@@ -2,12 +2,9 @@
 // repeats: the same seed, step and script give the same event log.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "engine/json/Json.h"
 #include "tests/app/ProgramRun.h"
 
 namespace cubby::app {
@@ -16,13 +13,13 @@ namespace {
 using testing::Named;
 using testing::RunFolder;
 using testing::RunScript;
+using testing::SaveVariantLevel;
 using testing::ScriptedRun;
 
 // A run of the variant on level 2 in its own folder: the saved record names the level.
 ScriptedRun PlayLevel2(const char* button) {
   RunFolder dir;
-  std::filesystem::create_directories(dir.path / "data");
-  std::ofstream(dir.path / "data" / "prefs.json") << Json{{"model", "{\"Level\":2}"}}.dump();
+  SaveVariantLevel(dir, 2);
   const std::string script = std::string("{\"wait_frames\":3}\n{\"tap\":\"") + button +
                              "\"}\n{\"wait_event\":\"variant_end\",\"timeout_seconds\":120}\n"
                              "{\"wait_frames\":2}\n{\"quit\":true}\n";
